@@ -1,0 +1,11 @@
+#pragma once
+
+class World;
+
+class Audio {
+public:
+    explicit Audio(World& world);
+
+private:
+    World& world;
+};

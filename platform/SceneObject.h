@@ -1,0 +1,116 @@
+#pragma once
+
+#include "platform/Component.h"
+#include "platform/Math.h"
+#include "platform/Ref.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+class World;
+
+// A node of the scene hierarchy: name, tag, active flag, transform, ordered children and
+// components. Created and destroyed only through World; structural changes apply at once
+// except destruction, which waits for the end of the frame.
+class SceneObject : public Tracked {
+public:
+    SceneObject(World& world, std::string name);
+    ~SceneObject() override;
+
+    std::string name;
+    std::string tag = "Untagged";
+
+    World& GetWorld() const { return *world; }
+
+    // Own active flag; enabling or disabling runs the components' enable callbacks.
+    bool ActiveSelf() const { return activeSelf; }
+    bool ActiveInHierarchy() const;
+    void SetActive(bool active);
+
+    // Transform: local values relative to the parent, rotation in degrees about z.
+    Vec3 localPosition;
+    float localRotation = 0;
+    Vec3 localScale{1, 1, 1};
+    Vec3 WorldPosition() const;
+    float WorldRotation() const;
+    Vec2 WorldScale() const;
+    void SetWorldPosition(Vec3 position);
+    // Maps a point of this object's local frame into the world.
+    Vec3 LocalToWorld(Vec3 local) const;
+    Vec3 WorldToLocal(Vec3 world) const;
+
+    // Hierarchy. Parent() is null for an object at the top of its scene.
+    SceneObject* Parent() const;
+    // Reparents keeping the world position, rotation and scale; null moves to the top.
+    void SetParent(SceneObject* parent, bool keepWorld = true);
+    int ChildCount() const { return static_cast<int>(children.size()); }
+    // Child by index, counting children whose destruction is still pending; null when out of range.
+    SceneObject* GetChild(int index) const;
+    int SiblingIndex() const;
+    void SetSiblingIndex(int index);
+    void SetAsFirstSibling() { SetSiblingIndex(0); }
+    void SetAsLastSibling() { SetSiblingIndex(1 << 30); }
+    // Direct child by name; "a/b/c" walks down several levels. Null when missing.
+    SceneObject* Find(std::string_view path) const;
+    // Path from the top of the scene, "Root/Child/Leaf".
+    std::string Path() const;
+    bool IsDestroyPending() const { return destroyPending; }
+
+    template <class T, class... Args> T& AddComponent(Args&&... args);
+    // The first component of class T (or derived) on this object, alive or about to go.
+    template <class T> T* GetComponent() const;
+    template <class T> T* GetComponentInChildren() const;
+    const std::vector<std::unique_ptr<Component>>& Components() const { return components; }
+    const std::vector<std::unique_ptr<SceneObject>>& Children() const { return children; }
+
+private:
+    friend class World;
+    void AttachComponent(std::unique_ptr<Component> component, int order);
+    void RunEnableChange(bool nowActive);
+    struct Affine;
+    Affine WorldMatrix() const;
+    Affine LocalMatrix() const;
+
+    World* world;
+    SceneObject* parent = nullptr;
+    bool isContainer = false;
+    bool activeSelf = true;
+    bool destroyPending = false;
+    bool persistent = false;
+    std::vector<std::unique_ptr<SceneObject>> children;
+    std::vector<std::unique_ptr<Component>> components;
+};
+
+template <class T> constexpr int ScriptOrderOf() {
+    if constexpr (requires { T::scriptOrder.order; })
+        return T::scriptOrder.order;
+    else
+        return 0;
+}
+
+template <class T, class... Args> T& SceneObject::AddComponent(Args&&... args) {
+    static_assert(std::is_base_of_v<Component, T>);
+    auto component = std::make_unique<T>(std::forward<Args>(args)...);
+    T& ref = *component;
+    AttachComponent(std::move(component), ScriptOrderOf<T>());
+    return ref;
+}
+
+template <class T> T* SceneObject::GetComponent() const {
+    for (auto& c : components)
+        if (auto* t = dynamic_cast<T*>(c.get()))
+            return t;
+    return nullptr;
+}
+
+template <class T> T* SceneObject::GetComponentInChildren() const {
+    if (auto* t = GetComponent<T>())
+        return t;
+    for (auto& child : children)
+        if (auto* t = child->GetComponentInChildren<T>())
+            return t;
+    return nullptr;
+}

@@ -1,0 +1,91 @@
+#include "platform/Scenes.h"
+
+#include "platform/World.h"
+
+#include <algorithm>
+
+const SceneInfo* SceneManager::Lookup(std::string_view name) const {
+    for (auto& s : table)
+        if (s.name == name)
+            return &s;
+    return nullptr;
+}
+
+void SceneManager::LoadScene(std::string_view name) {
+    const SceneInfo* info = Lookup(name);
+    if (!info) {
+        world.log.Error("Scene not found: " + std::string(name));
+        return;
+    }
+    pending = info;
+}
+
+void SceneManager::LoadScene(int index) {
+    for (auto& s : table)
+        if (s.index == index) {
+            pending = &s;
+            return;
+        }
+    world.log.Error("Scene not found: " + std::to_string(index));
+}
+
+std::shared_ptr<AsyncLoad> SceneManager::LoadSceneAsync(std::string_view name) {
+    const SceneInfo* info = Lookup(name);
+    if (!info) {
+        world.log.Error("Scene not found: " + std::string(name));
+        return nullptr;
+    }
+    pendingAsync = std::make_shared<AsyncLoad>();
+    asyncTarget = info;
+    asyncStart = world.time.realtimeSinceStartup;
+    return pendingAsync;
+}
+
+// A background load takes half a real second, so progress bars have something to show.
+void SceneManager::Advance() {
+    if (!pendingAsync)
+        return;
+    constexpr double loadSeconds = 0.5;
+    double elapsed = world.time.realtimeSinceStartup - asyncStart;
+    pendingAsync->progress = static_cast<float>(std::min(0.9, 0.9 * elapsed / loadSeconds));
+    if (elapsed >= loadSeconds && !pending)
+        pending = asyncTarget;
+}
+
+void SceneManager::OnSceneLoaded(Component& listener, std::function<void(const SceneInfo&)> fn) {
+    listeners.push_back({Ref<Component>(&listener), std::move(fn)});
+}
+
+bool SceneManager::ApplyPending() {
+    if (!pending)
+        return false;
+    const SceneInfo* info = pending;
+    pending = nullptr;
+    std::shared_ptr<AsyncLoad> finished;
+    if (pendingAsync && asyncTarget == info) {
+        finished = std::move(pendingAsync);
+        asyncTarget = nullptr;
+    }
+    world.UnloadScene();
+    active = info;
+    world.BeginBuild();
+    if (info->build)
+        info->build(world);
+    world.EndBuild();
+    if (finished) {
+        finished->progress = 1;
+        finished->isDone = true;
+    }
+    if (Trace* trace = world.GetTrace())
+        trace->Scene(info->name, info->index);
+    std::erase_if(listeners, [](const Listener& l) { return !l.owner; });
+    for (size_t i = 0; i < listeners.size(); ++i)
+        if (listeners[i].owner)
+            listeners[i].fn(*info);
+    return true;
+}
+
+void SceneManager::LoadNow(std::string_view name) {
+    LoadScene(name);
+    ApplyPending();
+}

@@ -1,0 +1,83 @@
+#include "platform/System.h"
+
+#include "platform/Log.h"
+#include "platform/Trace.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+bool HasControlCharacters(std::string_view url) {
+    return std::any_of(url.begin(), url.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 0x20 || byte == 0x7f;
+    });
+}
+
+// The scheme in lower case, or empty when the address does not start with one.
+std::string Scheme(std::string_view url) {
+    const auto colon = url.find(':');
+    if (colon == std::string_view::npos || colon == 0 ||
+        std::isalpha(static_cast<unsigned char>(url[0])) == 0) {
+        return {};
+    }
+    std::string scheme;
+    for (char c : url.substr(0, colon)) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (std::isalnum(byte) == 0 && c != '+' && c != '-' && c != '.') {
+            return {};
+        }
+        scheme += static_cast<char>(std::tolower(byte));
+    }
+    return scheme;
+}
+
+bool AllowedScheme(const std::string& scheme) {
+    return scheme == "market" || scheme == "http" || scheme == "https";
+}
+
+} // namespace
+
+bool System::OpenUrl(std::string_view url) {
+    if (HasControlCharacters(url) || !AllowedScheme(Scheme(url))) {
+        log.Warning("Refused to open address: " + std::string(url));
+        return false;
+    }
+    if (trace != nullptr) {
+        trace->Url(url);
+    }
+    if (headless) {
+        return true;
+    }
+    ReapChildren();
+    std::string program = "xdg-open";
+    std::string address(url);
+    std::vector<char*> argv{program.data(), address.data(), nullptr};
+    pid_t pid = 0;
+    const int failure = posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ);
+    if (failure != 0) {
+        log.Warning("Could not open address: " + address + " (" + std::strerror(failure) + ")");
+        return false;
+    }
+    children.push_back(pid);
+    return true;
+}
+
+void System::ReapChildren() {
+    std::erase_if(children, [](int pid) { return waitpid(pid, nullptr, WNOHANG) != 0; });
+}
+
+std::tm System::LocalNow() const {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return local;
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <string_view>
+
+// JSON Lines record of a run. Every line carries the frame, the real time and a kind.
+class Trace {
+public:
+    // Writes to the file, or to standard output for "-"; an unopenable path logs and writes nothing.
+    explicit Trace(const std::string& path);
+    ~Trace();
+    Trace(const Trace&) = delete;
+    Trace& operator=(const Trace&) = delete;
+    bool Ok() const { return out != nullptr; }
+
+    void SetClock(unsigned long long currentFrame, double currentRealTime) {
+        frame = currentFrame;
+        realTime = currentRealTime;
+    }
+    void Log(std::string_view level, std::string_view text);
+    void Scene(std::string_view name, int index);
+    void Sound(std::string_view source, std::string_view event);
+    void Url(std::string_view url);
+    void SettingInt(std::string_view key, long long value);
+    void SettingString(std::string_view key, std::string_view value);
+    void Save();
+    void TimeScale(float value);
+    void Click(std::string_view path);
+    // tree is a JSON text made by the snapshot writer.
+    void Snapshot(std::string_view path, std::string_view treeJson);
+    void End(unsigned long long frames);
+    // Any other line; fieldsJson is a JSON object text whose members are added to the line.
+    void Line(std::string_view kind, std::string_view fieldsJson);
+
+private:
+    void Emit(const std::string& line);
+    std::FILE* out = nullptr;
+    bool ownsFile = false;
+    unsigned long long frame = 0;
+    double realTime = 0;
+};

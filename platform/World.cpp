@@ -1,0 +1,353 @@
+#include "platform/World.h"
+
+#include "platform/Animator.h"
+#include "platform/Assets.h"
+#include "platform/AudioSource.h"
+#include "platform/Backend.h"
+#include "platform/EventSystem.h"
+#include "platform/ParticleSystem.h"
+#include "platform/Physics2D.h"
+#include "platform/Scheduler.h"
+
+#include <algorithm>
+
+World::World(WorldConfig worldConfig)
+    : random(worldConfig.seed), log(worldConfig.trace), settings(log, worldConfig.trace),
+      system(log, worldConfig.trace, worldConfig.headless), scenes(*this), config(std::move(worldConfig)),
+      screenWidth(config.screenWidth), screenHeight(config.screenHeight) {
+    sceneRoot = std::make_unique<SceneObject>(*this, "<scene>");
+    sceneRoot->isContainer = true;
+    persistentRoot = std::make_unique<SceneObject>(*this, "<persistent>");
+    persistentRoot->isContainer = true;
+    persistentRoot->persistent = true;
+    live.reserve(1024);
+    added.reserve(256);
+    destroyQueue.reserve(256);
+    scheduler = std::make_unique<Scheduler>(*this);
+    assets = std::make_unique<Assets>(config.assetsDir);
+    physics = std::make_unique<Physics2D>(*this);
+    ui = std::make_unique<EventSystem>(*this);
+    animation = std::make_unique<AnimationSystem>(*this);
+    particles = std::make_unique<ParticleSystems>(*this);
+    audio = std::make_unique<Audio>(*this);
+    if (!config.dataDir.empty())
+        settings.Open(config.dataDir);
+}
+
+World::~World() {
+    // Objects go first, while the services their components talk to still exist.
+    sceneRoot.reset();
+    persistentRoot.reset();
+    live.clear();
+    added.clear();
+    scheduler.reset();
+}
+
+void World::SetScreenSize(int width, int height) {
+    screenWidth = std::max(1, width);
+    screenHeight = std::max(1, height);
+}
+
+void World::SetTimeScale(float scale) {
+    if (scale == time.timeScale)
+        return;
+    time.timeScale = scale;
+    if (config.trace)
+        config.trace->TimeScale(scale);
+}
+
+// The frame, in its one fixed order.
+void World::Step(float dt) {
+    dt = std::max(0.0f, dt);
+    time.unscaledDeltaTime = std::min(dt, time.maximumDeltaTime);
+    time.deltaTime = time.unscaledDeltaTime * time.timeScale;
+    time.time += time.deltaTime;
+    time.realtimeSinceStartup += dt;
+    if (config.trace)
+        config.trace->SetClock(time.frameCount, time.realtimeSinceStartup);
+
+    // 1. Platform events.
+    input.SetBackKeyDown(false);
+    if (backend)
+        backend->PollEvents(*this);
+    // 2. UI event system.
+    ui->Step();
+    // 3. Physics and trigger callbacks.
+    physics->Step();
+    // 4. Before the first frame.
+    FlushNewComponents();
+    RunStarts();
+    // 5. Per-frame callbacks in execution order.
+    for (size_t i = 0; i < live.size(); ++i)
+        if (Component* c = live[i]; c->started && c->IsActiveAndEnabled())
+            c->Update();
+    // 6. Timed routines.
+    scheduler->ResumeWaits();
+    // 7. Animators, particles, after-frame callbacks.
+    animation->Step(time.deltaTime);
+    particles->Step(time.deltaTime);
+    for (size_t i = 0; i < live.size(); ++i)
+        if (Component* c = live[i]; c->started && c->IsActiveAndEnabled())
+            c->LateUpdate();
+    // 8. Render.
+    if (backend)
+        backend->Render(*this);
+    // 9. End of frame.
+    scheduler->ResumeEndOfFrame();
+    for (auto& d : delayedDestroys)
+        if (SceneObject* o = d.target.Get(); o && time.time >= d.at - 1e-9)
+            Destroy(*o);
+    std::erase_if(delayedDestroys, [](const DelayedDestroy& d) { return !d.target || d.target->destroyPending; });
+    RemoveDestroyed();
+    scenes.Advance();
+    scenes.ApplyPending();
+    ++time.frameCount;
+}
+
+SceneObject& World::CreateObject(std::string name, SceneObject* parent) {
+    SceneObject* under = parent ? parent : sceneRoot.get();
+    under->children.push_back(std::make_unique<SceneObject>(*this, std::move(name)));
+    SceneObject& object = *under->children.back();
+    object.parent = under;
+    return object;
+}
+
+SceneObject& World::Instantiate(const Template& prefab, Vec3 position, float rotation, SceneObject* parent) {
+    BeginBuild();
+    SceneObject& root = CreateObject(prefab.name, parent);
+    if (parent)
+        root.SetWorldPosition(position);
+    else
+        root.localPosition = position;
+    root.localRotation = rotation - (parent ? parent->WorldRotation() : 0);
+    if (prefab.build)
+        prefab.build(root);
+    EndBuild();
+    return root;
+}
+
+void World::EndBuild() {
+    if (--buildDepth > 0)
+        return;
+    // Awake may build more; those join the queue and run in this loop.
+    for (size_t i = 0; i < awakeQueue.size(); ++i) {
+        Component* c = awakeQueue[i];
+        if (!c->destroyed && !c->awoken && c->Object().ActiveInHierarchy())
+            ComponentEnabledChanged(*c, true);
+    }
+    awakeQueue.clear();
+}
+
+void World::RegisterComponent(Component& component) {
+    component.sequence = nextSequence++;
+    added.push_back(&component);
+    if (buildDepth > 0)
+        awakeQueue.push_back(&component);
+    else if (component.Object().ActiveInHierarchy())
+        ComponentEnabledChanged(component, true);
+}
+
+void World::ComponentEnabledChanged(Component& c, bool nowActive) {
+    if (c.destroyed)
+        return;
+    if (nowActive) {
+        if (!c.awoken) {
+            c.awoken = true;
+            c.Awake();
+        }
+        if (c.enabled && c.Object().ActiveInHierarchy())
+            c.OnEnable();
+    } else if (c.awoken) {
+        c.OnDisable();
+    }
+}
+
+void World::FlushNewComponents() {
+    if (added.empty())
+        return;
+    for (Component* c : added) {
+        if (c->destroyed)
+            continue;
+        auto at = std::upper_bound(live.begin(), live.end(), c, [](const Component* a, const Component* b) {
+            return a->order != b->order ? a->order < b->order : a->sequence < b->sequence;
+        });
+        live.insert(at, c);
+    }
+    added.clear();
+}
+
+void World::RunStarts() {
+    for (size_t i = 0; i < live.size(); ++i) {
+        Component* c = live[i];
+        if (!c->started && c->awoken && c->IsActiveAndEnabled()) {
+            c->started = true;
+            c->Start();
+        }
+    }
+}
+
+void World::Destroy(SceneObject& object, float delay) {
+    if (object.isContainer || object.destroyPending)
+        return;
+    if (delay > 0) {
+        delayedDestroys.push_back({Ref<SceneObject>(&object), time.time + delay});
+        return;
+    }
+    object.destroyPending = true;
+    destroyQueue.push_back(&object);
+}
+
+void World::CollectForDestroy(SceneObject& object, std::vector<SceneObject*>& out) {
+    out.push_back(&object);
+    for (auto& child : object.children)
+        CollectForDestroy(*child, out);
+}
+
+void World::RemoveDestroyed() {
+    while (!destroyQueue.empty()) {
+        std::vector<SceneObject*> batch;
+        std::vector<Ref<SceneObject>> roots;
+        for (SceneObject* o : destroyQueue)
+            roots.emplace_back(o);
+        destroyQueue.clear();
+        for (auto& r : roots)
+            if (SceneObject* o = r.Get())
+                DestroyNow(*o);
+    }
+}
+
+void World::DestroyNow(SceneObject& object) {
+    std::vector<SceneObject*> tree;
+    CollectForDestroy(object, tree);
+    for (SceneObject* o : tree) {
+        o->destroyPending = true;
+        for (auto& c : o->components) {
+            if (c->destroyed)
+                continue;
+            bool wasActive = c->awoken && c->IsActiveAndEnabled();
+            c->destroyed = true;
+            if (wasActive)
+                c->OnDisable();
+            if (c->awoken)
+                c->OnDestroy();
+            scheduler->StopAll(*c);
+        }
+    }
+    std::erase_if(live, [](const Component* c) { return c->destroyed; });
+    std::erase_if(added, [](const Component* c) { return c->destroyed; });
+    std::erase_if(awakeQueue, [](const Component* c) { return c->destroyed; });
+    for (SceneObject* o : tree) {
+        for (auto& c : o->components)
+            c->Expire();
+        o->Expire();
+    }
+    SceneObject* parent = object.parent;
+    auto& siblings = parent->children;
+    auto it = std::find_if(siblings.begin(), siblings.end(), [&](auto& c) { return c.get() == &object; });
+    if (it != siblings.end()) {
+        std::unique_ptr<SceneObject> doomed = std::move(*it);
+        siblings.erase(it);
+        doomed.reset();
+    }
+}
+
+void World::UnloadScene() {
+    while (!sceneRoot->children.empty())
+        DestroyNow(*sceneRoot->children.back());
+}
+
+void World::DontDestroyOnLoad(SceneObject& object) {
+    SceneObject* top = &object;
+    while (top->Parent())
+        top = top->Parent();
+    if (top->parent == persistentRoot.get())
+        return;
+    auto& siblings = top->parent->children;
+    auto it = std::find_if(siblings.begin(), siblings.end(), [&](auto& c) { return c.get() == top; });
+    std::unique_ptr<SceneObject> moved = std::move(*it);
+    siblings.erase(it);
+    moved->parent = persistentRoot.get();
+    persistentRoot->children.push_back(std::move(moved));
+}
+
+std::vector<SceneObject*> World::RootObjects() const {
+    std::vector<SceneObject*> out;
+    for (auto& c : sceneRoot->children)
+        out.push_back(c.get());
+    for (auto& c : persistentRoot->children)
+        out.push_back(c.get());
+    return out;
+}
+
+SceneObject* World::FindByName(const SceneObject& under, std::string_view name) const {
+    for (auto& c : under.children) {
+        if (!c->activeSelf)
+            continue;
+        if (c->name == name)
+            return c.get();
+        if (SceneObject* found = FindByName(*c, name))
+            return found;
+    }
+    return nullptr;
+}
+
+static SceneObject* ChildBySegment(const SceneObject& at, std::string_view segment) {
+    if (!segment.empty() && segment[0] == '#') {
+        int n = 0;
+        bool negative = segment.size() > 1 && segment[1] == '-';
+        for (size_t i = negative ? 2 : 1; i < segment.size(); ++i) {
+            if (segment[i] < '0' || segment[i] > '9')
+                return nullptr;
+            n = n * 10 + (segment[i] - '0');
+        }
+        return at.GetChild(negative ? at.ChildCount() - n : n);
+    }
+    for (auto& c : at.Children())
+        if (c->name == segment)
+            return c.get();
+    return nullptr;
+}
+
+SceneObject* World::Find(std::string_view path) const {
+    size_t slash = path.find('/');
+    std::string_view first = path.substr(0, slash);
+    SceneObject* at = nullptr;
+    for (const SceneObject* root : {sceneRoot.get(), persistentRoot.get()}) {
+        for (auto& c : root->children)
+            if (c->name == first && (slash != std::string_view::npos || c->activeSelf)) {
+                at = c.get();
+                break;
+            }
+        if (at)
+            break;
+    }
+    if (!at)
+        at = FindByName(*sceneRoot, first);
+    if (!at)
+        at = FindByName(*persistentRoot, first);
+    while (at && slash != std::string_view::npos) {
+        path = path.substr(slash + 1);
+        slash = path.find('/');
+        at = ChildBySegment(*at, path.substr(0, slash));
+    }
+    return at;
+}
+
+void World::ForEachComponent(auto&& fn) {
+    FlushNewComponents();
+    for (size_t i = 0; i < live.size(); ++i)
+        if (Component* c = live[i]; c->awoken && c->IsActiveAndEnabled())
+            fn(*c);
+}
+
+void World::SendApplicationPause(bool paused) {
+    ForEachComponent([paused](Component& c) { c.OnApplicationPause(paused); });
+    if (paused)
+        settings.Save();
+}
+
+void World::SendApplicationQuit() {
+    ForEachComponent([](Component& c) { c.OnApplicationQuit(); });
+    settings.Save();
+    quitRequested = true;
+}

@@ -1,0 +1,170 @@
+#pragma once
+
+#include "platform/Input.h"
+#include "platform/Log.h"
+#include "platform/Random.h"
+#include "platform/Ref.h"
+#include "platform/Routine.h"
+#include "platform/SceneObject.h"
+#include "platform/Scenes.h"
+#include "platform/Settings.h"
+#include "platform/System.h"
+#include "platform/Template.h"
+#include "platform/Time.h"
+#include "platform/Trace.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class Backend;
+class Physics2D;
+class EventSystem;
+class AnimationSystem;
+class ParticleSystems;
+class Audio;
+class Assets;
+class Camera;
+
+struct WorldConfig {
+    unsigned seed = 1;
+    std::filesystem::path dataDir; // empty: the XDG folders
+    std::filesystem::path assetsDir;
+    bool headless = true;
+    int screenWidth = 720;
+    int screenHeight = 1280;
+    Trace* trace = nullptr; // may be null
+};
+
+// The engine: owns the scene, the services and the frame loop. One per running app (tests make
+// several). Everything runs on the thread that calls Step.
+class World {
+public:
+    explicit World(WorldConfig config);
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    Time time;
+    Input input;
+    Random random;
+    Log log;
+    Settings settings;
+    System system;
+    SceneManager scenes;
+
+    Physics2D& Physics() { return *physics; }
+    EventSystem& Ui() { return *ui; }
+    AnimationSystem& Animation() { return *animation; }
+    ParticleSystems& Particles() { return *particles; }
+    Audio& Sound() { return *audio; }
+    Assets& GetAssets() { return *assets; }
+    Trace* GetTrace() const { return config.trace; }
+    const WorldConfig& Config() const { return config; }
+    bool Headless() const { return config.headless; }
+    int ScreenWidth() const { return screenWidth; }
+    int ScreenHeight() const { return screenHeight; }
+    void SetScreenSize(int width, int height);
+    void SetBackend(Backend* value) { backend = value; }
+
+    // Runs one frame of dt real seconds, in the order of the frame (see World.cpp).
+    void Step(float dt);
+
+    // Time scale 0 freezes scaled time; every change is a trace line.
+    void SetTimeScale(float scale);
+
+    // A new object at the top of the scene, or under parent.
+    SceneObject& CreateObject(std::string name, SceneObject* parent = nullptr);
+    // Copies a template into the scene; the copies' creation callbacks run before this returns.
+    SceneObject& Instantiate(const Template& prefab, Vec3 position, float rotation, SceneObject* parent = nullptr);
+    SceneObject& Instantiate(const Template& prefab) { return Instantiate(prefab, {}, prefab.rotation); }
+    // Marks the object and its children for removal at the end of the frame (or after delay
+    // scaled seconds); calling it again on a pending object changes nothing.
+    void Destroy(SceneObject& object, float delay = 0);
+    // Moves a top-level object (or the top of its tree) to the root that survives scene loads.
+    void DontDestroyOnLoad(SceneObject& object);
+
+    // First active object with that name anywhere (scene, then persistent root), or the path
+    // "Root/Child/..." from a top-level object; segments "#N" pick child N, "#-1" the last.
+    SceneObject* Find(std::string_view nameOrPath) const;
+    // Top-level objects of the loaded scene, then the persistent ones.
+    std::vector<SceneObject*> RootObjects() const;
+    // The one live component of class T (or derived), searching active objects.
+    template <class T> T* FindObjectOfType() const;
+    template <class T> std::vector<T*> FindObjectsOfType() const;
+
+    // Component callbacks to everyone; app pause and resume save unsaved settings.
+    void SendApplicationPause(bool paused);
+    void SendApplicationQuit();
+    bool QuitRequested() const { return quitRequested; }
+    void RequestQuit() { quitRequested = true; }
+
+    // Called by content while building a scene or template: creation callbacks wait until the
+    // outermost build ends, so components see their whole tree.
+    void BeginBuild() { ++buildDepth; }
+    void EndBuild();
+
+    // Internal hooks used by components and objects.
+    void RegisterComponent(Component& component);
+    void ComponentEnabledChanged(Component& component, bool nowActive);
+    struct Scheduler;
+    Scheduler& Routines() { return *scheduler; }
+
+private:
+    friend class SceneManager;
+    void FlushNewComponents();
+    void RunStarts();
+    void RemoveDestroyed();
+    void DestroyNow(SceneObject& object);
+    void CollectForDestroy(SceneObject& object, std::vector<SceneObject*>& out);
+    void UnloadScene();
+    void ForEachComponent(auto&& fn);
+    SceneObject* FindByName(const SceneObject& under, std::string_view name) const;
+
+    WorldConfig config;
+    int screenWidth, screenHeight;
+    Backend* backend = nullptr;
+    bool quitRequested = false;
+    int buildDepth = 0;
+    unsigned long long nextSequence = 0;
+
+    std::unique_ptr<SceneObject> sceneRoot;
+    std::unique_ptr<SceneObject> persistentRoot;
+    std::vector<Component*> live;       // sorted by execution order, then creation
+    std::vector<Component*> added;      // created since the last merge
+    std::vector<Component*> awakeQueue; // waiting for the outermost build to end
+    std::vector<SceneObject*> destroyQueue;
+    struct DelayedDestroy {
+        Ref<SceneObject> target;
+        double at;
+    };
+    std::vector<DelayedDestroy> delayedDestroys;
+    std::unique_ptr<Scheduler> scheduler;
+    std::unique_ptr<Physics2D> physics;
+    std::unique_ptr<EventSystem> ui;
+    std::unique_ptr<AnimationSystem> animation;
+    std::unique_ptr<ParticleSystems> particles;
+    std::unique_ptr<Audio> audio;
+    std::unique_ptr<Assets> assets;
+};
+
+template <class T> T* World::FindObjectOfType() const {
+    for (Component* c : live)
+        if (auto* t = dynamic_cast<T*>(c); t && !c->destroyed && c->Object().ActiveInHierarchy())
+            return t;
+    for (Component* c : added)
+        if (auto* t = dynamic_cast<T*>(c); t && !c->destroyed && c->Object().ActiveInHierarchy())
+            return t;
+    return nullptr;
+}
+
+template <class T> std::vector<T*> World::FindObjectsOfType() const {
+    std::vector<T*> out;
+    for (const auto* list : {&live, &added})
+        for (Component* c : *list)
+            if (auto* t = dynamic_cast<T*>(c); t && !c->destroyed && c->Object().ActiveInHierarchy())
+                out.push_back(t);
+    return out;
+}

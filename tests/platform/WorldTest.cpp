@@ -1,0 +1,301 @@
+#include "platform/World.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Recorder : Component {
+    const char* TypeName() const override { return "Recorder"; }
+    std::vector<std::string>* events = nullptr;
+    std::string label;
+    void Awake() override { Add("awake"); }
+    void Start() override { Add("start"); }
+    void Update() override { Add("update"); }
+    void LateUpdate() override { Add("late"); }
+    void OnEnable() override { Add("enable"); }
+    void OnDisable() override { Add("disable"); }
+    void OnDestroy() override { Add("destroy"); }
+    void Add(const char* what) {
+        if (events)
+            events->push_back(label + ":" + what);
+    }
+};
+
+struct Early : Recorder {
+    static constexpr ScriptOrder scriptOrder{-5};
+};
+
+struct Waiter : Component {
+    const char* TypeName() const override { return "Waiter"; }
+    int steps = 0;
+    Routine WaitScaled(float seconds) {
+        ++steps;
+        co_await WaitForSeconds(seconds);
+        ++steps;
+    }
+    Routine WaitReal(float seconds) {
+        ++steps;
+        co_await WaitForRealSeconds(seconds);
+        ++steps;
+    }
+    Routine Loop() {
+        for (;;) {
+            ++steps;
+            co_await WaitForNextFrame();
+        }
+    }
+    // Starts the next link of its own chain before ending, like a spawner.
+    Routine Chain(float seconds) {
+        co_await WaitForSeconds(seconds);
+        ++steps;
+        StartRoutine("Chain", Chain(seconds));
+    }
+};
+
+struct Frames {
+    World world{WorldConfig{}};
+    void Run(int frames, float dt = 1.0f / 60) {
+        for (int i = 0; i < frames; ++i)
+            world.Step(dt);
+    }
+};
+
+TEST(World, CallbacksFollowTheFrameOrderAndScriptOrder) {
+    Frames f;
+    std::vector<std::string> ev;
+    auto& a = f.world.CreateObject("A").AddComponent<Recorder>();
+    a.events = &ev;
+    a.label = "a";
+    auto& b = f.world.CreateObject("B").AddComponent<Early>();
+    b.events = &ev;
+    b.label = "b";
+    f.Run(1);
+    // Awake ran before the fields were set, so only the frame callbacks show.
+    std::vector<std::string> want{"b:start", "a:start", "b:update", "a:update", "b:late", "a:late"};
+    EXPECT_EQ(ev, want);
+}
+
+TEST(World, DestroyTakesEffectAtTheEndOfTheFrameWithChildren) {
+    Frames f;
+    SceneObject& root = f.world.CreateObject("Root");
+    f.world.CreateObject("First", &root);
+    SceneObject& second = f.world.CreateObject("Second", &root);
+    f.world.CreateObject("Leaf", &second);
+    f.world.CreateObject("Third", &root);
+    Ref<SceneObject> leaf(second.GetChild(0));
+
+    f.world.Destroy(second);
+    // Until the frame ends the children keep their indices.
+    EXPECT_EQ(root.ChildCount(), 3);
+    EXPECT_EQ(root.GetChild(2)->name, "Third");
+    EXPECT_TRUE(leaf);
+    f.Run(1);
+    EXPECT_EQ(root.ChildCount(), 2);
+    EXPECT_EQ(root.GetChild(1)->name, "Third");
+    EXPECT_FALSE(leaf);
+}
+
+TEST(World, DestroyAfterDelayCountsScaledTime) {
+    Frames f;
+    Ref<SceneObject> o(&f.world.CreateObject("Doomed"));
+    f.world.Destroy(*o, 0.1f);
+    f.world.SetTimeScale(0);
+    f.Run(30);
+    EXPECT_TRUE(o);
+    f.world.SetTimeScale(1);
+    f.Run(5);
+    EXPECT_TRUE(o);
+    f.Run(2);
+    EXPECT_FALSE(o);
+}
+
+TEST(World, DestroyedComponentGetsDisableAndDestroyOnce) {
+    Frames f;
+    std::vector<std::string> ev;
+    SceneObject& o = f.world.CreateObject("O");
+    auto& r = o.AddComponent<Recorder>();
+    r.events = &ev;
+    r.label = "r";
+    f.Run(1);
+    ev.clear();
+    f.world.Destroy(o);
+    f.world.Destroy(o);
+    f.Run(2);
+    EXPECT_EQ(ev, (std::vector<std::string>{"r:update", "r:late", "r:disable", "r:destroy"}));
+}
+
+TEST(World, ScaledWaitsStandAtTimeScaleZeroRealWaitsDoNot) {
+    Frames f;
+    auto& w = f.world.CreateObject("W").AddComponent<Waiter>();
+    auto& real = f.world.CreateObject("R").AddComponent<Waiter>();
+    w.StartRoutine("Scaled", w.WaitScaled(0.5f));
+    real.StartRoutine("Real", real.WaitReal(0.5f));
+    EXPECT_EQ(w.steps, 1) << "a started routine runs its first step at once";
+    f.world.SetTimeScale(0);
+    f.Run(60);
+    EXPECT_EQ(w.steps, 1);
+    EXPECT_EQ(real.steps, 2);
+    f.world.SetTimeScale(1);
+    f.Run(31);
+    EXPECT_EQ(w.steps, 2);
+}
+
+TEST(World, StopByNameEndsEveryCopyIncludingTwoChains) {
+    Frames f;
+    auto& w = f.world.CreateObject("W").AddComponent<Waiter>();
+    w.StartRoutine("Chain", w.Chain(0.25f));
+    w.StartRoutine("Chain", w.Chain(0.25f));
+    w.StartRoutine("Other", w.Loop());
+    f.Run(61);
+    EXPECT_EQ(w.steps - 61, 8) << "two chains, four links each in a second";
+    EXPECT_EQ(w.RunningRoutineCount("Chain"), 2);
+    w.StopRoutines("Chain");
+    int before = w.steps;
+    f.Run(60);
+    EXPECT_EQ(w.steps - before, 60) << "only the other routine goes on";
+    EXPECT_EQ(w.RunningRoutineCount("Chain"), 0);
+}
+
+TEST(World, RoutineEndsWithItsComponent) {
+    Frames f;
+    SceneObject& o = f.world.CreateObject("O");
+    auto& w = o.AddComponent<Waiter>();
+    w.StartRoutine("Loop", w.Loop());
+    f.world.Destroy(o);
+    f.Run(3); // must not resume a routine of a destroyed component
+    SUCCEED();
+}
+
+TEST(World, InvokeAndCancel) {
+    Frames f;
+    auto& w = f.world.CreateObject("W").AddComponent<Waiter>();
+    int calls = 0;
+    w.Invoke("Ping", 0.1f, [&calls] { ++calls; });
+    w.Invoke("Gone", 0.1f, [&calls] { calls += 100; });
+    w.CancelInvoke("Gone");
+    f.Run(10);
+    EXPECT_EQ(calls, 1);
+    EXPECT_FALSE(w.IsInvoking("Ping"));
+}
+
+struct Probe : Component {
+    const char* TypeName() const override { return "Probe"; }
+    int childrenAtAwake = -1;
+    void Awake() override { childrenAtAwake = Object().ChildCount(); }
+};
+
+TEST(World, TemplateCopyRunsCreationDuringTheCopyWithTheWholeTree) {
+    Frames f;
+    Template prefab{"Thing", 0, [](SceneObject& root) {
+                        root.AddComponent<Probe>();
+                        root.GetWorld().CreateObject("Child", &root);
+                        root.GetWorld().CreateObject("Child2", &root);
+                    }};
+    SceneObject& parent = f.world.CreateObject("Holder");
+    parent.localPosition = {10, 0, 0};
+    SceneObject& copy = f.world.Instantiate(prefab, {1, 2, 0}, 0, &parent);
+    EXPECT_EQ(copy.GetComponent<Probe>()->childrenAtAwake, 2);
+    EXPECT_FLOAT_EQ(copy.WorldPosition().x, 1);
+    EXPECT_FLOAT_EQ(copy.localPosition.x, -9);
+}
+
+TEST(SceneObjectTest, ReparentKeepsWorldPlacementAndSiblingOrder) {
+    Frames f;
+    SceneObject& a = f.world.CreateObject("A");
+    a.localPosition = {5, 5, 0};
+    a.localScale = {2, 2, 1};
+    SceneObject& b = f.world.CreateObject("B");
+    b.localPosition = {1, 1, 0};
+    b.SetParent(&a);
+    EXPECT_FLOAT_EQ(b.localPosition.x, -2);
+    EXPECT_FLOAT_EQ(b.localScale.x, 0.5f);
+    EXPECT_FLOAT_EQ(b.WorldPosition().y, 1);
+    SceneObject& c = f.world.CreateObject("C", &a);
+    c.SetAsFirstSibling();
+    EXPECT_EQ(a.GetChild(0), &c);
+    EXPECT_EQ(a.GetChild(1), &b);
+}
+
+TEST(SceneObjectTest, FindByNameAndPath) {
+    Frames f;
+    SceneObject& canvas = f.world.CreateObject("Canvas");
+    SceneObject& popups = f.world.CreateObject("PopUps", &canvas);
+    SceneObject& rate = f.world.CreateObject("PopUpRate", &popups);
+    f.world.CreateObject("Second", &popups);
+    SceneObject& hidden = f.world.CreateObject("Hidden");
+    hidden.SetActive(false);
+    EXPECT_EQ(f.world.Find("PopUpRate"), &rate);
+    EXPECT_EQ(f.world.Find("Canvas/PopUps/PopUpRate"), &rate);
+    EXPECT_EQ(f.world.Find("PopUps/#0"), &rate);
+    EXPECT_EQ(f.world.Find("PopUps/#-1")->name, "Second");
+    EXPECT_EQ(f.world.Find("Hidden"), nullptr);
+    EXPECT_EQ(f.world.Find("Canvas/Nope"), nullptr);
+    EXPECT_EQ(canvas.Find("PopUps/PopUpRate"), &rate);
+}
+
+TEST(SceneObjectTest, InactiveObjectsAwakeWhenActivated) {
+    Frames f;
+    std::vector<std::string> ev;
+    SceneObject& o = f.world.CreateObject("O");
+    o.SetActive(false);
+    auto& r = o.AddComponent<Recorder>();
+    r.events = &ev;
+    r.label = "r";
+    f.Run(1);
+    EXPECT_TRUE(ev.empty());
+    o.SetActive(true);
+    f.Run(1);
+    EXPECT_EQ(ev, (std::vector<std::string>{"r:awake", "r:enable", "r:start", "r:update", "r:late"}));
+}
+
+TEST(Scenes, LoadTakesEffectAtTheEndOfTheFrameAndPersistentObjectsSurvive) {
+    Frames f;
+    int loads = 0;
+    f.world.scenes.SetTable({{0, "One", [](World& w) { w.CreateObject("InOne"); }},
+                             {1, "Two", [](World& w) { w.CreateObject("InTwo"); }}});
+    f.world.scenes.LoadNow("One");
+    SceneObject& keeper = f.world.CreateObject("Keeper");
+    f.world.DontDestroyOnLoad(keeper);
+    auto& listener = keeper.AddComponent<Waiter>();
+    f.world.scenes.OnSceneLoaded(listener, [&loads](const SceneInfo&) { ++loads; });
+    f.world.scenes.LoadScene("Two");
+    EXPECT_NE(f.world.Find("InOne"), nullptr);
+    f.Run(1);
+    EXPECT_EQ(f.world.Find("InOne"), nullptr);
+    EXPECT_NE(f.world.Find("InTwo"), nullptr);
+    EXPECT_NE(f.world.Find("Keeper"), nullptr);
+    EXPECT_EQ(f.world.scenes.ActiveIndex(), 1);
+    EXPECT_EQ(loads, 1);
+    f.world.scenes.LoadScene("Nowhere");
+    f.Run(1);
+    EXPECT_EQ(f.world.scenes.ActiveName(), "Two");
+}
+
+TEST(Scenes, BackgroundLoadReportsProgressThenDone) {
+    Frames f;
+    f.world.scenes.SetTable({{0, "A", nullptr}, {1, "B", [](World& w) { w.CreateObject("InB"); }}});
+    f.world.scenes.LoadNow("A");
+    auto load = f.world.scenes.LoadSceneAsync("B");
+    ASSERT_TRUE(load);
+    f.Run(10);
+    EXPECT_GT(load->progress, 0.1f);
+    EXPECT_FALSE(load->isDone);
+    f.Run(30);
+    EXPECT_TRUE(load->isDone);
+    EXPECT_EQ(f.world.scenes.ActiveName(), "B");
+}
+
+TEST(RefTest, ReadsAsGoneAfterTheWorldItselfIsGone) {
+    Ref<SceneObject> outlived;
+    {
+        Frames f;
+        outlived = &f.world.CreateObject("O");
+        EXPECT_TRUE(outlived);
+    }
+    EXPECT_FALSE(outlived);
+}
+
+} // namespace
