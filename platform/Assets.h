@@ -1,11 +1,51 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
+#include <string>
+#include <string_view>
 
+class Log;
+
+// A picture by name; its size in pixels is known without decoding.
+struct Sprite {
+    std::string name;
+    int width = 0;
+    int height = 0;
+    explicit operator bool() const { return !name.empty(); }
+    friend bool operator==(const Sprite& a, const Sprite& b) { return a.name == b.name; }
+};
+
+// A sound by name with its length in seconds.
+struct AudioClip {
+    std::string name;
+    float length = 0;
+    explicit operator bool() const { return !name.empty(); }
+};
+
+// The assets folder: sprites/ and sounds/ with a manifest.json each giving sizes and lengths.
 class Assets {
 public:
-    explicit Assets(std::filesystem::path root);
+    Assets(std::filesystem::path root, Log& log);
+
+    // A missing name logs one warning and answers an empty sprite or clip.
+    Sprite GetSprite(std::string_view name);
+    AudioClip GetClip(std::string_view name);
+    // File of a sprite or clip, for the backends that decode them; empty when unknown.
+    std::filesystem::path SpriteFile(std::string_view name) const;
+    std::filesystem::path ClipFile(std::string_view name) const;
+    const std::filesystem::path& Root() const { return root; }
 
 private:
+    void LoadManifests();
     std::filesystem::path root;
+    Log& log;
+    struct Entry {
+        std::string file;
+        int width = 0, height = 0;
+        float length = 0;
+    };
+    std::map<std::string, Entry, std::less<>> sprites;
+    std::map<std::string, Entry, std::less<>> clips;
+    std::map<std::string, bool, std::less<>> warned;
 };

@@ -1,14 +1,87 @@
 #pragma once
 
-class World;
+#include "platform/Component.h"
+#include "platform/FieldWriter.h"
+#include "platform/Math.h"
 
+#include <memory>
+#include <vector>
+
+class World;
+class SceneObject;
+class b2World;
+class b2Body;
+
+// A 2D collider on a scene object; it follows the object's world transform every frame.
+// The component's enabled flag is the collider's: a disabled collider is hit by nothing.
+class Collider2D : public Component {
+public:
+    ~Collider2D() override;
+    bool isTrigger = false;
+    Vec2 offset;
+
+    // Whether the world point lies inside the collider as placed at the last physics step.
+    bool OverlapPoint(Vec2 point) const;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+protected:
+    friend class Physics2D;
+    virtual void AddShape(b2Body& body, Vec2 scale) = 0;
+    b2Body* body = nullptr;
+    Vec2 shapeScale{1, 1};
+};
+
+class CircleCollider2D : public Collider2D {
+public:
+    const char* TypeName() const override { return "CircleCollider2D"; }
+    void Describe(FieldWriter& w) const override;
+    float radius = 0.5f;
+
+protected:
+    void AddShape(b2Body& body, Vec2 scale) override;
+};
+
+class BoxCollider2D : public Collider2D {
+public:
+    const char* TypeName() const override { return "BoxCollider2D"; }
+    void Describe(FieldWriter& w) const override;
+    Vec2 size{1, 1};
+
+protected:
+    void AddShape(b2Body& body, Vec2 scale) override;
+};
+
+struct RaycastHit2D {
+    Collider2D* collider = nullptr;
+    Vec2 point;
+    explicit operator bool() const { return collider != nullptr; }
+};
+
+// 2D physics on Box2D: point queries and trigger contacts. Colliders are dynamic bodies with
+// gravity scale 0 and sleep off, placed from their objects' transforms each frame.
 class Physics2D {
 public:
     explicit Physics2D(World& world);
     ~Physics2D();
-    // Frame phase 3: colliders follow their objects; trigger-enter callbacks are delivered.
+
+    // Frame phase 3: colliders follow their objects, the contact step runs, and trigger-enter
+    // callbacks are delivered after it, never from inside Box2D.
     void Step();
 
+    // A ray with direction (0, 0) is a point query: the topmost collider under origin as drawn
+    // (later in hierarchy drawing order first). Non-zero directions are not supported.
+    RaycastHit2D Raycast(Vec2 origin, Vec2 direction);
+    // Every collider under the point, topmost first. The buffer is reused by the next query.
+    const std::vector<RaycastHit2D>& RaycastAll(Vec2 origin, Vec2 direction);
+
+    // Colliders call these as they come and go.
+    void Register(Collider2D& collider);
+    void Unregister(Collider2D& collider);
+
 private:
+    struct Impl;
     World& world;
+    std::unique_ptr<Impl> impl;
 };

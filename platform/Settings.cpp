@@ -47,6 +47,21 @@ std::string Text(sqlite3_stmt* statement, int column) {
             static_cast<std::size_t>(sqlite3_column_bytes(statement, column))};
 }
 
+// SQLite's reports can run over many lines; a log line stays one line and short.
+std::string OneLine(std::string text) {
+    constexpr std::size_t longest = 200;
+    for (char& c : text) {
+        if (c == '\n') {
+            c = ' ';
+        }
+    }
+    if (text.size() > longest) {
+        text.resize(longest);
+        text += "...";
+    }
+    return text;
+}
+
 } // namespace
 
 Settings::Settings(Log& logTo, Trace* traceTo) : log(logTo), trace(traceTo) {}
@@ -99,13 +114,7 @@ Settings::OpenResult Settings::OpenDatabase(const fs::path& file, std::string& w
         Close();
         return MeansDamaged(result) ? OpenResult::Damaged : OpenResult::Failed;
     };
-    // WAL with full sync: a committed save survives a killed process and a power cut.
-    for (const char* sql : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL"}) {
-        const int result = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
-        if (result != SQLITE_OK) {
-            return fail(result);
-        }
-    }
+    // Checks come first and only read: a damaged file is moved aside exactly as it was found.
     {
         Statement check(db, "PRAGMA quick_check");
         if (!check.Ok()) {
@@ -117,28 +126,31 @@ Settings::OpenResult Settings::OpenDatabase(const fs::path& file, std::string& w
         }
         const std::string verdict = Text(check.Get(), 0);
         if (verdict != "ok") {
-            why = "quick check: " + verdict;
+            why = "quick check: " + OneLine(verdict);
             Close();
             return OpenResult::Damaged;
         }
     }
-    const int created =
-        sqlite3_exec(db, "CREATE TABLE IF NOT EXISTS settings(key TEXT PRIMARY KEY, kind INTEGER, value)",
-                     nullptr, nullptr, nullptr);
-    if (created != SQLITE_OK) {
-        return fail(created);
-    }
     const OpenResult loaded = Load(why);
     if (loaded != OpenResult::Opened) {
         Close();
+        return loaded;
     }
-    return loaded;
+    // WAL with full sync: a committed save survives a killed process and a power cut.
+    for (const char* sql : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL"}) {
+        const int result = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+        if (result != SQLITE_OK) {
+            return fail(result);
+        }
+    }
+    return OpenResult::Opened;
 }
 
 Settings::OpenResult Settings::Load(std::string& why) {
     bool hasKey = false;
     bool hasKind = false;
     bool hasValue = false;
+    bool hasAny = false;
     {
         Statement columns(db, "PRAGMA table_info(settings)");
         if (!columns.Ok()) {
@@ -148,6 +160,7 @@ Settings::OpenResult Settings::Load(std::string& why) {
         int result = SQLITE_ROW;
         while ((result = sqlite3_step(columns.Get())) == SQLITE_ROW) {
             const std::string name = Text(columns.Get(), 1);
+            hasAny = true;
             hasKey = hasKey || (name == "key" && sqlite3_column_int(columns.Get(), 5) == 1);
             hasKind = hasKind || name == "kind";
             hasValue = hasValue || name == "value";
@@ -157,7 +170,15 @@ Settings::OpenResult Settings::Load(std::string& why) {
             return MeansDamaged(result) ? OpenResult::Damaged : OpenResult::Failed;
         }
     }
-    if (!hasKey || !hasKind || !hasValue) {
+    if (!hasAny) {
+        const int created =
+            sqlite3_exec(db, "CREATE TABLE settings(key TEXT PRIMARY KEY, kind INTEGER, value)", nullptr,
+                         nullptr, nullptr);
+        if (created != SQLITE_OK) {
+            why = sqlite3_errmsg(db);
+            return MeansDamaged(created) ? OpenResult::Damaged : OpenResult::Failed;
+        }
+    } else if (!hasKey || !hasKind || !hasValue) {
         why = "the settings table has an unknown layout";
         return OpenResult::Damaged;
     }

@@ -24,7 +24,7 @@ World::World(WorldConfig worldConfig)
     added.reserve(256);
     destroyQueue.reserve(256);
     scheduler = std::make_unique<Scheduler>(*this);
-    assets = std::make_unique<Assets>(config.assetsDir);
+    assets = std::make_unique<Assets>(config.assetsDir, log);
     physics = std::make_unique<Physics2D>(*this);
     ui = std::make_unique<EventSystem>(*this);
     animation = std::make_unique<AnimationSystem>(*this);

@@ -1,0 +1,150 @@
+#include "desktop/HeadlessBackend.h"
+
+#include "platform/Camera.h"
+#include "platform/Ui.h"
+#include "platform/World.h"
+
+HeadlessBackend::HeadlessBackend(Script s) : script(std::move(s)), done(script.Commands().size(), false) {
+    snapshots.reserve(4);
+}
+
+bool HeadlessBackend::Due(const ScriptCommand& c, const World& world) const {
+    if (c.atFrame)
+        return world.time.frameCount >= c.frame;
+    return world.time.realtimeSinceStartup >= c.seconds - 1e-9;
+}
+
+void HeadlessBackend::PollEvents(World& world) {
+    // Touches of the last frame move on: taps end, ended touches go away.
+    for (Slot& slot : slots) {
+        if (!slot.live)
+            continue;
+        if (slot.endReported) {
+            slot = Slot{};
+            continue;
+        }
+        if (slot.tap)
+            slot.up = true;
+        slot.began = false;
+        slot.moved = false;
+    }
+    const auto& commands = script.Commands();
+    for (size_t i = 0; i < commands.size() && failure.empty(); ++i)
+        if (!done[i] && Due(commands[i], world)) {
+            done[i] = true;
+            Apply(commands[i], world);
+        }
+    BuildTouches(world);
+}
+
+bool HeadlessBackend::Resolve(const ScriptCommand::Point& p, World& world, int line, Vec2& out) {
+    if (p.path.empty()) {
+        out = p.position;
+        return true;
+    }
+    SceneObject* target = world.Find(p.path);
+    if (!target) {
+        failure = "line " + std::to_string(line) + ": no object at " + p.path;
+        return false;
+    }
+    if (auto* rect = target->GetComponent<RectTransform>(); rect && Canvas::Of(*target)) {
+        out = rect->ScreenRect().Center();
+        return true;
+    }
+    Camera* camera = Camera::Main(world);
+    if (!camera) {
+        failure = "line " + std::to_string(line) + ": no main camera to place " + p.path;
+        return false;
+    }
+    out = camera->WorldToScreenPoint(target->WorldPosition());
+    return true;
+}
+
+void HeadlessBackend::Apply(const ScriptCommand& c, World& world) {
+    using K = ScriptCommand::Kind;
+    switch (c.kind) {
+    case K::Touch: {
+        size_t next = 0;
+        for (const auto& p : c.points) {
+            while (next < slots.size() && slots[next].live)
+                ++next;
+            if (next == slots.size()) {
+                failure = "line " + std::to_string(c.line) + ": more than 10 touches at once";
+                return;
+            }
+            Vec2 at;
+            if (!Resolve(p, world, c.line, at))
+                return;
+            slots[next] = Slot{true, true, true, false, false, false, at};
+        }
+        break;
+    }
+    case K::Down: {
+        Vec2 at;
+        if (!Resolve(c.points[0], world, c.line, at))
+            return;
+        slots[static_cast<size_t>(c.slot)] = Slot{true, false, true, false, false, false, at};
+        break;
+    }
+    case K::Move: {
+        Slot& s = slots[static_cast<size_t>(c.slot)];
+        if (!s.live) {
+            failure = "line " + std::to_string(c.line) + ": move of slot " + std::to_string(c.slot) + " that is not down";
+            return;
+        }
+        Vec2 at;
+        if (!Resolve(c.points[0], world, c.line, at))
+            return;
+        s.position = at;
+        s.moved = true;
+        break;
+    }
+    case K::Up: {
+        Slot& s = slots[static_cast<size_t>(c.slot)];
+        if (!s.live) {
+            failure = "line " + std::to_string(c.line) + ": up of slot " + std::to_string(c.slot) + " that is not down";
+            return;
+        }
+        s.up = true;
+        break;
+    }
+    case K::Back:
+        world.input.SetBackKeyDown(true);
+        break;
+    case K::Pause:
+    case K::Resume:
+        if (Trace* trace = world.GetTrace())
+            trace->Line("app", c.kind == K::Pause ? R"({"event":"pause"})" : R"({"event":"resume"})");
+        world.SendApplicationPause(c.kind == K::Pause);
+        break;
+    case K::Quit:
+        quit = true;
+        world.SendApplicationQuit();
+        break;
+    case K::Snapshot:
+        snapshots.push_back(c.path);
+        break;
+    }
+}
+
+void HeadlessBackend::BuildTouches(World& world) {
+    auto& touches = world.input.EditTouches();
+    touches.clear();
+    for (size_t i = 0; i < slots.size(); ++i) {
+        Slot& s = slots[i];
+        if (!s.live)
+            continue;
+        TouchPhase phase = s.began ? TouchPhase::Began
+                           : s.up  ? TouchPhase::Ended
+                           : s.moved ? TouchPhase::Moved
+                                     : TouchPhase::Stationary;
+        s.endReported = phase == TouchPhase::Ended;
+        touches.push_back(Touch{static_cast<int>(i), phase, s.position});
+    }
+}
+
+std::vector<std::string> HeadlessBackend::TakeSnapshots() {
+    std::vector<std::string> out;
+    out.swap(snapshots);
+    return out;
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "desktop/Script.h"
+#include "platform/Backend.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+class World;
+
+// Feeds a script into the world as touches, keys and app events, frame by frame, through the
+// same input path a finger takes.
+class HeadlessBackend : public Backend {
+public:
+    explicit HeadlessBackend(Script script);
+    void PollEvents(World& world) override;
+
+    // Set when a line could not be carried out ("line 4: no object at Canvas/Play").
+    const std::string& Failure() const { return failure; }
+    bool QuitRequested() const { return quit; }
+    // Snapshot targets due this frame ("" for the whole scene), taken by the runner after the frame.
+    std::vector<std::string> TakeSnapshots();
+
+private:
+    struct Slot {
+        bool live = false;
+        bool tap = false;   // ends the frame after it begins
+        bool began = false; // this frame
+        bool moved = false;
+        bool up = false;
+        bool endReported = false;
+        Vec2 position;
+    };
+    bool Due(const ScriptCommand& c, const World& world) const;
+    void Apply(const ScriptCommand& c, World& world);
+    bool Resolve(const ScriptCommand::Point& p, World& world, int line, Vec2& out);
+    void BuildTouches(World& world);
+
+    Script script;
+    std::vector<bool> done;
+    std::array<Slot, 10> slots;
+    std::vector<std::string> snapshots;
+    std::string failure;
+    bool quit = false;
+};

@@ -1,0 +1,241 @@
+#include "desktop/Runner.h"
+
+#include "content/AppScenes.h"
+#include "desktop/HeadlessBackend.h"
+#include "desktop/Script.h"
+#include "platform/Snapshot.h"
+#include "platform/World.h"
+
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#ifndef BALLOONPOP_ASSETS
+#define BALLOONPOP_ASSETS "assets"
+#endif
+
+namespace {
+
+template <class T> bool ParseNumber(std::string_view s, T& out) {
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && p == s.data() + s.size();
+}
+
+constexpr std::uintmax_t maxScriptBytes = 1 << 20;
+
+bool ReadScript(const std::filesystem::path& file, std::string& text, std::string& error) {
+    std::error_code ec;
+    auto size = std::filesystem::file_size(file, ec);
+    if (ec) {
+        error = "cannot read script " + file.string() + ": " + ec.message();
+        return false;
+    }
+    if (size > maxScriptBytes) {
+        error = "script " + file.string() + " is larger than 1 MB";
+        return false;
+    }
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    text = buffer.str();
+    return true;
+}
+
+int RunHeadless(const RunOptions& options) {
+    Script script;
+    if (!options.scriptFile.empty()) {
+        std::string text, error;
+        if (!ReadScript(options.scriptFile, text, error)) {
+            std::cerr << "balloonpop: " << error << "\n";
+            return 2;
+        }
+        if (!Script::Parse(text, script, error)) {
+            std::cerr << "balloonpop: " << options.scriptFile.string() << " " << error << "\n";
+            return 2;
+        }
+    }
+    std::unique_ptr<Trace> trace;
+    if (!options.traceFile.empty()) {
+        trace = std::make_unique<Trace>(options.traceFile);
+        if (!trace->Ok())
+            return 1;
+    }
+    WorldConfig config;
+    config.seed = options.seed;
+    config.dataDir = options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
+    config.assetsDir = options.assetsDir.empty() ? std::filesystem::path(BALLOONPOP_ASSETS) : options.assetsDir;
+    config.headless = true;
+    config.screenWidth = options.width;
+    config.screenHeight = options.height;
+    config.trace = trace.get();
+    World world(config);
+    world.log.SetEchoInfo(trace == nullptr);
+    world.scenes.SetTable(AppScenes());
+    const SceneInfo* start = options.scene.empty() ? (world.scenes.Table().empty() ? nullptr : &world.scenes.Table()[0])
+                                                   : world.scenes.Lookup(options.scene);
+    if (!start) {
+        std::cerr << "balloonpop: no scene called '" << options.scene << "'; scenes:";
+        for (auto& s : world.scenes.Table())
+            std::cerr << " " << s.name;
+        std::cerr << "\n";
+        return 2;
+    }
+    HeadlessBackend backend(std::move(script));
+    world.SetBackend(&backend);
+    world.scenes.LoadNow(start->name);
+
+    const float dt = 1.0f / static_cast<float>(options.fps);
+    long long frames = options.frames;
+    if (frames < 0)
+        frames = static_cast<long long>(std::llround((options.seconds >= 0 ? options.seconds : 10.0) * options.fps));
+    long long ran = 0;
+    for (; ran < frames; ++ran) {
+        world.Step(dt);
+        for (const std::string& path : backend.TakeSnapshots()) {
+            if (!trace)
+                continue;
+            if (path.empty()) {
+                trace->Snapshot("", SnapshotJson(world));
+            } else if (SceneObject* target = world.Find(path)) {
+                trace->Snapshot(path, SnapshotJson(*target));
+            } else {
+                world.log.Warning("Snapshot: no object at " + path);
+            }
+        }
+        if (!backend.Failure().empty()) {
+            std::cerr << "balloonpop: " << options.scriptFile.string() << " " << backend.Failure() << "\n";
+            return 2;
+        }
+        if (backend.QuitRequested() || world.QuitRequested()) {
+            ++ran;
+            break;
+        }
+    }
+    if (!world.QuitRequested())
+        world.SendApplicationQuit();
+    if (trace)
+        trace->End(static_cast<unsigned long long>(ran));
+    return 0;
+}
+
+} // namespace
+
+std::filesystem::path DefaultDataDir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+        return std::filesystem::path(xdg) / "balloonpop";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::filesystem::path(home) / ".local" / "share" / "balloonpop";
+    return std::filesystem::temp_directory_path() / "balloonpop";
+}
+
+std::string UsageText() {
+    return "usage: balloonpop [--headless] [--seconds S | --frames N] [--seed N] [--scene NAME]\n"
+           "                  [--size WxH] [--fps N] [--data-dir DIR] [--assets DIR]\n"
+           "                  [--script FILE] [--trace FILE|-] [--screenshot FILE --at T]\n"
+           "Headless runs last 10 seconds unless --seconds, --frames or a script's quit say otherwise.\n";
+}
+
+bool ParseOptions(int argc, const char* const* argv, RunOptions& out, std::string& error) {
+    for (int i = 1; i < argc; ++i) {
+        std::string_view arg = argv[i];
+        auto value = [&](std::string_view& v) {
+            if (i + 1 >= argc) {
+                error = std::string(arg) + " needs a value";
+                return false;
+            }
+            v = argv[++i];
+            return true;
+        };
+        std::string_view v;
+        auto bad = [&] {
+            error = "bad value '" + std::string(v) + "' for " + std::string(arg);
+            return false;
+        };
+        if (arg == "--headless") {
+            out.headless = true;
+        } else if (arg == "--help" || arg == "-h") {
+            out.help = true;
+        } else if (arg == "--seconds") {
+            if (!value(v))
+                return false;
+            if (!ParseNumber(v, out.seconds) || out.seconds < 0)
+                return bad();
+        } else if (arg == "--frames") {
+            if (!value(v))
+                return false;
+            if (!ParseNumber(v, out.frames) || out.frames < 0)
+                return bad();
+        } else if (arg == "--seed") {
+            if (!value(v))
+                return false;
+            if (!ParseNumber(v, out.seed))
+                return bad();
+        } else if (arg == "--scene") {
+            if (!value(v))
+                return false;
+            out.scene = std::string(v);
+        } else if (arg == "--size") {
+            if (!value(v))
+                return false;
+            size_t x = v.find('x');
+            if (x == std::string_view::npos || !ParseNumber(v.substr(0, x), out.width) ||
+                !ParseNumber(v.substr(x + 1), out.height) || out.width < 16 || out.height < 16 || out.width > 16384 ||
+                out.height > 16384)
+                return bad();
+            out.sizeGiven = true;
+        } else if (arg == "--fps") {
+            if (!value(v))
+                return false;
+            if (!ParseNumber(v, out.fps) || out.fps < 1 || out.fps > 1000)
+                return bad();
+        } else if (arg == "--data-dir") {
+            if (!value(v))
+                return false;
+            out.dataDir = std::string(v);
+        } else if (arg == "--assets") {
+            if (!value(v))
+                return false;
+            out.assetsDir = std::string(v);
+        } else if (arg == "--script") {
+            if (!value(v))
+                return false;
+            out.scriptFile = std::string(v);
+        } else if (arg == "--trace") {
+            if (!value(v))
+                return false;
+            out.traceFile = std::string(v);
+        } else if (arg == "--screenshot") {
+            if (!value(v))
+                return false;
+            out.screenshot = std::string(v);
+        } else if (arg == "--at") {
+            if (!value(v))
+                return false;
+            if (!ParseNumber(v, out.at) || out.at < 0)
+                return bad();
+        } else {
+            error = "unknown option '" + std::string(arg) + "'";
+            return false;
+        }
+    }
+    if (!out.screenshot.empty() && out.at < 0)
+        out.at = 0;
+    return true;
+}
+
+int RunProgram(int argc, const char* const* argv) {
+    RunOptions options;
+    std::string error;
+    if (!ParseOptions(argc, argv, options, error)) {
+        std::cerr << "balloonpop: " << error << "\n" << UsageText();
+        return 2;
+    }
+    if (options.help) {
+        std::cout << UsageText();
+        return 0;
+    }
+    return RunHeadless(options);
+}

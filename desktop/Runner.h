@@ -1,0 +1,32 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+// Command-line settings of the balloonpop program.
+struct RunOptions {
+    bool headless = false;
+    double seconds = -1;
+    long long frames = -1;
+    unsigned seed = 1;
+    std::string scene;
+    int width = 720;
+    int height = 1280;
+    bool sizeGiven = false;
+    int fps = 60;
+    std::filesystem::path dataDir;
+    std::filesystem::path assetsDir;
+    std::filesystem::path scriptFile;
+    std::string traceFile;
+    std::filesystem::path screenshot;
+    double at = -1;
+    bool help = false;
+};
+
+// Answers false with a message for an unknown or malformed option.
+bool ParseOptions(int argc, const char* const* argv, RunOptions& out, std::string& error);
+std::string UsageText();
+// The default data folder: $XDG_DATA_HOME/balloonpop or ~/.local/share/balloonpop.
+std::filesystem::path DefaultDataDir();
+// The whole program: 0 on success, 2 for bad options or a bad script, 1 for other failures.
+int RunProgram(int argc, const char* const* argv);

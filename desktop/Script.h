@@ -1,0 +1,35 @@
+#pragma once
+
+#include "platform/Math.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// One line of a runner script.
+struct ScriptCommand {
+    enum class Kind { Touch, Down, Move, Up, Back, Pause, Resume, Quit, Snapshot };
+    struct Point {
+        Vec2 position;
+        std::string path; // set for @PATH points
+    };
+    int line = 0;
+    bool atFrame = false; // true: frame number, false: real seconds
+    unsigned long long frame = 0;
+    double seconds = 0;
+    Kind kind = Kind::Touch;
+    int slot = -1;
+    std::vector<Point> points; // touch, down, move
+    std::string path;          // snapshot target, empty for the whole scene
+};
+
+// A parsed script, in file order. Parsing checks every line before the run starts.
+class Script {
+public:
+    // On a bad line answers false and sets error to "line N: what is wrong".
+    static bool Parse(std::string_view text, Script& out, std::string& error);
+    const std::vector<ScriptCommand>& Commands() const { return commands; }
+
+private:
+    std::vector<ScriptCommand> commands;
+};

@@ -1,0 +1,136 @@
+#pragma once
+
+#include "platform/Assets.h"
+#include "platform/Component.h"
+#include "platform/FieldWriter.h"
+#include "platform/Math.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+// Layout rectangle of a UI element, in the units of its canvas. Position and size come from
+// anchors (fractions of the parent's rectangle), pivot, anchored position and size delta.
+// Objects with a RectTransform under an overlay canvas are laid out by it; under a world canvas
+// the rectangle is centred on the object's transform (pivot at the object) in its local units.
+class RectTransform : public Component {
+public:
+    const char* TypeName() const override { return "RectTransform"; }
+    void Describe(FieldWriter& w) const override;
+
+    Vec2 anchorMin{0.5f, 0.5f};
+    Vec2 anchorMax{0.5f, 0.5f};
+    Vec2 pivot{0.5f, 0.5f};
+    Vec2 anchoredPosition;
+    Vec2 sizeDelta{100, 100};
+
+    // Corner offsets from the anchors, as the layout tools set them.
+    Vec2 OffsetMin() const;
+    Vec2 OffsetMax() const;
+    void SetOffsets(Vec2 offsetMin, Vec2 offsetMax);
+    // Sets anchors, pivot and placement in one call.
+    void Set(Vec2 anchorMinValue, Vec2 anchorMaxValue, Vec2 pivotValue, Vec2 position, Vec2 size);
+
+    // Rectangle in canvas units (overlay canvas: origin bottom-left of the canvas), including
+    // the object's and its parents' local scale and position offsets.
+    Rect CanvasRect() const;
+    // Rectangle on the screen in pixels (origin top-left, y down): x, y is the top-left corner.
+    Rect ScreenRect() const;
+};
+
+enum class CanvasMode { Overlay, World };
+
+// Root of a UI tree. An overlay canvas fills the screen scaled from its reference resolution;
+// a world canvas places its elements in world space seen by the main camera.
+class Canvas : public Component {
+public:
+    const char* TypeName() const override { return "Canvas"; }
+    void Describe(FieldWriter& w) const override;
+
+    CanvasMode mode = CanvasMode::Overlay;
+    Vec2 referenceResolution{720, 1280};
+    // 0 matches width, 1 matches height, in between blends (log scale).
+    float matchWidthOrHeight = 0.5f;
+    // Higher draws later (on top) among canvases.
+    int sortingOrder = 0;
+
+    // Screen pixels per canvas unit.
+    float ScaleFactor() const;
+    // Canvas size in its units: the screen divided by the scale factor.
+    Vec2 Size() const;
+    // The canvas an object's UI belongs to: the nearest ancestor (or itself) with a Canvas.
+    static Canvas* Of(const SceneObject& object);
+};
+
+// A UI graphic: a base for images and texts; hit by touches when raycastTarget is set.
+class Graphic : public Component {
+public:
+    Color color = Color::White();
+    bool raycastTarget = true;
+};
+
+class Text : public Graphic {
+public:
+    enum class Align { Left, Center, Right };
+    Text() { raycastTarget = false; }
+    const char* TypeName() const override { return "Text"; }
+    void Describe(FieldWriter& w) const override;
+    std::string text;
+    float fontSize = 48;
+    Align alignment = Align::Center;
+};
+
+class Image : public Graphic {
+public:
+    enum class Type { Simple, Filled };
+    const char* TypeName() const override { return "Image"; }
+    void Describe(FieldWriter& w) const override;
+    Sprite sprite;
+    Type type = Type::Simple;
+    // Filled images show this fraction, from the left.
+    float fillAmount = 1;
+    bool preserveAspect = false;
+};
+
+class RawImage : public Graphic {
+public:
+    const char* TypeName() const override { return "RawImage"; }
+    void Describe(FieldWriter& w) const override;
+    Sprite texture;
+};
+
+// A clickable UI element; its graphic on the same object takes the touches.
+class Button : public Component {
+public:
+    const char* TypeName() const override { return "Button"; }
+    void Describe(FieldWriter& w) const override;
+
+    bool interactable = true;
+    // Adds a click listener and answers its id, for RemoveListener.
+    int AddListener(std::function<void()> listener);
+    void RemoveListener(int id);
+    void RemoveAllListeners();
+    // Runs the listeners in the order they were added, as a click would; writes a click line.
+    void Invoke();
+    int ListenerCount() const { return static_cast<int>(listeners.size()); }
+    // Interactable here and in every ancestor group.
+    bool IsInteractable() const;
+
+private:
+    struct Listener {
+        int id;
+        std::function<void()> fn;
+    };
+    std::vector<Listener> listeners;
+    int nextId = 1;
+};
+
+// Input-blocking group: covers its object and descendants.
+class CanvasGroup : public Component {
+public:
+    const char* TypeName() const override { return "CanvasGroup"; }
+    void Describe(FieldWriter& w) const override;
+    float alpha = 1;
+    bool interactable = true;
+    bool blocksRaycasts = true;
+};

@@ -1,0 +1,102 @@
+#include "desktop/HeadlessBackend.h"
+#include "desktop/Script.h"
+#include "platform/World.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(Script, ParsesTimesAndCommands) {
+    Script s;
+    std::string error;
+    ASSERT_TRUE(Script::Parse("# a comment\n"
+                              "f0 touch 10,20 30.5,40\n"
+                              "0.5s down 3 100,200  # held\n"
+                              "f40 move 3 @Canvas/Play\n"
+                              "1s up 3\n"
+                              "\n"
+                              "2s snapshot @Canvas\n"
+                              "f9 back\nf9 pause\nf10 resume\n3s quit\n",
+                              s, error))
+        << error;
+    const auto& c = s.Commands();
+    ASSERT_EQ(c.size(), 10u);
+    EXPECT_TRUE(c[0].atFrame);
+    EXPECT_EQ(c[0].points.size(), 2u);
+    EXPECT_FLOAT_EQ(c[0].points[1].position.x, 30.5f);
+    EXPECT_DOUBLE_EQ(c[1].seconds, 0.5);
+    EXPECT_EQ(c[1].slot, 3);
+    EXPECT_EQ(c[2].points[0].path, "Canvas/Play");
+    EXPECT_EQ(c[4].path, "Canvas");
+    EXPECT_EQ(c[4].line, 7);
+}
+
+TEST(Script, BadLineFailsWithItsLineNumber) {
+    struct Case {
+        const char* text;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"f0 touch 1,2\nf1 tuch 1,2\n", "line 2: unknown command 'tuch'"},
+        {"touch 1,2\n", "line 1: a line starts with its time, like 2.5s or f90, not 'touch'"},
+        {"\n\nfx touch 1,2\n", "line 3: bad frame number 'fx'"},
+        {"f1 touch 1\n", "line 1: bad touch point '1'"},
+        {"f1 down 12 1,2\n", "line 1: down needs SLOT (0 to 9) and X,Y or @PATH"},
+        {"f1 up\n", "line 1: up needs SLOT (0 to 9)"},
+        {"f1 quit now\n", "line 1: quit takes no arguments"},
+        {"-1s back\n", "line 1: bad time '-1s'"},
+        {"f1\n", "line 1: missing command after the time"},
+    };
+    for (const Case& c : cases) {
+        Script s;
+        std::string error;
+        EXPECT_FALSE(Script::Parse(c.text, s, error)) << c.text;
+        EXPECT_EQ(error, c.error) << c.text;
+    }
+}
+
+struct TouchLog : Component {
+    const char* TypeName() const override { return "TouchLog"; }
+    std::vector<std::vector<Touch>> frames;
+    void Update() override { frames.push_back(GetWorld().input.Touches()); }
+};
+
+TEST(HeadlessBackend, TapsBeginAndEndTheNextFrameHeldTouchesMove) {
+    Script s;
+    std::string error;
+    ASSERT_TRUE(Script::Parse("f1 touch 1,1 2,2\nf1 down 5 9,9\nf3 move 5 8,8\nf4 up 5\n", s, error));
+    World world{WorldConfig{}};
+    HeadlessBackend backend(std::move(s));
+    world.SetBackend(&backend);
+    auto& log = world.CreateObject("Log").AddComponent<TouchLog>();
+    for (int i = 0; i < 7; ++i)
+        world.Step(1.0f / 60);
+    ASSERT_EQ(log.frames.size(), 7u);
+    auto phases = [&](size_t f) {
+        std::vector<std::pair<int, TouchPhase>> out;
+        for (auto& t : log.frames[f])
+            out.emplace_back(t.fingerId, t.phase);
+        return out;
+    };
+    using P = TouchPhase;
+    EXPECT_TRUE(log.frames[0].empty());
+    EXPECT_EQ(phases(1), (std::vector<std::pair<int, P>>{{0, P::Began}, {1, P::Began}, {5, P::Began}}));
+    EXPECT_EQ(phases(2), (std::vector<std::pair<int, P>>{{0, P::Ended}, {1, P::Ended}, {5, P::Stationary}}));
+    EXPECT_EQ(phases(3), (std::vector<std::pair<int, P>>{{5, P::Moved}}));
+    EXPECT_EQ(phases(4), (std::vector<std::pair<int, P>>{{5, P::Ended}}));
+    EXPECT_TRUE(log.frames[5].empty());
+    EXPECT_FLOAT_EQ(log.frames[3][0].position.x, 8);
+}
+
+TEST(HeadlessBackend, MissingPathStopsWithTheLine) {
+    Script s;
+    std::string error;
+    ASSERT_TRUE(Script::Parse("f0 touch @Nowhere\n", s, error));
+    World world{WorldConfig{}};
+    HeadlessBackend backend(std::move(s));
+    world.SetBackend(&backend);
+    world.Step(1.0f / 60);
+    EXPECT_EQ(backend.Failure(), "line 1: no object at Nowhere");
+}
+
+} // namespace
