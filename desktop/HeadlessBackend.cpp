@@ -4,6 +4,8 @@
 #include "platform/Ui.h"
 #include "platform/World.h"
 
+#include <cstdio>
+
 HeadlessBackend::HeadlessBackend(Script s) : script(std::move(s)), done(script.Commands().size(), false) {
     snapshots.reserve(4);
 }
@@ -110,6 +112,8 @@ void HeadlessBackend::Apply(const ScriptCommand& c, World& world) {
     }
     case K::Back:
         world.input.SetBackKeyDown(true);
+        if (Trace* trace = world.GetTrace())
+            trace->Line("input", R"({"event":"back"})");
         break;
     case K::Pause:
     case K::Resume:
@@ -140,6 +144,13 @@ void HeadlessBackend::BuildTouches(World& world) {
                                      : TouchPhase::Stationary;
         s.endReported = phase == TouchPhase::Ended;
         touches.push_back(Touch{static_cast<int>(i), phase, s.position});
+        if (Trace* trace = world.GetTrace(); trace && phase != TouchPhase::Stationary) {
+            const char* name = phase == TouchPhase::Began ? "began" : phase == TouchPhase::Moved ? "moved" : "ended";
+            char fields[160];
+            std::snprintf(fields, sizeof fields, R"({"event":"touch","slot":%zu,"phase":"%s","x":%.1f,"y":%.1f})", i,
+                          name, static_cast<double>(s.position.x), static_cast<double>(s.position.y));
+            trace->Line("input", fields);
+        }
     }
 }
 

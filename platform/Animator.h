@@ -4,9 +4,11 @@
 #include "platform/FieldWriter.h"
 #include "platform/Math.h"
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class World;
@@ -84,11 +86,14 @@ public:
 
 private:
     void Apply();
+    void WarnTrack(const AnimatorState& state, size_t track, const char* what);
     const AnimatorState* Find(std::string_view name) const;
     std::string current;
     float stateTime = 0;
     bool playing = false;
+    unsigned playSerial = 0; // changes on every play and stop, so an event can tell
     std::vector<std::pair<std::string, bool>> bools;
+    std::vector<std::pair<std::string, size_t>> warnedTracks; // state name, track index
 };
 
 // Advances every enabled animator in frame phase 7.
@@ -102,4 +107,5 @@ public:
 private:
     World& world;
     std::vector<Animator*> animators;
+    bool stepping = false;
 };

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,7 @@ struct AudioClip {
 };
 
 // The assets folder: sprites/ and sounds/ with a manifest.json each giving sizes and lengths.
+// A damaged manifest logs one error and leaves its table empty; no root means no assets.
 class Assets {
 public:
     Assets(std::filesystem::path root, Log& log);
@@ -37,15 +39,18 @@ public:
     const std::filesystem::path& Root() const { return root; }
 
 private:
-    void LoadManifests();
-    std::filesystem::path root;
-    Log& log;
     struct Entry {
         std::string file;
         int width = 0, height = 0;
         float length = 0;
     };
-    std::map<std::string, Entry, std::less<>> sprites;
-    std::map<std::string, Entry, std::less<>> clips;
-    std::map<std::string, bool, std::less<>> warned;
+    using Table = std::map<std::string, Entry, std::less<>>;
+    void LoadManifests();
+    void LoadManifest(const char* folder, Table& table);
+    std::filesystem::path root;
+    Log& log;
+    Table sprites;
+    Table clips;
+    std::set<std::string, std::less<>> warnedSprites;
+    std::set<std::string, std::less<>> warnedClips;
 };

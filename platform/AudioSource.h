@@ -5,6 +5,7 @@
 #include "platform/FieldWriter.h"
 
 #include <memory>
+#include <string_view>
 #include <vector>
 
 class World;
@@ -43,6 +44,7 @@ public:
 
 private:
     float EffectiveVolume() const { return mute ? 0.0f : volume; }
+    void Note(std::string_view event) const;
     bool mute = false;
     float volume = 1;
     int channel = -1;

@@ -3,6 +3,8 @@
 #include "platform/Math.h"
 #include "platform/Ref.h"
 
+#include <vector>
+
 class World;
 class SceneObject;
 class Button;
@@ -10,7 +12,8 @@ class Graphic;
 
 // UI input: a touch that begins over the topmost raycast-target graphic selects the button it
 // belongs to (nothing when it is no button or the button is not interactable); its release over
-// the same button clicks it. A touch that begins over no button clears the selection.
+// the same button clicks it. A touch that begins over no button clears the selection; the
+// selection otherwise stays after the click.
 class EventSystem {
 public:
     explicit EventSystem(World& world);
@@ -20,12 +23,20 @@ public:
     // The selected object, or null; safe to call from any callback.
     SceneObject* CurrentSelected() const { return selected.Get(); }
     void SetSelected(SceneObject* object) { selected = object; }
-    // The topmost raycast-target graphic under a screen point (pixels, origin top-left).
+    // The topmost raycast-target graphic under a screen point (pixels, origin top-left): overlay
+    // canvases above world canvases, a higher sorting order above, later in the hierarchy above.
     Graphic* GraphicAt(Vec2 screen) const;
+    // The interactable button that a touch at the screen point would press, or null.
+    Button* ButtonAt(Vec2 screen) const;
 
 private:
+    struct Press {
+        int fingerId;
+        Ref<Button> button;
+    };
+    Ref<Button> TakePress(int fingerId);
+
     World& world;
     Ref<SceneObject> selected;
-    Ref<Button> pressed;
-    int pressedFinger = -1;
+    std::vector<Press> presses;
 };

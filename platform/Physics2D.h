@@ -4,6 +4,7 @@
 #include "platform/FieldWriter.h"
 #include "platform/Math.h"
 
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -28,9 +29,18 @@ public:
 
 protected:
     friend class Physics2D;
-    virtual void AddShape(b2Body& body, Vec2 scale) = 0;
+    // Radius (x) or half extents of the shape in world units at this world scale.
+    virtual Vec2 Extent(Vec2 scale) const = 0;
+    // Gives the body its one sensor fixture of that extent, or resizes the existing one in place
+    // so that ongoing contacts survive.
+    virtual void FitShape(b2Body& body, Vec2 extent) = 0;
+    void DescribeCollider(FieldWriter& w) const;
     b2Body* body = nullptr;
-    Vec2 shapeScale{1, 1};
+    Vec2 fitted;
+
+private:
+    size_t slot = 0;              // index in the physics' list while registered
+    bool filteredTrigger = false; // isTrigger as the contact filter last saw it
 };
 
 class CircleCollider2D : public Collider2D {
@@ -40,7 +50,8 @@ public:
     float radius = 0.5f;
 
 protected:
-    void AddShape(b2Body& body, Vec2 scale) override;
+    Vec2 Extent(Vec2 scale) const override;
+    void FitShape(b2Body& body, Vec2 extent) override;
 };
 
 class BoxCollider2D : public Collider2D {
@@ -50,7 +61,8 @@ public:
     Vec2 size{1, 1};
 
 protected:
-    void AddShape(b2Body& body, Vec2 scale) override;
+    Vec2 Extent(Vec2 scale) const override;
+    void FitShape(b2Body& body, Vec2 extent) override;
 };
 
 struct RaycastHit2D {

@@ -58,6 +58,13 @@ public:
     // Path from the top of the scene, "Root/Child/Leaf".
     std::string Path() const;
     bool IsDestroyPending() const { return destroyPending; }
+    // Whether the object lives under the root that survives scene loads (drawn after the scene).
+    bool IsPersistent() const {
+        const SceneObject* top = this;
+        while (top->parent && !top->parent->isContainer)
+            top = top->parent;
+        return top->parent && top->parent->persistent;
+    }
 
     template <class T, class... Args> T& AddComponent(Args&&... args);
     // The first component of class T (or derived) on this object, alive or about to go.

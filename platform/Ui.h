@@ -9,10 +9,13 @@
 #include <string>
 #include <vector>
 
-// Layout rectangle of a UI element, in the units of its canvas. Position and size come from
-// anchors (fractions of the parent's rectangle), pivot, anchored position and size delta.
-// Objects with a RectTransform under an overlay canvas are laid out by it; under a world canvas
-// the rectangle is centred on the object's transform (pivot at the object) in its local units.
+class Camera;
+
+// Layout rectangle of a UI element. Under an overlay canvas, position and size come from anchors
+// (fractions of the parent's rectangle), pivot, anchored position and size delta, scaled about the
+// pivot by the object's local scale; the object's local position is not used. Under a world canvas
+// the rectangle is the size delta times the world scale, placed by the pivot at the object's world
+// position.
 class RectTransform : public Component {
 public:
     const char* TypeName() const override { return "RectTransform"; }
@@ -31,17 +34,21 @@ public:
     // Sets anchors, pivot and placement in one call.
     void Set(Vec2 anchorMinValue, Vec2 anchorMaxValue, Vec2 pivotValue, Vec2 position, Vec2 size);
 
-    // Rectangle in canvas units (overlay canvas: origin bottom-left of the canvas), including
-    // the object's and its parents' local scale and position offsets.
+    // Rectangle in canvas units, origin bottom-left of the canvas, including the object's and its
+    // parents' local scale; under a world canvas, in world units.
     Rect CanvasRect() const;
     // Rectangle on the screen in pixels (origin top-left, y down): x, y is the top-left corner.
+    // Under a world canvas it goes through the main camera; empty without one.
     Rect ScreenRect() const;
+    // The same through a given camera, for callers that place many rectangles.
+    Rect ScreenRect(const Camera* camera) const;
 };
 
 enum class CanvasMode { Overlay, World };
 
 // Root of a UI tree. An overlay canvas fills the screen scaled from its reference resolution;
-// a world canvas places its elements in world space seen by the main camera.
+// a world canvas places its elements in world space seen by the main camera. A canvas inside
+// another one starts a tree of its own.
 class Canvas : public Component {
 public:
     const char* TypeName() const override { return "Canvas"; }

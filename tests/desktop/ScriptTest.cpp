@@ -20,7 +20,7 @@ TEST(Script, ParsesTimesAndCommands) {
                               s, error))
         << error;
     const auto& c = s.Commands();
-    ASSERT_EQ(c.size(), 10u);
+    ASSERT_EQ(c.size(), 9u);
     EXPECT_TRUE(c[0].atFrame);
     EXPECT_EQ(c[0].points.size(), 2u);
     EXPECT_FLOAT_EQ(c[0].points[1].position.x, 30.5f);

@@ -1,0 +1,23 @@
+#include "app/GlobalVariables.h"
+
+#include "platform/World.h"
+
+std::string GlobalVariables::applicationID;
+Ref<GlobalVariables> GlobalVariables::globalVariables;
+
+void GlobalVariables::Awake() {
+    World& world = GetWorld();
+    applicationID = "com.Quillomir.Vesperine";
+    if (!world.settings.HasKey("ScoreOfTheHighes")) {
+        world.settings.SetInt("ScoreOfTheHighes", 0);
+        world.settings.Save();
+    }
+    globalVariables = this;
+    world.DontDestroyOnLoad(Object());
+}
+
+void GlobalVariables::PostScoreToLeaderboard(int) {}
+
+void GlobalVariables::ShowLeaderboard() {}
+
+void GlobalVariables::DisableLog(std::string_view) { GetWorld().log.SetEnabled(false); }

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "platform/Component.h"
+#include "platform/Routine.h"
+#include "platform/Template.h"
+
+// Lets a double-points balloon rise now and then, about once per game length of play, beside
+// the level's own spawner (whose kind roll never gives double points).
+class DoublePointsSpawner : public Component {
+public:
+    const char* TypeName() const override { return "DoublePointsSpawner"; }
+    void Start() override;
+
+    // Created with a tag other than "Baloon" so that its creation keeps kind 6.
+    Template doublePointsBaloonPrefab;
+    // Waits as fractions of the level's game length: the first one, then every later one.
+    float firstWaitMin = 0.25f, firstWaitMax = 0.75f;
+    float laterWaitMin = 0.5f, laterWaitMax = 1.5f;
+
+private:
+    Routine DropDoublePointsBaloon(bool first);
+    void Drop();
+};

@@ -1,0 +1,14 @@
+#include "content/GameOverScores.h"
+
+#include "gameplay/LevelManager.h"
+#include "platform/Ui.h"
+#include "platform/World.h"
+
+#include <string>
+
+void GameOverScores::Update() {
+    if (LevelManager* level = LevelManager::levelManager.Get(); level && scoreText)
+        scoreText->text = "Score: " + std::to_string(level->pointsScored);
+    if (bestScoreText)
+        bestScoreText->text = "Best: " + std::to_string(GetWorld().settings.GetInt("ScoreOfTheHighes", 0));
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "platform/Component.h"
+#include "platform/Ref.h"
+
+class Text;
+
+// Shows the game's score and the stored best score on the game-over popup while it is up.
+class GameOverScores : public Component {
+public:
+    const char* TypeName() const override { return "GameOverScores"; }
+    void Update() override;
+
+    Ref<Text> scoreText;
+    Ref<Text> bestScoreText;
+};

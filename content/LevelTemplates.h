@@ -1,0 +1,12 @@
+#pragma once
+
+#include "platform/Template.h"
+
+#include <vector>
+
+// The balloon: body, inner-balloon group with "MoreBaloons" and three inner balloons, icon.
+Template BaloonTemplate();
+// The toys a toy balloon may carry; some fall, some play "FallingObjectActive".
+std::vector<Template> ToyTemplates();
+// A double-points balloon: kind 6 set by the template, body and icon, created with its own tag.
+Template DoublePointsBaloonTemplate();

@@ -1,0 +1,25 @@
+#include "content/MainScene.h"
+
+#include "content/SceneBuilding.h"
+#include "content/SoundManagerObject.h"
+#include "platform/Camera.h"
+#include "platform/Ui.h"
+#include "platform/World.h"
+
+void BuildMainScene(World& world) {
+    CreateSoundManagerObject(world);
+    world.BeginBuild();
+    SceneObject& camera = world.CreateObject("Main Camera");
+    camera.tag = "MainCamera";
+    camera.localPosition = {0, 0, -10};
+    camera.AddComponent<Camera>().orthographicSize = 5;
+
+    SceneObject& canvas = world.CreateObject("Canvas");
+    canvas.AddComponent<Canvas>().mode = CanvasMode::Overlay;
+    SceneObject& menu = UiObject(canvas, "MainMenu", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+    AddImage(menu, "Sky");
+    AddText(UiObject(menu, "Title", {0, 300}, {640, 160}), "Balloon Pop", 96, {0.15f, 0.25f, 0.45f, 1});
+    Button& play = AddButton(UiObject(menu, "PlayButton", {0, -60}, {240, 240}), "ButtonPlay");
+    play.AddListener([&world] { world.scenes.LoadScene("Level"); });
+    world.EndBuild();
+}

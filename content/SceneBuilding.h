@@ -1,0 +1,31 @@
+#pragma once
+
+#include "platform/Animator.h"
+#include "platform/Math.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+class SceneObject;
+class RectTransform;
+class Image;
+class Text;
+class Button;
+
+// Small builders shared by the scenes and templates; sizes and positions in canvas units.
+
+// A child with a layout rectangle.
+SceneObject& UiObject(SceneObject& parent, std::string name, Vec2 anchorMin, Vec2 anchorMax, Vec2 pivot,
+                      Vec2 position, Vec2 size);
+// A child with a rectangle centred on its anchor at the parent's centre.
+SceneObject& UiObject(SceneObject& parent, std::string name, Vec2 position, Vec2 size);
+// An image of the named sprite; it takes no touches unless it belongs to a button.
+Image& AddImage(SceneObject& object, std::string_view sprite, Color color = Color::White());
+Text& AddText(SceneObject& object, std::string text, float fontSize, Color color = Color::White());
+// An image button of the named sprite.
+Button& AddButton(SceneObject& object, std::string_view sprite);
+
+// Keyframes of one property; each entry is time and up to four values.
+AnimationTrack Track(std::string target, AnimatedProperty property, std::vector<Keyframe> keys);
+AnimatorState State(std::string name, float length, std::vector<AnimationTrack> tracks, bool loop = false);

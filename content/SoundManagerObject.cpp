@@ -1,0 +1,40 @@
+#include "content/SoundManagerObject.h"
+
+#include "app/SoundManager.h"
+#include "platform/Assets.h"
+#include "platform/AudioSource.h"
+#include "platform/World.h"
+
+namespace {
+
+Ref<AudioSource> AddSource(World& world, SceneObject& manager, const char* soundName, bool loop) {
+    SceneObject& holder = world.CreateObject(soundName, &manager);
+    auto& source = holder.AddComponent<AudioSource>();
+    source.clip = world.GetAssets().GetClip(soundName);
+    source.loop = loop;
+    return &source;
+}
+
+} // namespace
+
+void CreateSoundManagerObject(World& world) {
+    if (world.FindObjectOfType<SoundManager>())
+        return;
+    world.BeginBuild();
+    SceneObject& object = world.CreateObject("SoundManager");
+    auto& manager = object.AddComponent<SoundManager>();
+    manager.buttonClick = AddSource(world, object, "ButtonClick", false);
+    manager.popupArrive = AddSource(world, object, "PopupArrive", false);
+    manager.bombSound = AddSource(world, object, "BombSound", false);
+    manager.minusSec = AddSource(world, object, "MinusSec", false);
+    manager.plusSec = AddSource(world, object, "PlusSec", false);
+    manager.baloonPop = AddSource(world, object, "BaloonPop", false);
+    manager.toyPop = AddSource(world, object, "ToyPop", false);
+    manager.menuMusic = AddSource(world, object, "Music", true);
+    Assets& assets = world.GetAssets();
+    manager.musicOnImageHolder = assets.GetSprite("ButtonSoundOn");
+    manager.musicOnSprite = assets.GetSprite("ButtonSoundOn");
+    manager.musicOffImageHolder = assets.GetSprite("ButtonSoundOff");
+    manager.musicOffSprite = assets.GetSprite("ButtonSoundOff");
+    world.EndBuild();
+}

@@ -1,0 +1,102 @@
+#include "desktop/SpriteCache.h"
+
+#include "platform/Log.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Sizes below half the sprite's own are drawn from the half-size texture.
+constexpr int smallestStep = -2;
+constexpr int largestSide = 4096;
+
+bool IsSvg(const std::filesystem::path& file) {
+    std::string ext = file.extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+    return ext == ".svg";
+}
+
+} // namespace
+
+SpriteCache::SpriteCache(SDL_Renderer* rendererIn, Assets& assetsIn, Log& logIn)
+    : renderer(rendererIn), assets(assetsIn), log(logIn) {}
+
+SpriteCache::~SpriteCache() {
+    for (auto& [name, record] : records)
+        for (auto& [step, texture] : record.bySize)
+            if (texture)
+                SDL_DestroyTexture(texture);
+}
+
+int SpriteCache::TextureCount() const {
+    int n = 0;
+    for (auto& [name, record] : records)
+        n += static_cast<int>(record.bySize.size());
+    return n;
+}
+
+SDL_Texture* SpriteCache::Get(const Sprite& sprite, float pixelWidth, float pixelHeight) {
+    auto it = records.find(sprite.name);
+    if (it == records.end()) {
+        Record record;
+        record.vector = IsSvg(assets.SpriteFile(sprite.name));
+        it = records.emplace(sprite.name, std::move(record)).first;
+    }
+    Record& record = it->second;
+    if (record.failed)
+        return nullptr;
+    if (!record.vector || sprite.width <= 0 || sprite.height <= 0) {
+        auto found = record.bySize.find(0);
+        return found != record.bySize.end() ? found->second : Load(sprite, record, 0);
+    }
+    float scale = std::max(pixelWidth / static_cast<float>(sprite.width), pixelHeight / static_cast<float>(sprite.height));
+    float largest = static_cast<float>(largestSide) / static_cast<float>(std::max(sprite.width, sprite.height));
+    scale = std::min(scale, largest);
+    int step = scale > 0 ? static_cast<int>(std::ceil(2 * std::log2(scale) - 1e-3f)) : smallestStep;
+    step = std::clamp(step, smallestStep, static_cast<int>(std::floor(2 * std::log2(largest))));
+    // A texture up to twice the size needed is sharp enough; it saves rasterising every step of
+    // an animated scale.
+    auto found = record.bySize.lower_bound(step);
+    if (found != record.bySize.end() && found->first <= step + 2)
+        return found->second;
+    return Load(sprite, record, step);
+}
+
+SDL_Texture* SpriteCache::Load(const Sprite& sprite, Record& record, int step) {
+    std::filesystem::path file = assets.SpriteFile(sprite.name);
+    SDL_Surface* surface = nullptr;
+    if (file.empty()) {
+        log.Warning("Renderer: no image file for sprite " + sprite.name);
+    } else if (record.vector) {
+        float scale = std::exp2(static_cast<float>(step) / 2);
+        int w = std::max(1, static_cast<int>(std::lround(static_cast<float>(sprite.width) * scale)));
+        int h = std::max(1, static_cast<int>(std::lround(static_cast<float>(sprite.height) * scale)));
+        if (SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb")) {
+            surface = IMG_LoadSizedSVG_RW(rw, w, h);
+            SDL_RWclose(rw);
+        }
+        if (!surface)
+            log.Warning("Renderer: cannot load sprite " + sprite.name + " from " + file.string() + ": " + IMG_GetError());
+    } else {
+        surface = IMG_Load(file.c_str());
+        if (!surface)
+            log.Warning("Renderer: cannot load sprite " + sprite.name + " from " + file.string() + ": " + IMG_GetError());
+    }
+    SDL_Texture* texture = surface ? SDL_CreateTextureFromSurface(renderer, surface) : nullptr;
+    if (surface && !texture)
+        log.Warning("Renderer: cannot make a texture for sprite " + sprite.name + ": " + SDL_GetError());
+    if (surface)
+        SDL_FreeSurface(surface);
+    if (!texture) {
+        record.failed = true;
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    record.bySize[step] = texture;
+    return texture;
+}

@@ -1,0 +1,82 @@
+#include "gameplay/Baloon.h"
+
+#include "gameplay/LevelManager.h"
+#include "platform/FieldWriter.h"
+#include "platform/Ui.h"
+#include "platform/World.h"
+
+void Baloon::Describe(FieldWriter& w) const {
+    w.Field("baloonType", baloonType);
+    w.Field("movingSpeed", movingSpeed);
+}
+
+int Baloon::KindForRoll(int roll) {
+    switch (roll) {
+    case 4:
+    case 25:
+    case 43:
+        return 4;
+    case 5:
+    case 28:
+    case 41:
+        return 2;
+    case 17:
+        return 5;
+    case 27:
+        return 3;
+    default:
+        return roll < 35 || roll % 2 == 1 ? 0 : 1;
+    }
+}
+
+void Baloon::Awake() {
+    SceneObject& self = Object();
+    if (self.tag != "Baloon" && self.tag != "InnerBaloon")
+        return;
+    LevelManager* level = LevelManager::levelManager.Get();
+    if (!level) {
+        GetWorld().log.Warning("Baloon: no level manager; the balloon keeps its template kind");
+        return;
+    }
+    Random& random = GetWorld().random;
+    if (self.tag == "InnerBaloon") {
+        baloonType = random.Range(0, 2);
+        if (baloonType == 1)
+            AddRandomToy();
+        return;
+    }
+    baloonType = KindForRoll(random.Range(0, 60));
+    if (baloonType != 2)
+        if (SceneObject* group = self.GetChild(1))
+            GetWorld().Destroy(*group);
+    if (baloonType >= 3 && baloonType <= 5) {
+        const Sprite& icon = baloonType == 3   ? level->addTimeSprite
+                             : baloonType == 4 ? level->loseTimeSprite
+                                               : level->bombSprite;
+        SceneObject* iconObject = self.GetChild(2);
+        if (Image* image = iconObject ? iconObject->GetComponent<Image>() : nullptr) {
+            image->sprite = icon;
+            image->color = Color::White();
+        }
+    }
+    if (baloonType == 1)
+        AddRandomToy();
+    movingSpeed = random.Range(level->minBaloonSpeed, level->maxBaloonSpeed);
+}
+
+void Baloon::AddRandomToy() {
+    LevelManager* level = LevelManager::levelManager.Get();
+    World& world = GetWorld();
+    if (level->listOfToys.empty()) {
+        world.log.Error("Baloon: listOfToys is empty; no toy added");
+        return;
+    }
+    int i = world.random.Range(0, static_cast<int>(level->listOfToys.size()));
+    const Template& toyTemplate = level->listOfToys[static_cast<size_t>(i)];
+    SceneObject& toy = world.Instantiate(toyTemplate, {0, 0, 0}, toyTemplate.rotation);
+    toy.SetParent(&Object(), true);
+    toy.localScale = {1, 1, 1};
+    toy.localPosition = {0, 0, 0};
+}
+
+void Baloon::LateUpdate() { Object().localPosition.y += movingSpeed * GetWorld().time.deltaTime; }

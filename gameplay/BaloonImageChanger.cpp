@@ -1,0 +1,21 @@
+#include "gameplay/BaloonImageChanger.h"
+
+#include "gameplay/LevelManager.h"
+#include "platform/Ui.h"
+#include "platform/World.h"
+
+void BaloonImageChanger::Awake() {
+    LevelManager* level = LevelManager::levelManager.Get();
+    World& world = GetWorld();
+    if (!level) {
+        world.log.Warning("BaloonImageChanger: no level manager; the picture is kept");
+        return;
+    }
+    if (level->baloonImages.empty()) {
+        world.log.Error("BaloonImageChanger: baloonImages is empty; the picture is kept");
+        return;
+    }
+    int i = world.random.Range(0, static_cast<int>(level->baloonImages.size()));
+    if (Image* image = Object().GetComponent<Image>())
+        image->sprite = level->baloonImages[static_cast<size_t>(i)];
+}

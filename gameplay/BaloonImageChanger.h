@@ -1,0 +1,10 @@
+#pragma once
+
+#include "platform/Component.h"
+
+// Gives the balloon picture on its object a random colour from the level's balloon images.
+class BaloonImageChanger : public Component {
+public:
+    const char* TypeName() const override { return "BaloonImageChanger"; }
+    void Awake() override;
+};

@@ -1,0 +1,68 @@
+#include "gameplay/BaloonParticle.h"
+
+#include "platform/Animator.h"
+#include "platform/FieldWriter.h"
+#include "platform/ParticleSystem.h"
+#include "platform/Ui.h"
+#include "platform/World.h"
+
+#include <string>
+
+namespace {
+constexpr float particleSeconds = 1.4f;
+constexpr float labelSeconds = 0.35f;
+} // namespace
+
+void BaloonParticle::Describe(FieldWriter& w) const { w.Field("active", active); }
+
+void BaloonParticle::PlayBaloonParticle() { StartRoutine("BaloonParticleCoroutine", BaloonParticleCoroutine()); }
+
+void BaloonParticle::PlayAddTimeAnimation() { StartRoutine("AddTimeCoroutine", AddTimeCoroutine()); }
+
+void BaloonParticle::PlayLoseTimeAnimation() { StartRoutine("LoseTimeCoroutine", LoseTimeCoroutine()); }
+
+void BaloonParticle::PlayAddPointAnimation(int points) {
+    StartRoutine("AddPointCoroutine", AddPointCoroutine(points));
+}
+
+void BaloonParticle::PlayLabel() {
+    SceneObject* label = Object().GetChild(0);
+    if (Animator* animator = label ? label->GetComponent<Animator>() : nullptr)
+        animator->Play("TextAnimationActive", 0, 0);
+}
+
+Routine BaloonParticle::BaloonParticleCoroutine() {
+    active = true;
+    Ref<ParticleSystem> particles = Object().GetComponent<ParticleSystem>();
+    if (particles)
+        particles->Play();
+    co_await WaitForSeconds(particleSeconds);
+    if (particles)
+        particles->Stop();
+    active = false;
+}
+
+Routine BaloonParticle::AddTimeCoroutine() {
+    active = true;
+    PlayLabel();
+    co_await WaitForSeconds(labelSeconds);
+    active = false;
+}
+
+Routine BaloonParticle::LoseTimeCoroutine() {
+    active = true;
+    PlayLabel();
+    co_await WaitForSeconds(labelSeconds);
+    active = false;
+}
+
+Routine BaloonParticle::AddPointCoroutine(int points) {
+    active = true;
+    SceneObject* label = Object().GetChild(0);
+    SceneObject* textObject = label ? label->GetChild(0) : nullptr;
+    if (Text* text = textObject ? textObject->GetComponent<Text>() : nullptr)
+        text->text = "+" + std::to_string(points);
+    PlayLabel();
+    co_await WaitForSeconds(labelSeconds);
+    active = false;
+}

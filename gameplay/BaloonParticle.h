@@ -1,0 +1,29 @@
+#pragma once
+
+#include "platform/Component.h"
+#include "platform/Routine.h"
+
+// An element of an effect pool: plays one particle burst or floating label and is busy
+// meanwhile.
+class BaloonParticle : public Component {
+public:
+    const char* TypeName() const override { return "BaloonParticle"; }
+    void Describe(FieldWriter& w) const override;
+
+    bool active = false;
+
+    // Plays the particle system on this object for 1.4 s.
+    void PlayBaloonParticle();
+    // Plays the floating label on child 0 for 0.35 s.
+    void PlayAddTimeAnimation();
+    void PlayLoseTimeAnimation();
+    // The same, with "+points" on the label at child 0 of child 0.
+    void PlayAddPointAnimation(int points);
+
+private:
+    Routine BaloonParticleCoroutine();
+    Routine AddTimeCoroutine();
+    Routine LoseTimeCoroutine();
+    Routine AddPointCoroutine(int points);
+    void PlayLabel();
+};

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "platform/Component.h"
+
+// An edge trigger: removes the whole balloon whose collider enters it.
+class BaloonsDestroyer : public Component {
+public:
+    const char* TypeName() const override { return "BaloonsDestroyer"; }
+    void OnTriggerEnter2D(Collider2D& other) override;
+};

@@ -1,0 +1,214 @@
+#include "gameplay/LevelManager.h"
+
+#include "ads/AdsManager.h"
+#include "app/MenuManager.h"
+#include "gameplay/BaloonParticle.h"
+#include "gameplay/Timer.h"
+#include "platform/Camera.h"
+#include "platform/FieldWriter.h"
+#include "platform/Ui.h"
+#include "platform/World.h"
+#include "touch/FingerPower.h"
+
+#include <cmath>
+#include <string>
+
+bool LevelManager::gamePaused = false;
+bool LevelManager::gameOver = false;
+bool LevelManager::doublePointsActive = false;
+bool LevelManager::alreadyContinuedWithVideo = false;
+Ref<LevelManager> LevelManager::levelManager;
+
+namespace {
+
+MenuManager* SceneMenuManager(World& world) {
+    SceneObject* canvas = world.Find("Canvas");
+    return canvas ? canvas->GetComponent<MenuManager>() : nullptr;
+}
+
+template <class Play> void LendFromPool(std::vector<Ref<SceneObject>>& pool, Vec3 position, Play play) {
+    for (auto& element : pool) {
+        SceneObject* object = element.Get();
+        BaloonParticle* particle = object ? object->GetComponent<BaloonParticle>() : nullptr;
+        if (!particle || particle->active)
+            continue;
+        object->localPosition = position;
+        play(*particle);
+        return;
+    }
+}
+
+} // namespace
+
+void LevelManager::Describe(FieldWriter& w) const {
+    w.Field("pointsScored", pointsScored);
+    w.Field("pointsMultiplier", pointsMultiplier);
+    w.Field("gameTime", gameTime);
+    w.Field("doublePointsStartTime", doublePointsStartTime);
+    w.Field("gamePaused", gamePaused);
+    w.Field("gameOver", gameOver);
+    w.Field("doublePointsActive", doublePointsActive);
+    w.Field("alreadyContinuedWithVideo", alreadyContinuedWithVideo);
+}
+
+void LevelManager::Awake() {
+    fallingSpeed = -fallingSpeed;
+    pointsScored = 0;
+    pointsMultiplier = 1;
+    SetUpTimer();
+    doublePointsActive = false;
+    doublePointsStartTime = -1 - doublePointsDuration;
+    gamePaused = false;
+    gameOver = false;
+    AdsManager::videoReady = false;
+    alreadyContinuedWithVideo = false;
+    if (pauseButtonHolder)
+        pauseButtonHolder->anchoredPosition = {-90, -90};
+    if (timerHolder)
+        timerHolder->anchoredPosition = {20, 118};
+    if (pointsHolder)
+        pointsHolder->anchoredPosition = {22, -142};
+    if (cloudBlocker)
+        GetWorld().Destroy(*cloudBlocker);
+    levelManager = this;
+}
+
+void LevelManager::Start() { StartRoutine("SpawnBaloon", SpawnBaloon()); }
+
+void LevelManager::OnApplicationPause(bool paused) {
+    if (paused)
+        PauseGame();
+}
+
+void LevelManager::SetUpTimer() {
+    if (!timer) {
+        GetWorld().log.Warning("LevelManager: no timer to set up");
+        return;
+    }
+    timer->minutes = std::floor(gameTime / 60);
+    timer->seconds = std::fmod(gameTime, 60.0f);
+}
+
+void LevelManager::ShowScore() {
+    if (pointsTextHolder)
+        pointsTextHolder->text = std::to_string(pointsScored);
+}
+
+void LevelManager::ScorePoint(int points) {
+    pointsScored += points * pointsMultiplier;
+    ShowScore();
+}
+
+void LevelManager::PauseGame() {
+    if (gamePaused || gameOver)
+        return;
+    MenuManager* menus = SceneMenuManager(GetWorld());
+    if (menus && menus->popupOpened)
+        return;
+    if (menus)
+        menus->ShowPopUpMenu(pausePopup.Get());
+    GetWorld().SetTimeScale(0);
+    gamePaused = true;
+    if (timer)
+        timer->gamePaused = true;
+}
+
+void LevelManager::ContinueGame() { StartRoutine("UnpauseGameCoroutine", UnpauseGameCoroutine()); }
+
+Routine LevelManager::UnpauseGameCoroutine() {
+    if (MenuManager* menus = SceneMenuManager(GetWorld()))
+        menus->ClosePopUpMenu(pausePopup.Get());
+    GetWorld().SetTimeScale(1);
+    co_await WaitForSeconds(0.1f);
+    if (gamePaused && !gameOver) {
+        gamePaused = false;
+        if (timer)
+            timer->gamePaused = false;
+    }
+}
+
+void LevelManager::RestartGame() {
+    if (MenuManager* menus = SceneMenuManager(GetWorld())) {
+        if (pausePopup && pausePopup->ActiveInHierarchy())
+            menus->ClosePopUpMenu(pausePopup.Get());
+        else if (gameOverPopup && gameOverPopup->ActiveInHierarchy())
+            menus->ClosePopUpMenu(gameOverPopup.Get());
+    }
+    // A second press while the popup closes would otherwise leave two spawner chains.
+    StopRoutines("RestartGameCoroutine");
+    StartRoutine("RestartGameCoroutine", RestartGameCoroutine());
+}
+
+Routine LevelManager::RestartGameCoroutine() {
+    World& world = GetWorld();
+    world.SetTimeScale(1);
+    StopRoutines("SpawnBaloon");
+    if (Camera* camera = Camera::Main(world))
+        if (auto* finger = camera->Object().GetComponent<FingerPower>())
+            finger->ClearAdditionalLists();
+    for (SceneObject* holder : {baloonsHolder.Get(), toysHolder.Get()})
+        if (holder)
+            for (auto& child : holder->Children())
+                world.Destroy(*child);
+    co_await WaitForSeconds(0.1f);
+    world.log.Info("Trebalo bi da se pozove interstitial");
+    co_await WaitForSeconds(0.5f);
+    gameTime = gameTimeOrig;
+    gamePaused = false;
+    if (timer)
+        timer->gamePaused = false;
+    AdsManager::videoReady = false;
+    pointsScored = 0;
+    ShowScore();
+    SetUpTimer();
+    if (timer) {
+        timer->gameoverCalled = false;
+        timer->gamePaused = false;
+    }
+    gameOver = false;
+    alreadyContinuedWithVideo = false;
+    if (SceneObject* timerText = world.Find("TimerText"))
+        if (auto* found = timerText->GetComponent<Timer>())
+            found->videoAvailableChecked = false;
+    StartRoutine("SpawnBaloon", SpawnBaloon());
+}
+
+void LevelManager::HomeButtonPressed() {
+    GetWorld().SetTimeScale(1);
+    GetWorld().scenes.LoadScene("MainScene");
+}
+
+Routine LevelManager::SpawnBaloon() {
+    World& world = GetWorld();
+    co_await WaitForSeconds(world.random.Range(minBaloonSpawnTime, maxBaloonSpewnTime));
+    float x = world.random.Range(-3.0f, 3.0f);
+    if (!baloonPrefab || !baloonsHolder) {
+        world.log.Error("LevelManager: no balloon template or holder; the spawner stops");
+        co_return;
+    }
+    SceneObject& baloon = world.Instantiate(baloonPrefab, {x, -6, 90}, baloonPrefab.rotation);
+    baloon.SetParent(baloonsHolder.Get(), true);
+    baloon.localScale = {1, 1, 1};
+    baloon.SetAsFirstSibling();
+    StartRoutine("SpawnBaloon", SpawnBaloon());
+}
+
+void LevelManager::PlayParticleOnPosition(Vec3 position) {
+    LendFromPool(baloonParticlesPool, position, [](BaloonParticle& p) { p.PlayBaloonParticle(); });
+}
+
+void LevelManager::PlayBombParticleOnPosition(Vec3 position) {
+    LendFromPool(bombParticlesPool, position, [](BaloonParticle& p) { p.PlayBaloonParticle(); });
+}
+
+void LevelManager::PlayAddTimeOnPosition(Vec3 position) {
+    LendFromPool(addTimeAnimationsPool, position, [](BaloonParticle& p) { p.PlayAddTimeAnimation(); });
+}
+
+void LevelManager::PlayLoseTimeOnPosition(Vec3 position) {
+    LendFromPool(loseTimeAnimationsPool, position, [](BaloonParticle& p) { p.PlayLoseTimeAnimation(); });
+}
+
+void LevelManager::PlayAddPointOnPosition(Vec3 position, int points) {
+    LendFromPool(addPointsAnimationsPool, position, [points](BaloonParticle& p) { p.PlayAddPointAnimation(points); });
+}

@@ -1,0 +1,109 @@
+#include "gameplay/Timer.h"
+
+#include "ads/AdsManager.h"
+#include "app/GlobalVariables.h"
+#include "app/MenuManager.h"
+#include "gameplay/LevelManager.h"
+#include "platform/FieldWriter.h"
+#include "platform/Ui.h"
+#include "platform/World.h"
+
+#include <cmath>
+
+namespace {
+
+// Whole part toward zero, never below zero: a fraction left by AddTime shows as its whole seconds.
+std::string WholeDigits(float value) {
+    return std::to_string(value > 0 ? static_cast<long long>(value) : 0LL);
+}
+
+} // namespace
+
+void Timer::Describe(FieldWriter& w) const {
+    w.Field("minutes", minutes);
+    w.Field("seconds", seconds);
+    w.Field("miliseconds", miliseconds);
+    w.Field("gameoverCalled", gameoverCalled);
+    w.Field("gamePaused", gamePaused);
+    w.Field("videoAvailableChecked", videoAvailableChecked);
+}
+
+void Timer::Awake() {
+    timer = Object().GetComponent<Text>();
+    if (!timer)
+        GetWorld().log.Warning("Timer: no text label on " + Object().name);
+    videoAvailableChecked = false;
+    gameoverCalled = false;
+    gamePaused = false;
+}
+
+void Timer::Update() {
+    if (gamePaused)
+        return;
+    if (miliseconds <= 0) {
+        if (seconds <= 0) {
+            minutes -= 1;
+            seconds = 59;
+        } else {
+            seconds -= 1;
+        }
+        miliseconds = 100;
+    }
+    miliseconds -= 100 * GetWorld().time.deltaTime;
+    secondsString = (seconds < 10 ? "0" : "") + WholeDigits(seconds);
+    if (seconds < 5 && minutes < 1) {
+        if (timer)
+            timer->color = {1, 0, 0, timer->color.a};
+        if (!videoAvailableChecked) {
+            videoAvailableChecked = true;
+            if (!LevelManager::alreadyContinuedWithVideo)
+                if (AdsManager* ads = AdsManager::Instance(GetWorld()))
+                    ads->IsVideoRewardAvailable();
+        }
+    } else if (timer) {
+        timer->color = {1, 1, 1, timer->color.a};
+    }
+    milisecondsString = (miliseconds < 10 ? "0" : "") + WholeDigits(miliseconds);
+    if (minutes >= 0) {
+        if (timer)
+            timer->text = WholeDigits(minutes) + ":" + secondsString + ":" + milisecondsString;
+        return;
+    }
+    if (timer)
+        timer->text = "0:00";
+    if (!gameoverCalled)
+        GameOver();
+}
+
+void Timer::GameOver() {
+    World& world = GetWorld();
+    LevelManager::gameOver = true;
+    world.SetTimeScale(0);
+    LevelManager* level = LevelManager::levelManager.Get();
+    SceneObject* canvas = world.Find("Canvas");
+    if (MenuManager* menus = canvas ? canvas->GetComponent<MenuManager>() : nullptr; menus && level)
+        menus->ShowPopUpMenu(level->gameOverPopup.Get());
+    if (level && AdsManager::videoReady && !LevelManager::alreadyContinuedWithVideo && level->watchVideoPanelHolder)
+        level->watchVideoPanelHolder->SetActive(true);
+    gameoverCalled = true;
+    if (!level) {
+        world.log.Warning("Timer: no level manager; no score to keep");
+        return;
+    }
+    if (world.settings.GetInt("ScoreOfTheHighes", 0) < level->pointsScored) {
+        world.settings.SetInt("ScoreOfTheHighes", level->pointsScored);
+        if (GlobalVariables* global = GlobalVariables::globalVariables.Get())
+            global->PostScoreToLeaderboard(level->pointsScored);
+    }
+}
+
+void Timer::AddTime(float sec) {
+    seconds += sec;
+    if (seconds >= 60) {
+        minutes += std::floor(seconds / 60);
+        seconds = std::fmod(seconds, 60.0f);
+    } else if (seconds <= 0) {
+        minutes = 0;
+        seconds = 0;
+    }
+}

@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RunResult {
+    int status = -1;
+    std::string output;
+    std::vector<nlohmann::json> trace;
+};
+
+class RunnerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("bp-runner-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    RunResult Run(const std::string& script, const std::string& args) {
+        std::ofstream(dir / "script.txt") << script;
+        std::string command = std::string(BALLOONPOP_EXE) + " --headless --data-dir " + (dir / "data").string() +
+                              " --script " + (dir / "script.txt").string() + " --trace " +
+                              (dir / "trace.jsonl").string() + " " + args + " 2>" + (dir / "err.txt").string();
+        RunResult r;
+        int raw = std::system(command.c_str());
+        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        std::ifstream err(dir / "err.txt");
+        std::stringstream ss;
+        ss << err.rdbuf();
+        r.output = ss.str();
+        std::ifstream in(dir / "trace.jsonl");
+        for (std::string line; std::getline(in, line);)
+            r.trace.push_back(nlohmann::json::parse(line));
+        return r;
+    }
+    fs::path dir;
+};
+
+TEST_F(RunnerTest, ScriptedRunTraceReadsLineByLine) {
+    RunResult r = Run("f2 touch 100,200 300,400\n"
+                      "f4 back\n"
+                      "f5 pause\n"
+                      "f6 resume\n"
+                      "f7 snapshot\n"
+                      "f8 quit\n",
+                      "--scene Demo --seconds 5");
+    ASSERT_EQ(r.status, 0) << r.output;
+    std::vector<std::string> kinds;
+    for (auto& line : r.trace) {
+        ASSERT_TRUE(line.contains("f") && line.contains("t") && line.contains("kind")) << line;
+        std::string kind = line["kind"];
+        if (kind != "log" && kind != "setting" && kind != "save" && kind != "sound")
+            kinds.push_back(kind);
+    }
+    std::vector<std::string> want{"scene", "input", "input", "input", "input", "input", "app", "app", "snapshot", "end"};
+    EXPECT_EQ(kinds, want);
+    EXPECT_EQ(r.trace.back()["frames"], 9);
+    auto snapshot = std::find_if(r.trace.begin(), r.trace.end(), [](auto& l) { return l["kind"] == "snapshot"; });
+    ASSERT_NE(snapshot, r.trace.end());
+    EXPECT_EQ((*snapshot)["f"], 7);
+    EXPECT_TRUE((*snapshot)["tree"].is_array());
+}
+
+TEST_F(RunnerTest, BadScriptLineStopsWithItsNumberAndStatusTwo) {
+    RunResult r = Run("f1 touch 1,1\nf2 jump\n", "--scene Demo");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.output.find("line 2: unknown command 'jump'"), std::string::npos) << r.output;
+}
+
+TEST_F(RunnerTest, UnknownSceneAndBadOptionsStopWithStatusTwo) {
+    EXPECT_EQ(Run("", "--scene Nowhere").status, 2);
+    EXPECT_EQ(Run("", "--size 12by3").status, 2);
+}
+
+} // namespace

@@ -1,0 +1,108 @@
+#include "touch/FingerPower.h"
+
+#include "gameplay/LevelManager.h"
+#include "platform/Camera.h"
+#include "platform/EventSystem.h"
+#include "platform/FieldWriter.h"
+#include "platform/Input.h"
+#include "platform/World.h"
+
+#include <array>
+
+namespace {
+// Room for every balloon a chain can reach, so a chain never grows the lists.
+constexpr size_t bombListCapacity = 64;
+constexpr size_t targetListCapacity = 512;
+
+constexpr std::array<const char*, FingerPower::slotCount> slotTypeNames = {
+    "FingerPower",  "FingerPower1", "FingerPower2", "FingerPower3", "FingerPower4",
+    "FingerPower5", "FingerPower6", "FingerPower7", "FingerPower8", "FingerPower9"};
+} // namespace
+
+const char* FingerPower::TypeName() const {
+    return slot >= 0 && slot < slotCount ? slotTypeNames[static_cast<size_t>(slot)] : "FingerPower";
+}
+
+void FingerPower::Describe(FieldWriter& w) const {
+    w.Field("slot", slot);
+    w.Field("pierce", pierce);
+    w.Field("listOfBombs", static_cast<int>(listOfBombs.size()));
+    w.Field("listOfObjectsThatNeedCallingClickOn", static_cast<int>(listOfObjectsThatNeedCallingClickOn.size()));
+}
+
+void FingerPower::Awake() {
+    listOfBombs.clear();
+    listOfObjectsThatNeedCallingClickOn.clear();
+    listOfBombs.reserve(bombListCapacity);
+    listOfObjectsThatNeedCallingClickOn.reserve(targetListCapacity);
+}
+
+void FingerPower::Update() {
+    World& world = GetWorld();
+    const auto& touches = world.input.Touches();
+    // A slot outside 0..9 never matches a touch.
+    if (slot >= 0 && slot < slotCount && static_cast<int>(touches.size()) > slot) {
+        const Touch& touch = touches[static_cast<size_t>(slot)];
+        if (touch.phase == TouchPhase::Began && !LevelManager::gamePaused && !LevelManager::gameOver &&
+            !world.Ui().CurrentSelected())
+            Click({touch.position.x, touch.position.y, 0});
+    }
+
+    LevelManager* level = LevelManager::levelManager.Get();
+    if (LevelManager::doublePointsActive && level &&
+        static_cast<float>(world.time.time) > level->doublePointsStartTime + level->doublePointsDuration) {
+        LevelManager::doublePointsActive = false;
+        level->pointsMultiplier = 1;
+        if (SceneObject* indicator = level->doubleCoinsIndicator.Get())
+            indicator->SetActive(false);
+    }
+}
+
+void FingerPower::Click(Vec3 clickPosition) {
+    World& world = GetWorld();
+    LevelManager* level = LevelManager::levelManager.Get();
+    Camera* camera = Camera::Main(world);
+    if (!level || !camera) {
+        world.log.Warning("FingerPower: touch ignored, no level manager or main camera");
+        return;
+    }
+    Vec3 point = camera->ScreenToWorldPoint({clickPosition.x, clickPosition.y});
+    if (pierce)
+        ClickPierce(*level, point.XY());
+    else
+        ClickSingleHit(*level, point.XY());
+}
+
+Routine FingerPower::DestroyObjectAfterDelay(Ref<SceneObject> go) {
+    co_await WaitForSeconds(0.1f);
+    if (SceneObject* target = go.Get())
+        target->GetWorld().Destroy(*target);
+}
+
+void FingerPower::ClearAdditionalLists() {
+    listOfBombs.clear();
+    listOfObjectsThatNeedCallingClickOn.clear();
+}
+
+void FingerPower::StartDelayedDestroy(SceneObject* target) {
+    if (target)
+        StartRoutine("DestroyObjectAfterDelay", DestroyObjectAfterDelay(target));
+}
+
+void FingerPower::StartRelease(SceneObject& cluster) {
+    StartRoutine("ChangeParentForInnerBallonsToBaloonsHolder", ChangeParentForInnerBallonsToBaloonsHolder(&cluster));
+}
+
+void FingerPower::EndOfPop(LevelManager& level, SceneObject* target, SceneObject& baloon) {
+    StartDelayedDestroy(target);
+    level.PlayParticleOnPosition(baloon.localPosition);
+}
+
+void FingerPower::OpenDoublePoints(LevelManager& level) {
+    LevelManager::doublePointsActive = true;
+    level.ScorePoint(1);
+    level.doublePointsStartTime = static_cast<float>(GetWorld().time.time);
+    level.pointsMultiplier = 2;
+    if (SceneObject* indicator = level.doubleCoinsIndicator.Get(); indicator && !indicator->ActiveSelf())
+        indicator->SetActive(true);
+}

@@ -1,0 +1,118 @@
+#include "app/SoundManager.h"
+#include "gameplay/Baloon.h"
+#include "gameplay/LevelManager.h"
+#include "gameplay/Timer.h"
+#include "platform/Animator.h"
+#include "platform/Physics2D.h"
+#include "platform/World.h"
+#include "touch/FingerPower.h"
+#include "touch/PopLayout.h"
+
+using namespace PopLayout;
+
+void FingerPower::ClickSingleHit(LevelManager& level, Vec2 point) {
+    RaycastHit2D first = GetWorld().Physics().Raycast(point, {0, 0});
+    if (!first)
+        return;
+    first.collider->SetEnabled(false);
+    SceneObject& hit = first.collider->Object();
+    SceneObject* baloon = hit.Parent();
+    if (!baloon || (baloon->tag != tagBaloon && baloon->tag != tagInnerBaloon))
+        return;
+    if (hit.tag != tagPointBaloon) {
+        if (hit.tag == tagPointToy) {
+            level.ScorePoint(3);
+            GetWorld().Destroy(*baloon);
+        }
+        return;
+    }
+    Baloon* kind = baloon->GetComponent<Baloon>();
+    if (!kind)
+        level.PlayParticleOnPosition(baloon->localPosition);
+    else if (baloon->tag == tagBaloon)
+        SingleHitBaloonByKind(level, *baloon, *kind, hit);
+    else
+        SingleHitInnerBaloon(level, *baloon, *kind);
+}
+
+void FingerPower::SingleHitBaloonByKind(LevelManager& level, SceneObject& baloon, Baloon& kind, SceneObject& body) {
+    switch (kind.baloonType) {
+    case kindPlain:
+        level.ScorePoint(1);
+        SoundManager::PlaySound("BaloonPop");
+        EndOfPop(level, &baloon, baloon);
+        break;
+    case kindToy: {
+        if (SceneObject* toys = level.toysHolder.Get())
+            baloon.SetParent(toys, true);
+        if (auto* animator = ComponentOf<Animator>(baloon.GetChild(1))) {
+            kind.movingSpeed = 0;
+            animator->Play("FallingObjectActive", 0, 0);
+        } else {
+            kind.movingSpeed = level.fallingSpeed;
+        }
+        level.ScorePoint(1);
+        SoundManager::PlaySound("BaloonPop");
+        EndOfPop(level, baloon.GetChild(0), baloon);
+        break;
+    }
+    case kindCluster:
+        if (auto* spread = ComponentOf<Animator>(ChildOf(baloon.GetChild(0), 0)))
+            spread->Play("BaloonsSpread");
+        level.ScorePoint(1);
+        SoundManager::PlaySound("BaloonPop");
+        StartRelease(baloon);
+        EndOfPop(level, &body, baloon);
+        break;
+    case kindAddTime:
+        level.ScorePoint(1);
+        SoundManager::PlaySound("PlusSec");
+        if (Timer* timer = level.timer.Get())
+            timer->AddTime(level.addTimeAmount);
+        EndOfPop(level, &baloon, baloon);
+        break;
+    case kindLoseTime:
+        level.ScorePoint(1);
+        SoundManager::PlaySound("MinusSec");
+        if (Timer* timer = level.timer.Get())
+            timer->AddTime(-level.substractTimeAmount);
+        EndOfPop(level, &baloon, baloon);
+        break;
+    case kindBomb:
+        level.ScorePoint(1);
+        SoundManager::PlaySound("BombSound");
+        BombChain(level, baloon, false);
+        EndOfPop(level, &baloon, baloon);
+        break;
+    case kindDoublePoints:
+        OpenDoublePoints(level);
+        EndOfPop(level, &baloon, baloon);
+        break;
+    default:
+        level.PlayParticleOnPosition(baloon.localPosition);
+        break;
+    }
+}
+
+void FingerPower::SingleHitInnerBaloon(LevelManager& level, SceneObject& baloon, Baloon& kind) {
+    if (kind.baloonType == kindToy) {
+        if (SceneObject* toys = level.toysHolder.Get())
+            baloon.SetParent(toys, true);
+        baloon.localPosition.z = 0;
+        if (auto* animator = ComponentOf<Animator>(baloon.GetChild(0))) {
+            kind.movingSpeed = 0;
+            animator->Play("FallingObjectActive", 0, 0);
+        } else {
+            kind.movingSpeed = level.fallingSpeed;
+        }
+        level.ScorePoint(1);
+        SoundManager::PlaySound("BaloonPop");
+        EndOfPop(level, baloon.GetChild(1), baloon);
+    } else if (kind.baloonType == kindPlain) {
+        level.ScorePoint(1);
+        SoundManager::PlaySound("BaloonPop");
+        EndOfPop(level, &baloon, baloon);
+    } else {
+        level.PlayParticleOnPosition(baloon.localPosition);
+    }
+}
