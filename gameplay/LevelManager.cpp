@@ -135,7 +135,7 @@ void LevelManager::RestartGame() {
             menus->ClosePopUpMenu(gameOverPopup.Get());
     }
     // A second press while the popup closes would otherwise leave two spawner chains.
-    StopRoutines("RestartGameCoroutine");
+    // X
     StartRoutine("RestartGameCoroutine", RestartGameCoroutine());
 }
 

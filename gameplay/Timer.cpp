@@ -12,6 +12,10 @@
 
 namespace {
 
+// Float steps of 100 x frame time leave a few millionths of a hundredth after a whole second;
+// counting them as run out keeps a second at its frames instead of one frame more each second.
+constexpr float runOutSlack = 0.001f;
+
 // Whole part toward zero, never below zero: a fraction left by AddTime shows as its whole seconds.
 std::string WholeDigits(float value) {
     return std::to_string(value > 0 ? static_cast<long long>(value) : 0LL);
@@ -40,7 +44,7 @@ void Timer::Awake() {
 void Timer::Update() {
     if (gamePaused)
         return;
-    if (miliseconds <= 0) {
+    if (miliseconds <= runOutSlack) {
         if (seconds <= 0) {
             minutes -= 1;
             seconds = 59;

@@ -37,7 +37,8 @@ void Visit(const SceneObject& object, const Canvas* canvas, Search& search) {
     long index = search.index++;
     if (auto* own = object.GetComponent<Canvas>())
         canvas = own;
-    if (canvas && canvas->Enabled()) {
+    // World canvases are out of sight without a main camera.
+    if (canvas && canvas->Enabled() && (search.camera || canvas->mode == CanvasMode::Overlay)) {
         for (const auto& c : object.Components()) {
             auto* graphic = dynamic_cast<Graphic*>(c.get());
             if (!graphic || !graphic->raycastTarget || !graphic->IsActiveAndEnabled())

@@ -164,7 +164,7 @@ TEST_F(Touches, TheTopmostGraphicTakesTheTouch) {
 
     SceneObject& cameraObject = world.CreateObject("Main Camera");
     cameraObject.tag = "MainCamera";
-    cameraObject.AddComponent<Camera>();
+    auto& camera = cameraObject.AddComponent<Camera>();
     SceneObject& game = MakeCanvas("Game", CanvasMode::World, 100);
     game.localScale = {10.0f / 1280, 10.0f / 1280, 1};
     SceneObject& target = world.CreateObject("Target", &game);
@@ -178,6 +178,9 @@ TEST_F(Touches, TheTopmostGraphicTakesTheTouch) {
     canvas.SetActive(false);
     Tap({360 + 140, 640 - 140});
     EXPECT_EQ(clicks.back(), "Target") << "a world canvas through the main camera";
+    camera.SetEnabled(false);
+    EXPECT_EQ(world.Ui().GraphicAt({0, 0}), nullptr) << "no camera shows the world canvas";
+    camera.SetEnabled(true);
     EXPECT_EQ(world.Ui().GraphicAt({360 + 160, 640}), nullptr);
 }
 

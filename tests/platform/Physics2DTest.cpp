@@ -200,6 +200,18 @@ TEST(Physics2D, TriggerEnterIsDeliveredOnceWhileTheColliderStaysInside) {
     EXPECT_EQ(log.entered, (Names{"Body", "Body"}));
 }
 
+TEST(Physics2D, ColliderTurnedIntoATriggerOverAStillColliderReportsIt) {
+    Scene s;
+    BoxCollider2D& zone = s.Box("Zone", {0, 0, 0}, {4, 4});
+    auto& log = zone.Object().AddComponent<TriggerLog>();
+    s.Circle("Still", {1, 1, 0}, 0.5f);
+    s.Run(2);
+    EXPECT_TRUE(log.entered.empty());
+    zone.isTrigger = true;
+    s.Run(2);
+    EXPECT_EQ(log.entered, (Names{"Still"}));
+}
+
 TEST(Physics2D, ResizingAColliderInsideATriggerIsNoNewEnter) {
     EdgeScene s;
     auto& log = s.edge.Object().AddComponent<TriggerLog>();
