@@ -20,4 +20,6 @@ void GlobalVariables::PostScoreToLeaderboard(int) {}
 
 void GlobalVariables::ShowLeaderboard() {}
 
-void GlobalVariables::DisableLog(std::string_view) { GetWorld().log.SetEnabled(false); }
+void GlobalVariables::DisableLog(std::string_view) {
+    GetWorld().log.SetEnabled(false);
+}

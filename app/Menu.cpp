@@ -5,7 +5,9 @@
 #include "platform/Ui.h"
 #include "platform/World.h"
 
-void Menu::Describe(FieldWriter& w) const { w.Field("IsOpen", IsOpen()); }
+void Menu::Describe(FieldWriter& w) const {
+    w.Field("IsOpen", IsOpen());
+}
 
 void Menu::Awake() {
     _animtor = Object().GetComponent<Animator>();
@@ -30,7 +32,9 @@ void Menu::SetIsOpen(bool value) {
         animator->SetBool("IsOpen", value);
 }
 
-void Menu::ResetObject() { Object().SetActive(false); }
+void Menu::ResetObject() {
+    Object().SetActive(false);
+}
 
 void Menu::DisableObject(std::string_view gameObjectName) {
     SceneObject* object = GetWorld().Find(gameObjectName);

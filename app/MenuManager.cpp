@@ -1,6 +1,7 @@
 #include "app/MenuManager.h"
 
 #include "app/Menu.h"
+#include "app/SoundManager.h"
 #include "platform/FieldWriter.h"
 #include "platform/Ui.h"
 #include "platform/World.h"
@@ -29,6 +30,7 @@ void MenuManager::ShowPopUpMenu(SceneObject* menu) {
     currentPopUpMenu = menu->GetComponent<Menu>();
     if (currentPopUpMenu)
         currentPopUpMenu->SetIsOpen(true);
+    SoundManager::PlaySound("PopupArrive");
     StartRoutine("PopUpOpeningWait", PopUpOpeningWait());
 }
 

@@ -32,7 +32,8 @@ public:
     }
 };
 
-std::unique_ptr<World> BuildScene() {
+// Turned balloons lean by up to 9 degrees either way.
+std::unique_ptr<World> BuildScene(bool turned) {
     WorldConfig config;
     config.assetsDir = assetsDir;
     config.headless = false;
@@ -56,7 +57,8 @@ std::unique_ptr<World> BuildScene() {
     for (int i = 0; i < 200; ++i) {
         SceneObject& baloon = w.CreateObject("Baloon", &holder);
         baloon.localPosition = {static_cast<float>(i % 10) * 70 - 315, static_cast<float>(i / 10) * 70 - 700, 0};
-        baloon.localRotation = static_cast<float>(i % 7) * 3 - 9;
+        if (turned)
+            baloon.localRotation = static_cast<float>(i % 7) * 3 - 9;
         baloon.AddComponent<Riser>();
         SceneObject& body = w.CreateObject("Body", &baloon);
         body.AddComponent<RectTransform>().sizeDelta = {100, 150};
@@ -108,7 +110,7 @@ void RunFrames(benchmark::State& state, World& world, SdlBackend& backend) {
 }
 
 void BM_FrameOffscreen(benchmark::State& state) {
-    auto world = BuildScene();
+    auto world = BuildScene(state.range(2) != 0);
     std::string error;
     auto backend = SdlBackend::CreateOffscreen(*world, static_cast<int>(state.range(0)),
                                                static_cast<int>(state.range(1)), error);
@@ -116,16 +118,22 @@ void BM_FrameOffscreen(benchmark::State& state) {
         state.SkipWithError(error.c_str());
         return;
     }
+    backend->SetDrawEachFrame(true);
     RunFrames(state, *world, *backend);
 }
-BENCHMARK(BM_FrameOffscreen)->Args({540, 960})->Args({720, 1280})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameOffscreen)
+    ->ArgNames({"w", "h", "turned"})
+    ->Args({540, 960, 0})
+    ->Args({720, 1280, 0})
+    ->Args({540, 960, 1})
+    ->Unit(benchmark::kMillisecond);
 
 void BM_FrameInWindow(benchmark::State& state) {
     if (!DisplayAvailable()) {
         state.SkipWithError("no display (run under xvfb-run)");
         return;
     }
-    auto world = BuildScene();
+    auto world = BuildScene(state.range(0) != 0);
     std::string error;
     auto backend = SdlBackend::CreateWindowed(*world, 540, 960, error);
     if (!backend) {
@@ -134,7 +142,7 @@ void BM_FrameInWindow(benchmark::State& state) {
     }
     RunFrames(state, *world, *backend);
 }
-BENCHMARK(BM_FrameInWindow)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameInWindow)->ArgName("turned")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

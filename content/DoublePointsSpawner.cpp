@@ -5,7 +5,9 @@
 #include "platform/Ui.h"
 #include "platform/World.h"
 
-void DoublePointsSpawner::Start() { StartRoutine("DropDoublePointsBaloon", DropDoublePointsBaloon(true)); }
+void DoublePointsSpawner::Start() {
+    StartRoutine("DropDoublePointsBaloon", DropDoublePointsBaloon(true));
+}
 
 Routine DoublePointsSpawner::DropDoublePointsBaloon(bool first) {
     World& world = GetWorld();
@@ -24,7 +26,8 @@ void DoublePointsSpawner::Drop() {
         return;
     }
     float x = world.random.Range(-2.5f, 2.5f);
-    SceneObject& baloon = world.Instantiate(doublePointsBaloonPrefab, {x, -6, 90}, doublePointsBaloonPrefab.rotation);
+    SceneObject& baloon =
+        world.Instantiate(doublePointsBaloonPrefab, {x, -6, 90}, doublePointsBaloonPrefab.rotation);
     // From here on it is a balloon like any other for touches and edge triggers.
     baloon.tag = "Baloon";
     if (auto* kind = baloon.GetComponent<Baloon>())

@@ -35,7 +35,7 @@ void AddEdgeTrigger(SceneObject& parent, std::string name, Vec2 position, Vec2 s
 }
 
 void AddCloud(SceneObject& parent, Vec2 position) {
-    SceneObject& cloud = UiObject(parent, "Cloud", position, {240, 128});
+    SceneObject& cloud = WorldUiObject(parent, "Cloud", position, {240, 128});
     cloud.tag = "Cloud";
     AddImage(cloud, "Cloud");
     cloud.AddComponent<BoxCollider2D>().size = {220, 100};
@@ -71,7 +71,8 @@ AnimatorState FloatingLabel(Color color) {
                          {0.6f, {color.r, color.g, color.b, 0}}})});
 }
 
-std::vector<Ref<SceneObject>> LabelPool(SceneObject& effects, std::string name, std::string text, Color color) {
+std::vector<Ref<SceneObject>> LabelPool(SceneObject& effects, std::string name, std::string text,
+                                        Color color) {
     World& world = effects.GetWorld();
     SceneObject& holder = world.CreateObject(std::move(name), &effects);
     std::vector<Ref<SceneObject>> pool;
@@ -80,7 +81,8 @@ std::vector<Ref<SceneObject>> LabelPool(SceneObject& effects, std::string name, 
         element.AddComponent<BaloonParticle>();
         SceneObject& floating = world.CreateObject("Floating", &element);
         floating.AddComponent<Animator>().states.push_back(FloatingLabel(color));
-        AddText(UiObject(floating, "Label", {0, 0}, {220, 90}), text, 64, {color.r, color.g, color.b, 0});
+        AddText(WorldUiObject(floating, "Label", {0, 0}, {220, 90}), text, 64,
+                {color.r, color.g, color.b, 0});
         pool.emplace_back(&element);
     }
     return pool;
@@ -106,8 +108,8 @@ void BuildPlayArea(World& world, LevelManager& level) {
 
     SceneObject& panel = world.CreateObject("GamePanel", &canvas);
     panel.AddComponent<Animator>().states.push_back(Shake());
-    AddImage(UiObject(panel, "Background", {0, 0}, {760, 1350}), "Sky");
-    AddImage(UiObject(panel, "Sun", {-230, 480}, {170, 170}), "Sun");
+    AddImage(WorldUiObject(panel, "Background", {0, 0}, {760, 1350}), "Sky");
+    AddImage(WorldUiObject(panel, "Sun", {215, 390}, {160, 160}), "Sun");
     SceneObject& baloons = world.CreateObject("BaloonsHolder", &panel);
     SceneObject& toys = world.CreateObject("ToysHolder", &panel);
     SceneObject& clouds = world.CreateObject("Clouds", &panel);
@@ -141,13 +143,15 @@ void BuildPlayArea(World& world, LevelManager& level) {
 void AddPopupAnimator(SceneObject& popup) {
     auto& animator = popup.AddComponent<Animator>();
     animator.unscaledTime = true;
-    animator.states.push_back(State("Open", 0.3f,
-                                    {Track("Panel", AnimatedProperty::Scale,
-                                           {{0, {0.4f, 0.4f, 1, 0}}, {0.2f, {1.08f, 1.08f, 1, 0}}, {0.3f, {1, 1, 1, 0}}}),
-                                     Track("", AnimatedProperty::Color, {{0, {0, 0, 0, 0}}, {0.2f, {0, 0, 0, 0.5f}}})}));
-    animator.states.push_back(State("Close", 0.15f,
-                                    {Track("Panel", AnimatedProperty::Scale, {{0, {1, 1, 1, 0}}, {0.15f, {0.2f, 0.2f, 1, 0}}}),
-                                     Track("", AnimatedProperty::Color, {{0, {0, 0, 0, 0.5f}}, {0.15f, {0, 0, 0, 0}}})}));
+    animator.states.push_back(
+        State("Open", 0.3f,
+              {Track("Panel", AnimatedProperty::Scale,
+                     {{0, {0.4f, 0.4f, 1, 0}}, {0.2f, {1.08f, 1.08f, 1, 0}}, {0.3f, {1, 1, 1, 0}}}),
+               Track("", AnimatedProperty::Color, {{0, {0, 0, 0, 0}}, {0.2f, {0, 0, 0, 0.5f}}})}));
+    animator.states.push_back(
+        State("Close", 0.15f,
+              {Track("Panel", AnimatedProperty::Scale, {{0, {1, 1, 1, 0}}, {0.15f, {0.2f, 0.2f, 1, 0}}}),
+               Track("", AnimatedProperty::Color, {{0, {0, 0, 0, 0.5f}}, {0.15f, {0, 0, 0, 0}}})}));
     animator.transitions.push_back({"IsOpen", true, "Open"});
     animator.transitions.push_back({"IsOpen", false, "Close"});
 }
@@ -165,8 +169,9 @@ SceneObject& Popup(SceneObject& canvas, std::string name, std::string title) {
     return popup;
 }
 
-template <class Handler> Button& LevelButton(SceneObject& parent, std::string name, std::string_view sprite, Vec2 at,
-                                             LevelManager& level, Handler handler) {
+template <class Handler>
+Button& LevelButton(SceneObject& parent, std::string name, std::string_view sprite, Vec2 at,
+                    LevelManager& level, Handler handler) {
     Button& button = AddButton(UiObject(parent, std::move(name), at, {170, 170}), sprite);
     button.AddListener([levelRef = Ref<LevelManager>(&level), handler] {
         if (LevelManager* target = levelRef.Get())
@@ -185,10 +190,12 @@ void BuildHud(World& world, LevelManager& level) {
     SceneObject& hud = UiObject(canvas, "HUD", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
     SceneObject& bar = UiObject(hud, "TopBar", {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 260});
 
-    SceneObject& pauseHolder = UiObject(bar, "PauseButtonHolder", {1, 1}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {130, 130});
+    SceneObject& pauseHolder =
+        UiObject(bar, "PauseButtonHolder", {1, 1}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {130, 130});
     LevelButton(pauseHolder, "PauseButton", "ButtonPause", {0, 0}, level, &LevelManager::PauseGame);
 
-    SceneObject& timerHolder = UiObject(bar, "TimerHolder", {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 0}, {300, 100});
+    SceneObject& timerHolder =
+        UiObject(bar, "TimerHolder", {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 0}, {300, 100});
     AddImage(timerHolder, "White", hudBacking);
     SceneObject& timerText = UiObject(timerHolder, "TimerText", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
     AddText(timerText, "", 64);
@@ -196,25 +203,30 @@ void BuildHud(World& world, LevelManager& level) {
 
     SceneObject& pointsHolder = UiObject(bar, "PointsHolder", {0, 1}, {0, 1}, {0, 0}, {0, 0}, {200, 100});
     AddImage(pointsHolder, "White", hudBacking);
-    SceneObject& pointsText = UiObject(pointsHolder, "PointsText", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+    SceneObject& pointsText =
+        UiObject(pointsHolder, "PointsText", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
     Text& points = AddText(pointsText, "0", 64);
 
-    SceneObject& doubled = UiObject(bar, "DoublePointsIndicator", {0, 1}, {0, 1}, {0, 1}, {26, -152}, {160, 80});
+    SceneObject& doubled =
+        UiObject(bar, "DoublePointsIndicator", {0, 1}, {0, 1}, {0, 1}, {26, -152}, {160, 80});
     AddImage(UiObject(doubled, "Icon", {0, 0}, {0, 1}, {0, 0.5f}, {0, 0}, {80, 80}), "IconDoublePoints");
-    AddText(UiObject(doubled, "Label", {1, 0}, {1, 1}, {1, 0.5f}, {0, 0}, {80, 0}), "x2", 56, {1, 0.85f, 0.2f, 1});
+    AddText(UiObject(doubled, "Label", {1, 0}, {1, 1}, {1, 0.5f}, {0, 0}, {80, 0}), "x2", 56,
+            {1, 0.85f, 0.2f, 1});
     doubled.SetActive(false);
 
     SceneObject& pause = Popup(canvas, "PopUpPause", "Paused");
     SceneObject& pausePanel = *pause.Find("Panel");
     LevelButton(pausePanel, "ResumeButton", "ButtonResume", {0, 40}, level, &LevelManager::ContinueGame);
-    LevelButton(pausePanel, "RestartButton", "ButtonRestart", {-140, -190}, level, &LevelManager::RestartGame);
+    LevelButton(pausePanel, "RestartButton", "ButtonRestart", {-140, -190}, level,
+                &LevelManager::RestartGame);
     LevelButton(pausePanel, "HomeButton", "ButtonHome", {140, -190}, level, &LevelManager::HomeButtonPressed);
 
     SceneObject& over = Popup(canvas, "PopUpGameOver", "Time's up!");
     SceneObject& overPanel = *over.Find("Panel");
     auto& scores = over.AddComponent<GameOverScores>();
     scores.scoreText = &AddText(UiObject(overPanel, "ScoreText", {0, 140}, {520, 90}), "", 60, panelInk);
-    scores.bestScoreText = &AddText(UiObject(overPanel, "BestScoreText", {0, 60}, {520, 80}), "", 48, panelInk);
+    scores.bestScoreText =
+        &AddText(UiObject(overPanel, "BestScoreText", {0, 60}, {520, 80}), "", 48, panelInk);
     LevelButton(overPanel, "RestartButton", "ButtonRestart", {-140, -95}, level, &LevelManager::RestartGame);
     LevelButton(overPanel, "HomeButton", "ButtonHome", {140, -95}, level, &LevelManager::HomeButtonPressed);
     SceneObject& watch = UiObject(overPanel, "WatchVideoPanel", {0, -270}, {540, 130});
@@ -252,8 +264,8 @@ void SetUpLevel(World& world, LevelManager& level) {
     level.loseTimeSprite = assets.GetSprite("IconLoseTime");
     level.bombSprite = assets.GetSprite("IconBomb");
     level.doublePointsSprite = assets.GetSprite("IconDoublePoints");
-    for (const char* name : {"BaloonRed", "BaloonBlue", "BaloonGreen", "BaloonYellow", "BaloonPurple", "BaloonOrange",
-                             "BaloonPink"})
+    for (const char* name : {"BaloonRed", "BaloonBlue", "BaloonGreen", "BaloonYellow", "BaloonPurple",
+                             "BaloonOrange", "BaloonPink"})
         level.baloonImages.push_back(assets.GetSprite(name));
 }
 

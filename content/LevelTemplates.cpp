@@ -16,7 +16,7 @@ constexpr Vec2 toySize{96, 96};
 
 // The picture that touches and edge triggers meet; the circle covers the round part.
 void AddBody(SceneObject& baloon, Vec2 size) {
-    SceneObject& body = UiObject(baloon, "Body", {0, 0}, size);
+    SceneObject& body = WorldUiObject(baloon, "Body", {0, 0}, size);
     body.tag = "PointBaloon";
     AddImage(body, "BaloonRed");
     body.AddComponent<BaloonImageChanger>();
@@ -27,7 +27,7 @@ void AddBody(SceneObject& baloon, Vec2 size) {
 
 // Empty and clear until a kind puts its icon there.
 void AddIcon(SceneObject& baloon) {
-    SceneObject& icon = UiObject(baloon, "Icon", {0, bodySize.y * 0.1f}, {72, 72});
+    SceneObject& icon = WorldUiObject(baloon, "Icon", {0, bodySize.y * 0.1f}, {72, 72});
     Image& image = icon.AddComponent<Image>();
     image.color = {1, 1, 1, 0};
     image.raycastTarget = false;
@@ -77,22 +77,24 @@ AnimatorState FallingState(bool bounce) {
                                         : std::vector<Keyframe>{{0, {0, 0, 0, 0}}, {2.0f, {0, -1900, 0, 0}}};
     return State("FallingObjectActive", bounce ? 2.2f : 2.0f,
                  {Track("", AnimatedProperty::Position, std::move(fall)),
-                  Track("Image", AnimatedProperty::Rotation, {{0, {0, 0, 0, 0}}, {2.0f, {bounce ? 720.0f : 90.0f, 0, 0, 0}}}),
+                  Track("Image", AnimatedProperty::Rotation,
+                        {{0, {0, 0, 0, 0}}, {2.0f, {bounce ? 720.0f : 90.0f, 0, 0, 0}}}),
                   Track("Image", AnimatedProperty::Color, {{0, {1, 1, 1, 1}}, {0.1f, {1, 1, 1, 1}}})});
 }
 
 Template ToyTemplate(const ToyLook& look) {
-    return Template{look.name, 0, [look](SceneObject& root) {
-                        root.tag = "PointToy";
-                        auto& collider = root.AddComponent<BoxCollider2D>();
-                        collider.size = toySize;
-                        collider.offset = {0, toyDrop};
-                        if (look.animated)
-                            root.AddComponent<Animator>().states.push_back(
-                                FallingState(std::string_view(look.name) == "ToyBall"));
-                        // Seen through the balloon until it drops.
-                        AddImage(UiObject(root, "Image", {0, toyDrop}, toySize), look.sprite, {1, 1, 1, 0.85f});
-                    }};
+    return Template{
+        look.name, 0, [look](SceneObject& root) {
+            root.tag = "PointToy";
+            auto& collider = root.AddComponent<BoxCollider2D>();
+            collider.size = toySize;
+            collider.offset = {0, toyDrop};
+            if (look.animated)
+                root.AddComponent<Animator>().states.push_back(
+                    FallingState(std::string_view(look.name) == "ToyBall"));
+            // Seen through the balloon until it drops.
+            AddImage(WorldUiObject(root, "Image", {0, toyDrop}, toySize), look.sprite, {1, 1, 1, 0.85f});
+        }};
 }
 
 } // namespace

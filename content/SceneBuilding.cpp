@@ -14,6 +14,12 @@ SceneObject& UiObject(SceneObject& parent, std::string name, Vec2 position, Vec2
     return UiObject(parent, std::move(name), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, position, size);
 }
 
+SceneObject& WorldUiObject(SceneObject& parent, std::string name, Vec2 position, Vec2 size) {
+    SceneObject& object = UiObject(parent, std::move(name), {0, 0}, size);
+    object.localPosition = {position.x, position.y, 0};
+    return object;
+}
+
 Image& AddImage(SceneObject& object, std::string_view sprite, Color color) {
     Image& image = object.AddComponent<Image>();
     image.sprite = object.GetWorld().GetAssets().GetSprite(sprite);

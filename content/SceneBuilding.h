@@ -20,6 +20,8 @@ SceneObject& UiObject(SceneObject& parent, std::string name, Vec2 anchorMin, Vec
                       Vec2 position, Vec2 size);
 // A child with a rectangle centred on its anchor at the parent's centre.
 SceneObject& UiObject(SceneObject& parent, std::string name, Vec2 position, Vec2 size);
+// A child of a world canvas: its rectangle is centred on its transform, placed by position.
+SceneObject& WorldUiObject(SceneObject& parent, std::string name, Vec2 position, Vec2 size);
 // An image of the named sprite; it takes no touches unless it belongs to a button.
 Image& AddImage(SceneObject& object, std::string_view sprite, Color color = Color::White());
 Text& AddText(SceneObject& object, std::string text, float fontSize, Color color = Color::White());

@@ -115,8 +115,12 @@ bool Script::Parse(std::string_view text, Script& out, std::string& error) {
         std::string_view line = text.substr(0, end);
         text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
         ++lineNumber;
-        if (size_t hash = line.find('#'); hash != std::string_view::npos)
-            line = line.substr(0, hash);
+        // A comment starts at a '#' that begins a word; "#2" inside a path is a child index.
+        for (size_t i = 0; i < line.size(); ++i)
+            if (line[i] == '#' && (i == 0 || line[i - 1] == ' ' || line[i - 1] == '\t')) {
+                line = line.substr(0, i);
+                break;
+            }
         auto w = Words(line);
         if (w.empty())
             continue;

@@ -10,6 +10,18 @@
 
 namespace {
 
+std::string NoDisplay(const std::string& why) {
+    return "no display found (" + why + "); run with --headless to play without a window";
+}
+
+std::string DisplayNames() {
+    std::string out;
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"})
+        if (const char* v = std::getenv(name); v && *v)
+            out += (out.empty() ? "" : ", ") + std::string(name) + "=" + v;
+    return out;
+}
+
 void SetHints() {
     // One finger must not arrive twice, as a touch and as the mouse.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
@@ -22,18 +34,29 @@ void SetHints() {
 } // namespace
 
 bool SdlBackend::StartVideo(std::string& error) {
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+#if defined(__linux__) && !defined(__ANDROID__)
+    // Probing for a display without one only adds the libraries' own complaints to the message.
+    auto set = [](const char* name) {
+        const char* v = std::getenv(name);
+        return v && *v;
+    };
+    if (!set("DISPLAY") && !set("WAYLAND_DISPLAY") && !(asked && *asked)) {
+        error = NoDisplay("DISPLAY and WAYLAND_DISPLAY are not set");
+        return false;
+    }
+#endif
     SetHints();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        error = std::string("no display found (") + SDL_GetError() + "); run with --headless to play without a window";
+        error = NoDisplay(SDL_GetError());
         return false;
     }
     const char* driver = SDL_GetCurrentVideoDriver();
-    const char* asked = std::getenv("SDL_VIDEODRIVER");
     bool invisible = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
     if (invisible && !(asked && SDL_strcasecmp(asked, driver) == 0)) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-        error = "no display found (DISPLAY and WAYLAND_DISPLAY are not set); run with --headless to play without a "
-                "window";
+        std::string names = DisplayNames();
+        error = NoDisplay(names.empty() ? "DISPLAY and WAYLAND_DISPLAY are not set" : "cannot reach " + names);
         return false;
     }
     return true;
@@ -62,6 +85,11 @@ std::unique_ptr<SdlBackend> SdlBackend::CreateWindowed(World& world, int width, 
         return nullptr;
     }
     b->UpdateSize(world);
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(b->renderer, &info);
+    world.log.Info(std::string("Renderer: ") + (info.name ? info.name : "?") + ", " + std::to_string(b->pixelWidth) +
+                   "x" + std::to_string(b->pixelHeight) + " pixels" +
+                   ((info.flags & SDL_RENDERER_PRESENTVSYNC) ? ", vsync" : ""));
     b->drawer = std::make_unique<SceneRenderer>(b->renderer, world);
     return b;
 }
@@ -137,11 +165,13 @@ void SdlBackend::PollEvents(World& world) {
 }
 
 void SdlBackend::Render(World&) {
-    drawer->Draw();
-    if (window)
+    if (window) {
+        drawer->Draw();
         SDL_RenderPresent(renderer);
-    else
+    } else if (drawEachFrame) {
+        drawer->Draw();
         SDL_RenderFlush(renderer);
+    }
 }
 
 bool SdlBackend::SaveScreenshot(const std::filesystem::path& file, std::string& error) {

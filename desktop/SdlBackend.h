@@ -32,6 +32,8 @@ public:
     void PollEvents(World& world) override;
     void Render(World& world) override;
 
+    // Offscreen frames are drawn only for a screenshot unless this is set.
+    void SetDrawEachFrame(bool value) { drawEachFrame = value; }
     // Draws the world as it stands and writes it as a PNG of the screen's size.
     bool SaveScreenshot(const std::filesystem::path& file, std::string& error);
 
@@ -52,6 +54,7 @@ private:
     SDL_Surface* surface = nullptr;
     SDL_Renderer* renderer = nullptr;
     bool videoStarted = false;
+    bool drawEachFrame = false;
     int pixelWidth = 1, pixelHeight = 1;
     InputMapper input;
     std::unique_ptr<SceneRenderer> drawer;

@@ -79,4 +79,6 @@ void Baloon::AddRandomToy() {
     toy.localPosition = {0, 0, 0};
 }
 
-void Baloon::LateUpdate() { Object().localPosition.y += movingSpeed * GetWorld().time.deltaTime; }
+void Baloon::LateUpdate() {
+    Object().localPosition.y += movingSpeed * GetWorld().time.deltaTime;
+}

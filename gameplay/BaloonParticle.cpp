@@ -13,13 +13,21 @@ constexpr float particleSeconds = 1.4f;
 constexpr float labelSeconds = 0.35f;
 } // namespace
 
-void BaloonParticle::Describe(FieldWriter& w) const { w.Field("active", active); }
+void BaloonParticle::Describe(FieldWriter& w) const {
+    w.Field("active", active);
+}
 
-void BaloonParticle::PlayBaloonParticle() { StartRoutine("BaloonParticleCoroutine", BaloonParticleCoroutine()); }
+void BaloonParticle::PlayBaloonParticle() {
+    StartRoutine("BaloonParticleCoroutine", BaloonParticleCoroutine());
+}
 
-void BaloonParticle::PlayAddTimeAnimation() { StartRoutine("AddTimeCoroutine", AddTimeCoroutine()); }
+void BaloonParticle::PlayAddTimeAnimation() {
+    StartRoutine("AddTimeCoroutine", AddTimeCoroutine());
+}
 
-void BaloonParticle::PlayLoseTimeAnimation() { StartRoutine("LoseTimeCoroutine", LoseTimeCoroutine()); }
+void BaloonParticle::PlayLoseTimeAnimation() {
+    StartRoutine("LoseTimeCoroutine", LoseTimeCoroutine());
+}
 
 void BaloonParticle::PlayAddPointAnimation(int points) {
     StartRoutine("AddPointCoroutine", AddPointCoroutine(points));

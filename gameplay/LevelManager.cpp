@@ -73,7 +73,9 @@ void LevelManager::Awake() {
     levelManager = this;
 }
 
-void LevelManager::Start() { StartRoutine("SpawnBaloon", SpawnBaloon()); }
+void LevelManager::Start() {
+    StartRoutine("SpawnBaloon", SpawnBaloon());
+}
 
 void LevelManager::OnApplicationPause(bool paused) {
     if (paused)
@@ -113,7 +115,9 @@ void LevelManager::PauseGame() {
         timer->gamePaused = true;
 }
 
-void LevelManager::ContinueGame() { StartRoutine("UnpauseGameCoroutine", UnpauseGameCoroutine()); }
+void LevelManager::ContinueGame() {
+    StartRoutine("UnpauseGameCoroutine", UnpauseGameCoroutine());
+}
 
 Routine LevelManager::UnpauseGameCoroutine() {
     if (MenuManager* menus = SceneMenuManager(GetWorld()))
@@ -135,7 +139,7 @@ void LevelManager::RestartGame() {
             menus->ClosePopUpMenu(gameOverPopup.Get());
     }
     // A second press while the popup closes would otherwise leave two spawner chains.
-    // X
+    StopRoutines("RestartGameCoroutine");
     StartRoutine("RestartGameCoroutine", RestartGameCoroutine());
 }
 
@@ -210,5 +214,6 @@ void LevelManager::PlayLoseTimeOnPosition(Vec3 position) {
 }
 
 void LevelManager::PlayAddPointOnPosition(Vec3 position, int points) {
-    LendFromPool(addPointsAnimationsPool, position, [points](BaloonParticle& p) { p.PlayAddPointAnimation(points); });
+    LendFromPool(addPointsAnimationsPool, position,
+                 [points](BaloonParticle& p) { p.PlayAddPointAnimation(points); });
 }

@@ -87,7 +87,8 @@ void Timer::GameOver() {
     SceneObject* canvas = world.Find("Canvas");
     if (MenuManager* menus = canvas ? canvas->GetComponent<MenuManager>() : nullptr; menus && level)
         menus->ShowPopUpMenu(level->gameOverPopup.Get());
-    if (level && AdsManager::videoReady && !LevelManager::alreadyContinuedWithVideo && level->watchVideoPanelHolder)
+    if (level && AdsManager::videoReady && !LevelManager::alreadyContinuedWithVideo &&
+        level->watchVideoPanelHolder)
         level->watchVideoPanelHolder->SetActive(true);
     gameoverCalled = true;
     if (!level) {

@@ -12,7 +12,7 @@ TEST(Script, ParsesTimesAndCommands) {
     ASSERT_TRUE(Script::Parse("# a comment\n"
                               "f0 touch 10,20 30.5,40\n"
                               "0.5s down 3 100,200  # held\n"
-                              "f40 move 3 @Canvas/Play\n"
+                              "f40 move 3 @Holder/#-1/#0 # the newest\n"
                               "1s up 3\n"
                               "\n"
                               "2s snapshot @Canvas\n"
@@ -26,7 +26,7 @@ TEST(Script, ParsesTimesAndCommands) {
     EXPECT_FLOAT_EQ(c[0].points[1].position.x, 30.5f);
     EXPECT_DOUBLE_EQ(c[1].seconds, 0.5);
     EXPECT_EQ(c[1].slot, 3);
-    EXPECT_EQ(c[2].points[0].path, "Canvas/Play");
+    EXPECT_EQ(c[2].points[0].path, "Holder/#-1/#0");
     EXPECT_EQ(c[4].path, "Canvas");
     EXPECT_EQ(c[4].line, 7);
 }

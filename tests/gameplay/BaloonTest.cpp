@@ -1,8 +1,8 @@
-#include "LevelFixture.h"
+#include "gameplay/Baloon.h"
 
 #include "../platform/TempDir.h"
 #include "../platform/TraceLines.h"
-#include "gameplay/Baloon.h"
+#include "LevelFixture.h"
 #include "platform/Physics2D.h"
 
 #include <array>
@@ -92,7 +92,9 @@ TEST(Baloon, DressedForItsKindFromTheNextFrame) {
         }
         Image& icon = *b.Find("Icon")->GetComponent<Image>();
         if (kind >= 3) {
-            const Sprite& want = kind == 3 ? level.addTimeSprite : kind == 4 ? level.loseTimeSprite : level.bombSprite;
+            const Sprite& want = kind == 3   ? level.addTimeSprite
+                                 : kind == 4 ? level.loseTimeSprite
+                                             : level.bombSprite;
             EXPECT_EQ(icon.sprite, want);
             EXPECT_EQ(icon.color, Color::White());
         } else {

@@ -1,7 +1,6 @@
-#include "LevelFixture.h"
-
 #include "../platform/TempDir.h"
 #include "../platform/TraceLines.h"
+#include "LevelFixture.h"
 #include "ads/AdsManager.h"
 #include "gameplay/Baloon.h"
 #include "gameplay/BaloonParticle.h"

@@ -1,0 +1,169 @@
+// Costs of popping in the real level scene: ten fingers over a crowd in pierce mode, a bomb chain
+// through 200 balloons, and a steady frame of a running level with its heap use.
+#include "content/DoublePointsSpawner.h"
+#include "content/LevelScene.h"
+#include "gameplay/Baloon.h"
+#include "gameplay/LevelManager.h"
+#include "platform/Camera.h"
+#include "platform/Physics2D.h"
+#include "touch/FingerPower.h"
+#include "platform/World.h"
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <new>
+#include <vector>
+
+namespace {
+std::atomic<long long> allocations{0};
+}
+
+// The counting operator new hands out malloc memory, so free is its matching release.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+void* operator new(std::size_t size) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+constexpr float frame = 1.0f / 60;
+constexpr int crowd = 200;
+
+// The level with its spawners stopped and a crowd of still balloons of one kind in the middle of
+// the screen, clear of the clouds; colliders are placed by the frames it runs before returning.
+struct CrowdedLevel {
+    World world{Config()};
+    LevelManager* level = nullptr;
+    std::vector<SceneObject*> balloons;
+
+    static WorldConfig Config() {
+        WorldConfig config;
+        config.assetsDir = std::filesystem::path(__FILE__).parent_path().parent_path() / "assets";
+        return config;
+    }
+
+    explicit CrowdedLevel(int kind, Vec2 half) {
+        world.scenes.SetTable({{3, "Level", BuildLevelScene}});
+        world.scenes.LoadNow("Level");
+        world.Step(frame);
+        level = LevelManager::levelManager.Get();
+        level->StopRoutines("SpawnBaloon");
+        if (auto* doubler = world.FindObjectOfType<DoublePointsSpawner>())
+            doubler->StopRoutines("DropDoublePointsBaloon");
+        SceneObject& holder = *level->baloonsHolder;
+        for (int i = 0; i < crowd; ++i) {
+            SceneObject& b = world.Instantiate(level->baloonPrefab, {}, 0, &holder);
+            b.localPosition = {world.random.Range(-half.x, half.x), world.random.Range(-half.y, half.y), 0};
+            auto* baloon = b.GetComponent<Baloon>();
+            baloon->baloonType = kind;
+            baloon->movingSpeed = 0;
+            balloons.push_back(&b);
+        }
+        // Past the level's opening: the blocker is gone and the music fade has run.
+        for (int i = 0; i < 60; ++i)
+            world.Step(frame);
+    }
+
+    Vec2 Screen(Vec2 holderPoint) {
+        Vec3 at = level->baloonsHolder->LocalToWorld({holderPoint.x, holderPoint.y, 0});
+        return Camera::Main(world)->WorldToScreenPoint(at);
+    }
+};
+
+void BM_TenFingersOverACrowd(benchmark::State& state) {
+    long long touchesHit = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto scene = std::make_unique<CrowdedLevel>(0, Vec2{130, 250});
+        auto& touches = scene->world.input.EditTouches();
+        touches.clear();
+        for (int i = 0; i < 10; ++i) {
+            Vec2 at{scene->world.random.Range(-110.0f, 110.0f), scene->world.random.Range(-230.0f, 230.0f)};
+            touches.push_back({i, TouchPhase::Began, scene->Screen(at)});
+        }
+        int before = scene->level->pointsScored;
+        state.ResumeTiming();
+        scene->world.Step(frame);
+        state.PauseTiming();
+        touchesHit += scene->level->pointsScored - before;
+        scene.reset();
+        state.ResumeTiming();
+    }
+    state.counters["per touch"] =
+        benchmark::Counter(10, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["pops/frame"] = benchmark::Counter(static_cast<double>(touchesHit), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_TenFingersOverACrowd)->Unit(benchmark::kMicrosecond);
+
+void BM_BombChainThroughACrowd(benchmark::State& state) {
+    long long popped = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        // Everything within 350 of the middle, so one bomb there reaches the whole crowd.
+        auto scene = std::make_unique<CrowdedLevel>(0, Vec2{130, 240});
+        SceneObject& bomb = *scene->balloons.front();
+        bomb.localPosition = {0, 0, 0};
+        bomb.GetComponent<Baloon>()->baloonType = 5;
+        scene->world.Step(frame);
+        auto& touches = scene->world.input.EditTouches();
+        touches = {{0, TouchPhase::Began, scene->Screen({0, 0})}};
+        int before = scene->level->pointsScored;
+        state.ResumeTiming();
+        scene->world.Step(frame);
+        state.PauseTiming();
+        popped += scene->level->pointsScored - before;
+        scene.reset();
+        state.ResumeTiming();
+    }
+    state.counters["popped/chain"] = benchmark::Counter(static_cast<double>(popped), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_BombChainThroughACrowd)->Unit(benchmark::kMicrosecond);
+
+void BM_SteadyLevelFrame(benchmark::State& state) {
+    CrowdedLevel scene(0, Vec2{300, 500});
+    for (SceneObject* b : scene.balloons)
+        b->GetComponent<Baloon>()->movingSpeed = 1; // moving, yet nowhere near an edge for the run
+    for (int i = 0; i < 10; ++i)
+        scene.world.Step(frame);
+    long long before = allocations.load();
+    for (auto _ : state)
+        scene.world.Step(frame);
+    state.counters["allocs/frame"] =
+        benchmark::Counter(static_cast<double>(allocations.load() - before), benchmark::Counter::kAvgIterations);
+    state.counters["per balloon"] = benchmark::Counter(static_cast<double>(crowd),
+                                                       benchmark::Counter::kIsIterationInvariantRate |
+                                                           benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_SteadyLevelFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_Scratch(benchmark::State& state) {
+    CrowdedLevel scene(0, Vec2{130, 250});
+    FingerPower* finger = Camera::Main(scene.world)->Object().GetComponent<FingerPower>();
+    std::vector<Vec2> points;
+    for (int i = 0; i < 10; ++i)
+        points.push_back(scene.Screen({scene.world.random.Range(-110.0f, 110.0f), scene.world.random.Range(-230.0f, 230.0f)}));
+    for (auto _ : state) {
+        for (Vec2 p : points)
+            finger->Click({p.x, p.y, 0});
+        state.PauseTiming();
+        for (SceneObject* b : scene.balloons)
+            b->GetChild(0)->GetComponent<Collider2D>()->SetEnabled(true);
+        scene.world.Physics().Step();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_Scratch)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
