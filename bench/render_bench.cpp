@@ -8,17 +8,16 @@
 #include "platform/Ui.h"
 #include "platform/World.h"
 
-#include <benchmark/benchmark.h>
-#include <sys/resource.h>
-
 #include <array>
+#include <benchmark/benchmark.h>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <sys/resource.h>
 
 namespace {
 
-const std::filesystem::path assetsDir = std::filesystem::path(__FILE__).parent_path().parent_path() / "assets";
+const std::filesystem::path assetsDir = BALLOONPOP_ASSETS;
 
 // Rises and wraps round, so every frame draws balloons at new places.
 class Riser : public Component {
@@ -51,12 +50,13 @@ std::unique_ptr<World> BuildScene(bool turned) {
     sky.AddComponent<RectTransform>().sizeDelta = {720, 1280};
     sky.AddComponent<Image>().sprite = w.GetAssets().GetSprite("Sky");
 
-    const std::array<const char*, 6> colours = {"BaloonRed",  "BaloonBlue",  "BaloonGreen",
+    const std::array<const char*, 6> colours = {"BaloonRed",  "BaloonBlue",   "BaloonGreen",
                                                 "BaloonPink", "BaloonYellow", "BaloonPurple"};
     SceneObject& holder = w.CreateObject("BaloonsHolder", &worldCanvas);
     for (int i = 0; i < 200; ++i) {
         SceneObject& baloon = w.CreateObject("Baloon", &holder);
-        baloon.localPosition = {static_cast<float>(i % 10) * 70 - 315, static_cast<float>(i / 10) * 70 - 700, 0};
+        baloon.localPosition = {static_cast<float>(i % 10) * 70 - 315, static_cast<float>(i / 10) * 70 - 700,
+                                0};
         if (turned)
             baloon.localRotation = static_cast<float>(i % 7) * 3 - 9;
         baloon.AddComponent<Riser>();
@@ -68,7 +68,8 @@ std::unique_ptr<World> BuildScene(bool turned) {
     SceneObject& effects = w.CreateObject("Effects", &worldCanvas);
     for (int i = 0; i < 10; ++i) {
         SceneObject& burst = w.CreateObject("BaloonParticle", &effects);
-        burst.localPosition = {static_cast<float>(i % 5) * 140 - 280, static_cast<float>(i / 5) * 400 - 200, 0};
+        burst.localPosition = {static_cast<float>(i % 5) * 140 - 280, static_cast<float>(i / 5) * 400 - 200,
+                               0};
         auto& particles = burst.AddComponent<ParticleSystem>();
         particles.sprite = w.GetAssets().GetSprite("Particle");
         particles.startColor = {1, 0.8f, 0.2f, 1};

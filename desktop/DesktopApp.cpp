@@ -6,7 +6,6 @@
 #include "platform/World.h"
 
 #include <SDL2/SDL.h>
-
 #include <algorithm>
 #include <iostream>
 
@@ -73,6 +72,11 @@ int RunWindow(World& world, const DesktopOptions& options) {
 }
 
 } // namespace
+
+bool WriteScreenshot(World& world, const std::filesystem::path& file, std::string& error) {
+    auto backend = SdlBackend::CreateOffscreen(world, world.ScreenWidth(), world.ScreenHeight(), error);
+    return backend && backend->SaveScreenshot(file, error);
+}
 
 bool DisplayAvailable() {
     std::string error;

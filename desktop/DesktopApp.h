@@ -20,6 +20,10 @@ struct DesktopOptions {
     int fps = 60;
 };
 
+// Draws the world's current frame offscreen at its screen size and writes it as a PNG; for a
+// runner that keeps its own frame loop (a headless script run). False with the reason in error.
+bool WriteScreenshot(World& world, const std::filesystem::path& file, std::string& error);
+
 // Whether a window can be opened here; false prints nothing.
 bool DisplayAvailable();
 

@@ -4,7 +4,6 @@
 
 #include <SDL2/SDL_mouse.h>
 #include <SDL2/SDL_touch.h>
-
 #include <algorithm>
 #include <cstdio>
 
@@ -29,11 +28,14 @@ Vec2 InputMapper::FromWindow(int x, int y) const {
     return {static_cast<float>(x) * pointScaleX, static_cast<float>(y) * pointScaleY};
 }
 
-Vec2 InputMapper::FromFinger(float x, float y) const { return {x * pixelWidth, y * pixelHeight}; }
+Vec2 InputMapper::FromFinger(float x, float y) const {
+    return {x * pixelWidth, y * pixelHeight};
+}
 
 InputMapper::Pointer* InputMapper::Live(bool mouse, SDL_TouchID touchId, SDL_FingerID fingerId) {
     for (Pointer& p : pointers)
-        if (!p.ended && !p.cancelled && p.mouse == mouse && (mouse || (p.touchId == touchId && p.fingerId == fingerId)))
+        if (!p.ended && !p.cancelled && p.mouse == mouse &&
+            (mouse || (p.touchId == touchId && p.fingerId == fingerId)))
             return &p;
     return nullptr;
 }
@@ -119,8 +121,9 @@ void InputMapper::Feed(const SDL_Event& e) {
             Up(Live(false, e.tfinger.touchId, e.tfinger.fingerId), FromFinger(e.tfinger.x, e.tfinger.y));
         break;
     case SDL_KEYDOWN:
-        if (!e.key.repeat && (e.key.keysym.scancode == SDL_SCANCODE_ESCAPE ||
-                              e.key.keysym.scancode == SDL_SCANCODE_AC_BACK || e.key.keysym.sym == SDLK_AC_BACK))
+        if (!e.key.repeat &&
+            (e.key.keysym.scancode == SDL_SCANCODE_ESCAPE || e.key.keysym.scancode == SDL_SCANCODE_AC_BACK ||
+             e.key.keysym.sym == SDLK_AC_BACK))
             backPressed = true;
         break;
     case SDL_WINDOWEVENT:
@@ -187,8 +190,9 @@ void InputMapper::Apply(World& world) const {
                                : t.phase == TouchPhase::Ended ? "ended"
                                                               : "cancelled";
             char fields[160];
-            std::snprintf(fields, sizeof fields, R"({"event":"touch","slot":%zu,"phase":"%s","x":%.1f,"y":%.1f})", i,
-                          name, static_cast<double>(t.position.x), static_cast<double>(t.position.y));
+            std::snprintf(fields, sizeof fields,
+                          R"({"event":"touch","slot":%zu,"phase":"%s","x":%.1f,"y":%.1f})", i, name,
+                          static_cast<double>(t.position.x), static_cast<double>(t.position.y));
             trace->Line("input", fields);
         }
     if (backPressed) {

@@ -3,7 +3,6 @@
 #include "platform/Input.h"
 
 #include <SDL2/SDL_events.h>
-
 #include <cstdint>
 #include <vector>
 

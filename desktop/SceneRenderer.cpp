@@ -6,7 +6,6 @@
 #include "platform/World.h"
 
 #include <SDL2/SDL.h>
-
 #include <algorithm>
 #include <cmath>
 
@@ -14,9 +13,13 @@ namespace {
 
 constexpr float invisible = 1.0f / 512;
 
-Uint8 Channel(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); }
+Uint8 Channel(float v) {
+    return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
+}
 
-float Length(Vec2 v) { return std::sqrt(v.x * v.x + v.y * v.y); }
+float Length(Vec2 v) {
+    return std::sqrt(v.x * v.x + v.y * v.y);
+}
 
 // Texts are rendered at sizes in steps of 4 pixels above 32 and scaled the rest of the way,
 // so a label that grows in an animation does not render every frame.
@@ -187,8 +190,8 @@ void SceneRenderer::DrawRawImage(SceneObject& object, const RawImage& image, flo
     DrawPicture(object, image.texture, image.color, alpha, 1, false);
 }
 
-void SceneRenderer::DrawPicture(SceneObject& object, const Sprite& sprite, Color color, float alpha, float fill,
-                                bool preserveAspect) {
+void SceneRenderer::DrawPicture(SceneObject& object, const Sprite& sprite, Color color, float alpha,
+                                float fill, bool preserveAspect) {
     alpha *= color.a;
     if (alpha <= invisible || fill <= 0)
         return;
@@ -230,7 +233,8 @@ void SceneRenderer::DrawTexture(SDL_Texture* texture, const Quad& q, Color color
     if (std::abs(q.angle) < 0.01f && flip == 0)
         SDL_RenderCopyF(renderer, texture, &src, &dst);
     else
-        SDL_RenderCopyExF(renderer, texture, &src, &dst, q.angle, &center, static_cast<SDL_RendererFlip>(flip));
+        SDL_RenderCopyExF(renderer, texture, &src, &dst, q.angle, &center,
+                          static_cast<SDL_RendererFlip>(flip));
 }
 
 void SceneRenderer::FillQuad(const Quad& q, Color color, float alpha) {
@@ -314,7 +318,8 @@ void SceneRenderer::DrawParticles(SceneObject& object, const ParticleSystem& sys
             continue;
         Vec2 at = f.origin + f.ax * p.position.x + f.ay * p.position.y;
         // Particles fade out over their life.
-        Quad q{at.x - side / 2, at.y - side / 2, side, side, frameAngle - p.rotation, {side / 2, side / 2}, false, false};
+        Quad q{at.x - side / 2,         at.y - side / 2,      side,  side,
+               frameAngle - p.rotation, {side / 2, side / 2}, false, false};
         if (texture)
             DrawTexture(texture, q, system.startColor, alpha * life, 1);
         else

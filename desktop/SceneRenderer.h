@@ -52,7 +52,8 @@ private:
     void DrawComponents(SceneObject& object, float alpha);
     void DrawImage(SceneObject& object, const Image& image, float alpha);
     void DrawRawImage(SceneObject& object, const RawImage& image, float alpha);
-    void DrawPicture(SceneObject& object, const Sprite& sprite, Color color, float alpha, float fill, bool preserveAspect);
+    void DrawPicture(SceneObject& object, const Sprite& sprite, Color color, float alpha, float fill,
+                     bool preserveAspect);
     void DrawText(SceneObject& object, const Text& text, float alpha);
     void DrawParticles(SceneObject& object, const ParticleSystem& system, float alpha);
     void DrawTexture(SDL_Texture* texture, const Quad& quad, Color color, float alpha, float fill);

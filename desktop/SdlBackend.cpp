@@ -4,7 +4,6 @@
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
-
 #include <cstdlib>
 #include <cstring>
 
@@ -56,13 +55,15 @@ bool SdlBackend::StartVideo(std::string& error) {
     if (invisible && !(asked && SDL_strcasecmp(asked, driver) == 0)) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         std::string names = DisplayNames();
-        error = NoDisplay(names.empty() ? "DISPLAY and WAYLAND_DISPLAY are not set" : "cannot reach " + names);
+        error =
+            NoDisplay(names.empty() ? "DISPLAY and WAYLAND_DISPLAY are not set" : "cannot reach " + names);
         return false;
     }
     return true;
 }
 
-std::unique_ptr<SdlBackend> SdlBackend::CreateWindowed(World& world, int width, int height, std::string& error) {
+std::unique_ptr<SdlBackend> SdlBackend::CreateWindowed(World& world, int width, int height,
+                                                       std::string& error) {
     if (!StartVideo(error))
         return nullptr;
     std::unique_ptr<SdlBackend> b(new SdlBackend());
@@ -87,14 +88,15 @@ std::unique_ptr<SdlBackend> SdlBackend::CreateWindowed(World& world, int width, 
     b->UpdateSize(world);
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(b->renderer, &info);
-    world.log.Info(std::string("Renderer: ") + (info.name ? info.name : "?") + ", " + std::to_string(b->pixelWidth) +
-                   "x" + std::to_string(b->pixelHeight) + " pixels" +
+    world.log.Info(std::string("Renderer: ") + (info.name ? info.name : "?") + ", " +
+                   std::to_string(b->pixelWidth) + "x" + std::to_string(b->pixelHeight) + " pixels" +
                    ((info.flags & SDL_RENDERER_PRESENTVSYNC) ? ", vsync" : ""));
     b->drawer = std::make_unique<SceneRenderer>(b->renderer, world);
     return b;
 }
 
-std::unique_ptr<SdlBackend> SdlBackend::CreateOffscreen(World& world, int width, int height, std::string& error) {
+std::unique_ptr<SdlBackend> SdlBackend::CreateOffscreen(World& world, int width, int height,
+                                                        std::string& error) {
     std::unique_ptr<SdlBackend> b(new SdlBackend());
     b->surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!b->surface) {

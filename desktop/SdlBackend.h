@@ -19,9 +19,11 @@ struct SDL_Surface;
 class SdlBackend : public Backend {
 public:
     // A window of width x height points; null with the reason in error (no display, no renderer).
-    static std::unique_ptr<SdlBackend> CreateWindowed(World& world, int width, int height, std::string& error);
+    static std::unique_ptr<SdlBackend> CreateWindowed(World& world, int width, int height,
+                                                      std::string& error);
     // A width x height pixel surface; null with the reason in error.
-    static std::unique_ptr<SdlBackend> CreateOffscreen(World& world, int width, int height, std::string& error);
+    static std::unique_ptr<SdlBackend> CreateOffscreen(World& world, int width, int height,
+                                                       std::string& error);
     // Starts SDL's video for a window; false with the reason when there is no display (SDL's
     // offscreen and dummy drivers count only when SDL_VIDEODRIVER asks for them).
     static bool StartVideo(std::string& error);

@@ -5,7 +5,6 @@
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>
-
 #include <algorithm>
 #include <cmath>
 
@@ -96,4 +95,6 @@ void SdlMixerAudio::SetVolume(int channel, float volume) {
         Mix_Volume(channel, MixerVolume(volume));
 }
 
-bool SdlMixerAudio::IsPlaying(int channel) const { return Valid(channel) && Mix_Playing(channel) != 0; }
+bool SdlMixerAudio::IsPlaying(int channel) const {
+    return Valid(channel) && Mix_Playing(channel) != 0;
+}

@@ -4,7 +4,6 @@
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
-
 #include <algorithm>
 #include <cmath>
 
@@ -53,8 +52,10 @@ SDL_Texture* SpriteCache::Get(const Sprite& sprite, float pixelWidth, float pixe
         auto found = record.bySize.find(0);
         return found != record.bySize.end() ? found->second : Load(sprite, record, 0);
     }
-    float scale = std::max(pixelWidth / static_cast<float>(sprite.width), pixelHeight / static_cast<float>(sprite.height));
-    float largest = static_cast<float>(largestSide) / static_cast<float>(std::max(sprite.width, sprite.height));
+    float scale = std::max(pixelWidth / static_cast<float>(sprite.width),
+                           pixelHeight / static_cast<float>(sprite.height));
+    float largest =
+        static_cast<float>(largestSide) / static_cast<float>(std::max(sprite.width, sprite.height));
     scale = std::min(scale, largest);
     int step = scale > 0 ? static_cast<int>(std::ceil(2 * std::log2(scale) - 1e-3f)) : smallestStep;
     step = std::clamp(step, smallestStep, static_cast<int>(std::floor(2 * std::log2(largest))));
@@ -80,11 +81,13 @@ SDL_Texture* SpriteCache::Load(const Sprite& sprite, Record& record, int step) {
             SDL_RWclose(rw);
         }
         if (!surface)
-            log.Warning("Renderer: cannot load sprite " + sprite.name + " from " + file.string() + ": " + IMG_GetError());
+            log.Warning("Renderer: cannot load sprite " + sprite.name + " from " + file.string() + ": " +
+                        IMG_GetError());
     } else {
         surface = IMG_Load(file.c_str());
         if (!surface)
-            log.Warning("Renderer: cannot load sprite " + sprite.name + " from " + file.string() + ": " + IMG_GetError());
+            log.Warning("Renderer: cannot load sprite " + sprite.name + " from " + file.string() + ": " +
+                        IMG_GetError());
     }
     SDL_Texture* texture = surface ? SDL_CreateTextureFromSurface(renderer, surface) : nullptr;
     if (surface && !texture)

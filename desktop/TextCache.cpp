@@ -4,7 +4,6 @@
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_ttf.h>
-
 #include <algorithm>
 #include <cstdio>
 
@@ -92,9 +91,9 @@ TextCache::Rendered TextCache::Render(const std::string& text, int pixelSize, in
     if (!multiLine && TTF_SizeUTF8(font, text.c_str(), &lineWidth, nullptr) != 0)
         lineWidth = 0;
     bool wrap = maxWidth > 0 && lineWidth > maxWidth && text.find(' ') != std::string::npos;
-    SDL_Surface* surface = multiLine || wrap
-                               ? TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), white, wrap ? maxWidth : 0)
-                               : TTF_RenderUTF8_Blended(font, text.c_str(), white);
+    SDL_Surface* surface =
+        multiLine || wrap ? TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), white, wrap ? maxWidth : 0)
+                          : TTF_RenderUTF8_Blended(font, text.c_str(), white);
     if (!surface) {
         log.Warning("Renderer: cannot render the text \"" + text + "\": " + TTF_GetError());
         return out;

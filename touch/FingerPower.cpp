@@ -61,7 +61,7 @@ void FingerPower::Update() {
 void FingerPower::Click(Vec3 clickPosition) {
     World& world = GetWorld();
     LevelManager* level = LevelManager::levelManager.Get();
-    Camera* camera = Camera::Main(world);
+    Camera* camera = MainCamera();
     if (!level || !camera) {
         world.log.Warning("FingerPower: touch ignored, no level manager or main camera");
         return;
@@ -71,6 +71,15 @@ void FingerPower::Click(Vec3 clickPosition) {
         ClickPierce(*level, point.XY());
     else
         ClickSingleHit(*level, point.XY());
+}
+
+Camera* FingerPower::MainCamera() {
+    Camera* camera = mainCamera.Get();
+    if (!camera || !camera->IsActiveAndEnabled() || camera->Object().tag != "MainCamera") {
+        camera = Camera::Main(GetWorld());
+        mainCamera = camera;
+    }
+    return camera;
 }
 
 Routine FingerPower::DestroyObjectAfterDelay(Ref<SceneObject> go) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 class Baloon;
+class Camera;
 class Collider2D;
 class LevelManager;
 class SceneObject;
@@ -61,4 +62,8 @@ private:
     void EndOfPop(LevelManager& level, SceneObject* target, SceneObject& baloon);
     void StartDelayedDestroy(SceneObject* target);
     void StartRelease(SceneObject& cluster);
+    Camera* MainCamera();
+
+    // The main camera as last found; a search over every component is too slow for each touch.
+    Ref<Camera> mainCamera;
 };

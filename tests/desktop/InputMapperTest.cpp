@@ -4,7 +4,6 @@
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
-
 #include <vector>
 
 namespace {
@@ -116,9 +115,8 @@ TEST(InputMapperTest, TenFingersAtOnce) {
 
 TEST(InputMapperTest, FingerLiftedInTheFrameItBeganStillBegins) {
     Mapper m;
-    auto& first =
-        m.Frame({Finger(SDL_FINGERDOWN, 1, 5, 0.5f, 0.5f), Finger(SDL_FINGERUP, 1, 5, 0.5f, 0.5f),
-                 Finger(SDL_FINGERDOWN, 1, 6, 0.1f, 0.1f)});
+    auto& first = m.Frame({Finger(SDL_FINGERDOWN, 1, 5, 0.5f, 0.5f), Finger(SDL_FINGERUP, 1, 5, 0.5f, 0.5f),
+                           Finger(SDL_FINGERDOWN, 1, 6, 0.1f, 0.1f)});
     EXPECT_EQ(Phases(first), (std::vector{P::Began, P::Began}));
     EXPECT_EQ(Phases(m.Frame()), (std::vector{P::Ended, P::Stationary}));
     auto& after = m.Frame();
@@ -171,13 +169,15 @@ TEST(InputMapperTest, MouseIsOneFingerInPixels) {
 
 TEST(InputMapperTest, OnlyTheLeftButtonTouchesAndHoveringDoesNothing) {
     Mapper m;
-    EXPECT_TRUE(m.Frame({MouseMotion(10, 10), MouseButton(SDL_MOUSEBUTTONDOWN, 10, 10, 0, SDL_BUTTON_RIGHT)}).empty());
+    EXPECT_TRUE(m.Frame({MouseMotion(10, 10), MouseButton(SDL_MOUSEBUTTONDOWN, 10, 10, 0, SDL_BUTTON_RIGHT)})
+                    .empty());
 }
 
 TEST(InputMapperTest, SynthesizedPointerEventsAreDropped) {
     Mapper m;
     auto& t = m.Frame({MouseButton(SDL_MOUSEBUTTONDOWN, 10, 10, SDL_TOUCH_MOUSEID),
-                       MouseMotion(20, 20, SDL_TOUCH_MOUSEID), Finger(SDL_FINGERDOWN, SDL_MOUSE_TOUCHID, 0, 0.5f, 0.5f),
+                       MouseMotion(20, 20, SDL_TOUCH_MOUSEID),
+                       Finger(SDL_FINGERDOWN, SDL_MOUSE_TOUCHID, 0, 0.5f, 0.5f),
                        Finger(SDL_FINGERDOWN, 3, 1, 0.25f, 0.25f)});
     ASSERT_EQ(t.size(), 1u);
     EXPECT_FLOAT_EQ(t[0].position.x, 250);
@@ -199,10 +199,8 @@ TEST(InputMapperTest, BackKeys) {
         bool back;
     };
     const Case cases[] = {
-        {Key(SDL_SCANCODE_ESCAPE), true},
-        {Key(SDL_SCANCODE_AC_BACK), true},
-        {Key(SDL_SCANCODE_ESCAPE, true), false},
-        {Key(SDL_SCANCODE_SPACE), false},
+        {Key(SDL_SCANCODE_ESCAPE), true},        {Key(SDL_SCANCODE_AC_BACK), true},
+        {Key(SDL_SCANCODE_ESCAPE, true), false}, {Key(SDL_SCANCODE_SPACE), false},
         {Key(SDL_SCANCODE_BACKSPACE), false},
     };
     for (const Case& c : cases) {
@@ -222,11 +220,13 @@ TEST(InputMapperTest, PauseAndResumeOncePerChange) {
         std::vector<SDL_Event> frame1, frame2;
     };
     const Case cases[] = {
-        {"minimize", {Window(SDL_WINDOWEVENT_FOCUS_LOST), Window(SDL_WINDOWEVENT_MINIMIZED)},
+        {"minimize",
+         {Window(SDL_WINDOWEVENT_FOCUS_LOST), Window(SDL_WINDOWEVENT_MINIMIZED)},
          {Window(SDL_WINDOWEVENT_RESTORED), Window(SDL_WINDOWEVENT_FOCUS_GAINED)}},
         {"focus", {Window(SDL_WINDOWEVENT_FOCUS_LOST)}, {Window(SDL_WINDOWEVENT_FOCUS_GAINED)}},
         {"background",
-         {Plain(SDL_APP_WILLENTERBACKGROUND), Plain(SDL_APP_DIDENTERBACKGROUND), Window(SDL_WINDOWEVENT_FOCUS_LOST)},
+         {Plain(SDL_APP_WILLENTERBACKGROUND), Plain(SDL_APP_DIDENTERBACKGROUND),
+          Window(SDL_WINDOWEVENT_FOCUS_LOST)},
          {Plain(SDL_APP_WILLENTERFOREGROUND), Plain(SDL_APP_DIDENTERFOREGROUND)}},
     };
     for (const Case& c : cases) {
@@ -245,16 +245,19 @@ TEST(InputMapperTest, PauseAndResumeOncePerChange) {
 
 TEST(InputMapperTest, RestoringAWindowThatWasNotPausedSendsNothing) {
     Mapper m;
-    m.Frame({Window(SDL_WINDOWEVENT_MAXIMIZED), Window(SDL_WINDOWEVENT_RESTORED), Window(SDL_WINDOWEVENT_FOCUS_GAINED)});
+    m.Frame({Window(SDL_WINDOWEVENT_MAXIMIZED), Window(SDL_WINDOWEVENT_RESTORED),
+             Window(SDL_WINDOWEVENT_FOCUS_GAINED)});
     EXPECT_TRUE(m.mapper.AppEvents().empty());
 }
 
 TEST(InputMapperTest, LosingFocusCancelsHeldTouches) {
     Mapper m;
     m.Frame({MouseButton(SDL_MOUSEBUTTONDOWN, 10, 10), Finger(SDL_FINGERDOWN, 1, 1, 0.5f, 0.5f)});
-    EXPECT_EQ(Phases(m.Frame({Window(SDL_WINDOWEVENT_FOCUS_LOST)})), (std::vector{P::Cancelled, P::Cancelled}));
+    EXPECT_EQ(Phases(m.Frame({Window(SDL_WINDOWEVENT_FOCUS_LOST)})),
+              (std::vector{P::Cancelled, P::Cancelled}));
     // Their ups, if they come at all, belong to no touch.
-    EXPECT_TRUE(m.Frame({MouseButton(SDL_MOUSEBUTTONUP, 10, 10), Finger(SDL_FINGERUP, 1, 1, 0.5f, 0.5f)}).empty());
+    EXPECT_TRUE(
+        m.Frame({MouseButton(SDL_MOUSEBUTTONUP, 10, 10), Finger(SDL_FINGERUP, 1, 1, 0.5f, 0.5f)}).empty());
 }
 
 TEST(InputMapperTest, CloseAndQuitAreOneQuit) {
@@ -276,8 +279,8 @@ TEST(InputMapperTest, ApplyHandsTheFrameToTheWorld) {
     World world{WorldConfig{}};
     auto& recorder = world.CreateObject("Recorder").AddComponent<AppRecorder>();
     Mapper m;
-    m.Frame({Finger(SDL_FINGERDOWN, 1, 1, 0.5f, 0.5f), Key(SDL_SCANCODE_ESCAPE), Window(SDL_WINDOWEVENT_MINIMIZED),
-             Window(SDL_WINDOWEVENT_FOCUS_LOST)});
+    m.Frame({Finger(SDL_FINGERDOWN, 1, 1, 0.5f, 0.5f), Key(SDL_SCANCODE_ESCAPE),
+             Window(SDL_WINDOWEVENT_MINIMIZED), Window(SDL_WINDOWEVENT_FOCUS_LOST)});
     m.mapper.Apply(world);
     ASSERT_EQ(world.input.TouchCount(), 1);
     EXPECT_EQ(world.input.GetTouch(0).phase, P::Began);

@@ -1,14 +1,12 @@
 #include "desktop/SpriteCache.h"
 #include "desktop/TextCache.h"
-
 #include "platform/Assets.h"
 #include "platform/Log.h"
 #include "tests/platform/TempDir.h"
 
 #include <SDL2/SDL.h>
-#include <gtest/gtest.h>
-
 #include <fstream>
+#include <gtest/gtest.h>
 #include <memory>
 
 namespace {

@@ -56,13 +56,13 @@ TEST_F(RunnerTest, ScriptedRunTraceReadsLineByLine) {
                       "f6 resume\n"
                       "f7 snapshot\n"
                       "f8 quit\n",
-                      "--scene Demo --seconds 5");
+                      "--scene MainScene --seconds 5");
     ASSERT_EQ(r.status, 0) << r.output;
     std::vector<std::string> kinds;
     for (auto& line : r.trace) {
         ASSERT_TRUE(line.contains("f") && line.contains("t") && line.contains("kind")) << line;
         std::string kind = line["kind"];
-        if (kind != "log" && kind != "setting" && kind != "save" && kind != "sound")
+        if (kind == "scene" || kind == "input" || kind == "app" || kind == "snapshot" || kind == "end")
             kinds.push_back(kind);
     }
     std::vector<std::string> want{"scene", "input", "input", "input", "input", "input", "app", "app", "snapshot", "end"};
@@ -75,7 +75,7 @@ TEST_F(RunnerTest, ScriptedRunTraceReadsLineByLine) {
 }
 
 TEST_F(RunnerTest, BadScriptLineStopsWithItsNumberAndStatusTwo) {
-    RunResult r = Run("f1 touch 1,1\nf2 jump\n", "--scene Demo");
+    RunResult r = Run("f1 touch 1,1\nf2 jump\n", "--scene MainScene");
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.output.find("line 2: unknown command 'jump'"), std::string::npos) << r.output;
 }

@@ -5,11 +5,10 @@
 #include "tests/platform/TempDir.h"
 
 #include <SDL2/SDL.h>
-#include <gtest/gtest.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <gtest/gtest.h>
 
 namespace {
 
