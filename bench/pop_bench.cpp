@@ -5,13 +5,13 @@
 #include "gameplay/Baloon.h"
 #include "gameplay/LevelManager.h"
 #include "platform/Camera.h"
-#include "platform/Physics2D.h"
-#include "touch/FingerPower.h"
 #include "platform/World.h"
 
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -147,22 +147,24 @@ void BM_SteadyLevelFrame(benchmark::State& state) {
 BENCHMARK(BM_SteadyLevelFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_Scratch(benchmark::State& state) {
-    CrowdedLevel scene(0, Vec2{130, 250});
-    FingerPower* finger = Camera::Main(scene.world)->Object().GetComponent<FingerPower>();
-    std::vector<Vec2> points;
-    for (int i = 0; i < 10; ++i)
-        points.push_back(scene.Screen({scene.world.random.Range(-110.0f, 110.0f), scene.world.random.Range(-230.0f, 230.0f)}));
     for (auto _ : state) {
-        for (Vec2 p : points)
-            finger->Click({p.x, p.y, 0});
-        state.PauseTiming();
-        for (SceneObject* b : scene.balloons)
-            b->GetChild(0)->GetComponent<Collider2D>()->SetEnabled(true);
-        scene.world.Physics().Step();
-        state.ResumeTiming();
+        CrowdedLevel scene(0, Vec2{130, 250});
+        auto& touches = scene.world.input.EditTouches();
+        for (int i = 0; i < 10; ++i) {
+            Vec2 at{scene.world.random.Range(-110.0f, 110.0f), scene.world.random.Range(-230.0f, 230.0f)};
+            touches.push_back({i, TouchPhase::Began, scene.Screen(at)});
+        }
+        auto t0 = std::chrono::steady_clock::now();
+        scene.world.Step(frame);
+        auto t1 = std::chrono::steady_clock::now();
+        touches.clear();
+        scene.world.Step(frame);
+        auto t2 = std::chrono::steady_clock::now();
+        std::printf("touch frame %.1f us, next %.1f us\n", std::chrono::duration<double, std::micro>(t1 - t0).count(),
+                    std::chrono::duration<double, std::micro>(t2 - t1).count());
     }
 }
-BENCHMARK(BM_Scratch)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Scratch)->Iterations(5);
 
 } // namespace
 

@@ -38,6 +38,8 @@ void SceneObject::SetActive(bool active) {
         return;
     bool before = ActiveInHierarchy();
     activeSelf = active;
+    if (Trace* trace = world->GetTrace(); trace && !world->Building())
+        trace->Object(active ? "show" : "hide", Path());
     bool after = ActiveInHierarchy();
     if (before != after)
         RunEnableChange(after);

@@ -87,6 +87,7 @@ private:
     bool activeSelf = true;
     bool destroyPending = false;
     bool persistent = false;
+    bool fromTemplate = false;
     std::vector<std::unique_ptr<SceneObject>> children;
     std::vector<std::unique_ptr<Component>> components;
 };

@@ -112,6 +112,20 @@ void Trace::Click(std::string_view path) {
     Emit(Dump(line));
 }
 
+void Trace::Object(std::string_view event, std::string_view path) {
+    Json line = Head(frame, realTime, "object");
+    line["event"] = std::string(event);
+    line["path"] = std::string(path);
+    Emit(Dump(line));
+}
+
+void Trace::Text(std::string_view path, std::string_view text) {
+    Json line = Head(frame, realTime, "text");
+    line["path"] = std::string(path);
+    line["text"] = std::string(text);
+    Emit(Dump(line));
+}
+
 void Trace::Snapshot(std::string_view path, std::string_view treeJson) {
     Json line = Head(frame, realTime, "snapshot");
     line["path"] = std::string(path);

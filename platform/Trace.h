@@ -28,6 +28,10 @@ public:
     void Save();
     void TimeScale(float value);
     void Click(std::string_view path);
+    // An object event: "spawn" (a template copy), "destroy" (of a copy), "show" or "hide".
+    void Object(std::string_view event, std::string_view path);
+    // A text label shows new text.
+    void Text(std::string_view path, std::string_view text);
     // tree is a JSON text made by the snapshot writer.
     void Snapshot(std::string_view path, std::string_view treeJson);
     void End(unsigned long long frames);

@@ -85,6 +85,12 @@ public:
     std::string text;
     float fontSize = 48;
     Align alignment = Align::Center;
+
+private:
+    friend class World;
+    // The trace shows changes, not the text a label starts with.
+    std::string tracedText;
+    bool traced = false;
 };
 
 class Image : public Graphic {

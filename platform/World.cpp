@@ -8,6 +8,7 @@
 #include "platform/ParticleSystem.h"
 #include "platform/Physics2D.h"
 #include "platform/Scheduler.h"
+#include "platform/Ui.h"
 
 #include <algorithm>
 
@@ -98,6 +99,8 @@ void World::Step(float dt) {
         if (SceneObject* o = d.target.Get(); o && time.time >= d.at - 1e-9)
             Destroy(*o);
     std::erase_if(delayedDestroys, [](const DelayedDestroy& d) { return !d.target || d.target->destroyPending; });
+    if (config.trace)
+        TraceTexts();
     RemoveDestroyed();
     scenes.Advance();
     scenes.ApplyPending();
@@ -120,9 +123,12 @@ SceneObject& World::Instantiate(const Template& prefab, Vec3 position, float rot
     else
         root.localPosition = position;
     root.localRotation = rotation - (parent ? parent->WorldRotation() : 0);
+    root.fromTemplate = true;
     if (prefab.build)
         prefab.build(root);
     EndBuild();
+    if (config.trace)
+        config.trace->Object("spawn", root.Path());
     return root;
 }
 
@@ -217,6 +223,8 @@ void World::RemoveDestroyed() {
 }
 
 void World::DestroyNow(SceneObject& object) {
+    if (config.trace && object.fromTemplate && !unloading)
+        config.trace->Object("destroy", object.Path());
     std::vector<SceneObject*> tree;
     CollectForDestroy(object, tree);
     for (SceneObject* o : tree) {
@@ -252,8 +260,21 @@ void World::DestroyNow(SceneObject& object) {
 }
 
 void World::UnloadScene() {
+    unloading = true;
     while (!sceneRoot->children.empty())
         DestroyNow(*sceneRoot->children.back());
+    unloading = false;
+}
+
+void World::TraceTexts() {
+    for (Component* c : live)
+        if (auto* label = dynamic_cast<Text*>(c); label && label->text != label->tracedText) {
+            bool first = !label->traced;
+            label->traced = true;
+            label->tracedText = label->text;
+            if (!first && label->IsActiveAndEnabled())
+                config.trace->Text(label->Object().Path(), label->text);
+        }
 }
 
 void World::DontDestroyOnLoad(SceneObject& object) {

@@ -105,6 +105,7 @@ public:
     // outermost build ends, so components see their whole tree.
     void BeginBuild() { ++buildDepth; }
     void EndBuild();
+    bool Building() const { return buildDepth > 0; }
 
     // Internal hooks used by components and objects.
     void RegisterComponent(Component& component);
@@ -120,6 +121,7 @@ private:
     void DestroyNow(SceneObject& object);
     void CollectForDestroy(SceneObject& object, std::vector<SceneObject*>& out);
     void UnloadScene();
+    void TraceTexts();
     void ForEachComponent(auto&& fn);
     SceneObject* FindByName(const SceneObject& under, std::string_view name) const;
 
@@ -128,6 +130,7 @@ private:
     Backend* backend = nullptr;
     bool quitRequested = false;
     int buildDepth = 0;
+    bool unloading = false;
     unsigned long long nextSequence = 0;
 
     std::unique_ptr<SceneObject> sceneRoot;

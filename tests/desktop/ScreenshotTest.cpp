@@ -76,7 +76,11 @@ protected:
         options.screenshot = dir.path / "shot.png";
         options.at = at;
         ASSERT_EQ(RunDesktop(*world, options), 0);
-        SDL_Surface* loaded = IMG_Load(options.screenshot.c_str());
+        Load(options.screenshot);
+    }
+
+    void Load(const std::filesystem::path& file) {
+        SDL_Surface* loaded = IMG_Load(file.c_str());
         ASSERT_NE(loaded, nullptr) << IMG_GetError();
         shot = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB24, 0);
         SDL_FreeSurface(loaded);
@@ -211,6 +215,18 @@ TEST_F(ScreenshotTest, TextIsDrawnInsideItsRectangle) {
         }
     EXPECT_GT(inside, 100);
     EXPECT_EQ(outside, 0);
+}
+
+TEST_F(ScreenshotTest, RunnerWithItsOwnLoopWritesTheCurrentFrame) {
+    world->Step(1.0f / 60);
+    std::string error;
+    ASSERT_TRUE(WriteScreenshot(*world, dir.path / "now.png", error)) << error;
+    Load(dir.path / "now.png");
+    ASSERT_EQ(shot->w, 360);
+    ASSERT_EQ(shot->h, 640);
+    EXPECT_EQ(At(72, 512), red);
+    EXPECT_FALSE(WriteScreenshot(*world, dir.path / "missing" / "now.png", error));
+    EXPECT_NE(error.find("missing"), std::string::npos);
 }
 
 TEST_F(ScreenshotTest, UnwritableFileFails) {
