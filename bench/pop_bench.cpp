@@ -10,8 +10,6 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
-#include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -40,7 +38,8 @@ constexpr float frame = 1.0f / 60;
 constexpr int crowd = 200;
 
 // The level with its spawners stopped and a crowd of still balloons of one kind in the middle of
-// the screen, clear of the clouds; colliders are placed by the frames it runs before returning.
+// the screen, clear of the clouds. Refill replaces the crowd in the same world, so that the
+// engine's lists have the sizes of a level that has run for a while.
 struct CrowdedLevel {
     World world{Config()};
     LevelManager* level = nullptr;
@@ -52,7 +51,7 @@ struct CrowdedLevel {
         return config;
     }
 
-    explicit CrowdedLevel(int kind, Vec2 half) {
+    CrowdedLevel() {
         world.scenes.SetTable({{3, "Level", BuildLevelScene}});
         world.scenes.LoadNow("Level");
         world.Step(frame);
@@ -60,6 +59,20 @@ struct CrowdedLevel {
         level->StopRoutines("SpawnBaloon");
         if (auto* doubler = world.FindObjectOfType<DoublePointsSpawner>())
             doubler->StopRoutines("DropDoublePointsBaloon");
+        // Past the level's opening: the blocker is gone and the music fade has run.
+        for (int i = 0; i < 60; ++i)
+            world.Step(frame);
+    }
+
+    // A fresh crowd; the frames run meanwhile let the last crowd's delayed destroys finish and
+    // place the new colliders.
+    void Refill(int kind, Vec2 half) {
+        world.input.EditTouches().clear();
+        for (SceneObject* holder : {level->baloonsHolder.Get(), level->toysHolder.Get()})
+            for (auto& child : holder->Children())
+                world.Destroy(*child);
+        world.Step(frame);
+        balloons.clear();
         SceneObject& holder = *level->baloonsHolder;
         for (int i = 0; i < crowd; ++i) {
             SceneObject& b = world.Instantiate(level->baloonPrefab, {}, 0, &holder);
@@ -69,8 +82,7 @@ struct CrowdedLevel {
             baloon->movingSpeed = 0;
             balloons.push_back(&b);
         }
-        // Past the level's opening: the blocker is gone and the music fade has run.
-        for (int i = 0; i < 60; ++i)
+        for (int i = 0; i < 10; ++i)
             world.Step(frame);
     }
 
@@ -81,22 +93,21 @@ struct CrowdedLevel {
 };
 
 void BM_TenFingersOverACrowd(benchmark::State& state) {
+    CrowdedLevel scene;
     long long touchesHit = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        auto scene = std::make_unique<CrowdedLevel>(0, Vec2{130, 250});
-        auto& touches = scene->world.input.EditTouches();
-        touches.clear();
+        scene.Refill(0, {130, 250});
+        auto& touches = scene.world.input.EditTouches();
         for (int i = 0; i < 10; ++i) {
-            Vec2 at{scene->world.random.Range(-110.0f, 110.0f), scene->world.random.Range(-230.0f, 230.0f)};
-            touches.push_back({i, TouchPhase::Began, scene->Screen(at)});
+            Vec2 at{scene.world.random.Range(-110.0f, 110.0f), scene.world.random.Range(-230.0f, 230.0f)};
+            touches.push_back({i, TouchPhase::Began, scene.Screen(at)});
         }
-        int before = scene->level->pointsScored;
+        int before = scene.level->pointsScored;
         state.ResumeTiming();
-        scene->world.Step(frame);
+        scene.world.Step(frame);
         state.PauseTiming();
-        touchesHit += scene->level->pointsScored - before;
-        scene.reset();
+        touchesHit += scene.level->pointsScored - before;
         state.ResumeTiming();
     }
     state.counters["per touch"] =
@@ -106,31 +117,31 @@ void BM_TenFingersOverACrowd(benchmark::State& state) {
 BENCHMARK(BM_TenFingersOverACrowd)->Unit(benchmark::kMicrosecond);
 
 void BM_BombChainThroughACrowd(benchmark::State& state) {
+    CrowdedLevel scene;
     long long popped = 0;
     for (auto _ : state) {
         state.PauseTiming();
         // Everything within 350 of the middle, so one bomb there reaches the whole crowd.
-        auto scene = std::make_unique<CrowdedLevel>(0, Vec2{130, 240});
-        SceneObject& bomb = *scene->balloons.front();
+        scene.Refill(0, {130, 240});
+        SceneObject& bomb = *scene.balloons.front();
         bomb.localPosition = {0, 0, 0};
         bomb.GetComponent<Baloon>()->baloonType = 5;
-        scene->world.Step(frame);
-        auto& touches = scene->world.input.EditTouches();
-        touches = {{0, TouchPhase::Began, scene->Screen({0, 0})}};
-        int before = scene->level->pointsScored;
+        scene.world.Step(frame);
+        scene.world.input.EditTouches() = {{0, TouchPhase::Began, scene.Screen({0, 0})}};
+        int before = scene.level->pointsScored;
         state.ResumeTiming();
-        scene->world.Step(frame);
+        scene.world.Step(frame);
         state.PauseTiming();
-        popped += scene->level->pointsScored - before;
-        scene.reset();
+        popped += scene.level->pointsScored - before;
         state.ResumeTiming();
     }
-    state.counters["popped/chain"] = benchmark::Counter(static_cast<double>(popped), benchmark::Counter::kAvgIterations);
+    state.counters["score/chain"] = benchmark::Counter(static_cast<double>(popped), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_BombChainThroughACrowd)->Unit(benchmark::kMicrosecond);
 
 void BM_SteadyLevelFrame(benchmark::State& state) {
-    CrowdedLevel scene(0, Vec2{300, 500});
+    CrowdedLevel scene;
+    scene.Refill(0, {300, 500});
     for (SceneObject* b : scene.balloons)
         b->GetComponent<Baloon>()->movingSpeed = 1; // moving, yet nowhere near an edge for the run
     for (int i = 0; i < 10; ++i)
@@ -145,26 +156,6 @@ void BM_SteadyLevelFrame(benchmark::State& state) {
                                                            benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_SteadyLevelFrame)->Unit(benchmark::kMicrosecond);
-
-void BM_Scratch(benchmark::State& state) {
-    for (auto _ : state) {
-        CrowdedLevel scene(0, Vec2{130, 250});
-        auto& touches = scene.world.input.EditTouches();
-        for (int i = 0; i < 10; ++i) {
-            Vec2 at{scene.world.random.Range(-110.0f, 110.0f), scene.world.random.Range(-230.0f, 230.0f)};
-            touches.push_back({i, TouchPhase::Began, scene.Screen(at)});
-        }
-        auto t0 = std::chrono::steady_clock::now();
-        scene.world.Step(frame);
-        auto t1 = std::chrono::steady_clock::now();
-        touches.clear();
-        scene.world.Step(frame);
-        auto t2 = std::chrono::steady_clock::now();
-        std::printf("touch frame %.1f us, next %.1f us\n", std::chrono::duration<double, std::micro>(t1 - t0).count(),
-                    std::chrono::duration<double, std::micro>(t2 - t1).count());
-    }
-}
-BENCHMARK(BM_Scratch)->Iterations(5);
 
 } // namespace
 

@@ -46,13 +46,12 @@ void SceneObject::SetActive(bool active) {
 }
 
 void SceneObject::RunEnableChange(bool nowActive) {
-    if (!activeSelf)
-        return; // this subtree's state did not change
     for (auto& c : components)
         if (!c->awoken || c->enabled)
             world->ComponentEnabledChanged(*c, nowActive);
     for (size_t i = 0; i < children.size(); ++i)
-        children[i]->RunEnableChange(nowActive);
+        if (children[i]->activeSelf) // an inactive child's subtree did not change
+            children[i]->RunEnableChange(nowActive);
 }
 
 void SceneObject::AttachComponent(std::unique_ptr<Component> component, int order) {

@@ -37,6 +37,9 @@ void FingerPower::Awake() {
     listOfObjectsThatNeedCallingClickOn.reserve(targetListCapacity);
 }
 
+// Found before the first frame, so that the first touch of each slot does not pay for the search.
+void FingerPower::Start() { MainCamera(); }
+
 void FingerPower::Update() {
     World& world = GetWorld();
     const auto& touches = world.input.Touches();

@@ -24,6 +24,7 @@ public:
     const char* TypeName() const override;
     void Describe(FieldWriter& w) const override;
     void Awake() override;
+    void Start() override;
     void Update() override;
 
     std::vector<Ref<SceneObject>> listOfBombs;

@@ -250,6 +250,26 @@ TEST(SceneObjectTest, InactiveObjectsAwakeWhenActivated) {
     EXPECT_EQ(ev, (std::vector<std::string>{"r:awake", "r:enable", "r:start", "r:update", "r:late"}));
 }
 
+TEST(SceneObjectTest, DeactivatingAParentDisablesItsSubtreeButNotInactiveChildren) {
+    Frames f;
+    std::vector<std::string> ev;
+    SceneObject& parent = f.world.CreateObject("Parent");
+    SceneObject& child = f.world.CreateObject("Child", &parent);
+    SceneObject& sleeping = f.world.CreateObject("Sleeping", &parent);
+    for (auto [object, label] : {std::pair{&parent, "p"}, std::pair{&child, "c"}, std::pair{&sleeping, "s"}}) {
+        auto& r = object->AddComponent<Recorder>();
+        r.events = &ev;
+        r.label = label;
+    }
+    sleeping.SetActive(false);
+    ev.clear();
+    parent.SetActive(false);
+    EXPECT_EQ(ev, (std::vector<std::string>{"p:disable", "c:disable"}));
+    ev.clear();
+    parent.SetActive(true);
+    EXPECT_EQ(ev, (std::vector<std::string>{"p:enable", "c:enable"}));
+}
+
 TEST(Scenes, LoadTakesEffectAtTheEndOfTheFrameAndPersistentObjectsSurvive) {
     Frames f;
     int loads = 0;
