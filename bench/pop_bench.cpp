@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <new>
@@ -133,6 +134,7 @@ void BM_BombChainThroughACrowd(benchmark::State& state) {
         scene.world.Step(frame);
         state.PauseTiming();
         popped += scene.level->pointsScored - before;
+        std::printf("chain %d bombs-under=%d holder=%d\n", scene.level->pointsScored - before, 0, scene.level->baloonsHolder->ChildCount());
         state.ResumeTiming();
     }
     state.counters["score/chain"] = benchmark::Counter(static_cast<double>(popped), benchmark::Counter::kAvgIterations);

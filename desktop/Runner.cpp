@@ -1,12 +1,15 @@
 #include "desktop/Runner.h"
 
 #include "content/AppScenes.h"
+#include "desktop/DesktopApp.h"
 #include "desktop/HeadlessBackend.h"
 #include "desktop/Script.h"
 #include "platform/Snapshot.h"
 #include "platform/World.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -44,7 +47,47 @@ bool ReadScript(const std::filesystem::path& file, std::string& text, std::strin
     return true;
 }
 
-int RunHeadless(const RunOptions& options) {
+WorldConfig MakeConfig(const RunOptions& options, Trace* trace, bool headless) {
+    WorldConfig config;
+    config.seed = options.seed;
+    config.dataDir = options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
+    config.assetsDir = options.assetsDir.empty() ? std::filesystem::path(BALLOONPOP_ASSETS) : options.assetsDir;
+    config.headless = headless;
+    config.screenWidth = options.width;
+    config.screenHeight = options.height;
+    config.trace = trace;
+    return config;
+}
+
+// The start scene: --scene, or the first of the table. Null (after a message) when unknown.
+const SceneInfo* StartScene(const World& world, const RunOptions& options) {
+    const auto& table = world.scenes.Table();
+    const SceneInfo* start = options.scene.empty() ? (table.empty() ? nullptr : &table[0])
+                                                   : world.scenes.Lookup(options.scene);
+    if (!start) {
+        std::cerr << "balloonpop: no scene called '" << options.scene << "'; scenes:";
+        for (auto& s : table)
+            std::cerr << " " << s.name;
+        std::cerr << "\n";
+    }
+    return start;
+}
+
+void WriteSnapshots(World& world, HeadlessBackend& backend, Trace* trace) {
+    for (const std::string& path : backend.TakeSnapshots()) {
+        if (!trace)
+            continue;
+        if (path.empty()) {
+            trace->Snapshot("", SnapshotJson(world));
+        } else if (SceneObject* target = world.Find(path)) {
+            trace->Snapshot(path, SnapshotJson(*target));
+        } else {
+            world.log.Warning("Snapshot: no object at " + path);
+        }
+    }
+}
+
+int RunHeadless(const RunOptions& options, Trace* trace) {
     Script script;
     if (!options.scriptFile.empty()) {
         std::string text, error;
@@ -57,32 +100,12 @@ int RunHeadless(const RunOptions& options) {
             return 2;
         }
     }
-    std::unique_ptr<Trace> trace;
-    if (!options.traceFile.empty()) {
-        trace = std::make_unique<Trace>(options.traceFile);
-        if (!trace->Ok())
-            return 1;
-    }
-    WorldConfig config;
-    config.seed = options.seed;
-    config.dataDir = options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
-    config.assetsDir = options.assetsDir.empty() ? std::filesystem::path(BALLOONPOP_ASSETS) : options.assetsDir;
-    config.headless = true;
-    config.screenWidth = options.width;
-    config.screenHeight = options.height;
-    config.trace = trace.get();
-    World world(config);
+    World world(MakeConfig(options, trace, true));
     world.log.SetEchoInfo(trace == nullptr);
     world.scenes.SetTable(AppScenes());
-    const SceneInfo* start = options.scene.empty() ? (world.scenes.Table().empty() ? nullptr : &world.scenes.Table()[0])
-                                                   : world.scenes.Lookup(options.scene);
-    if (!start) {
-        std::cerr << "balloonpop: no scene called '" << options.scene << "'; scenes:";
-        for (auto& s : world.scenes.Table())
-            std::cerr << " " << s.name;
-        std::cerr << "\n";
+    const SceneInfo* start = StartScene(world, options);
+    if (!start)
         return 2;
-    }
     HeadlessBackend backend(std::move(script));
     world.SetBackend(&backend);
     world.scenes.LoadNow(start->name);
@@ -91,23 +114,22 @@ int RunHeadless(const RunOptions& options) {
     long long frames = options.frames;
     if (frames < 0)
         frames = static_cast<long long>(std::llround((options.seconds >= 0 ? options.seconds : 10.0) * options.fps));
+    bool shotTaken = options.screenshot.empty();
     long long ran = 0;
     for (; ran < frames; ++ran) {
         world.Step(dt);
-        for (const std::string& path : backend.TakeSnapshots()) {
-            if (!trace)
-                continue;
-            if (path.empty()) {
-                trace->Snapshot("", SnapshotJson(world));
-            } else if (SceneObject* target = world.Find(path)) {
-                trace->Snapshot(path, SnapshotJson(*target));
-            } else {
-                world.log.Warning("Snapshot: no object at " + path);
-            }
-        }
+        WriteSnapshots(world, backend, trace);
         if (!backend.Failure().empty()) {
             std::cerr << "balloonpop: " << options.scriptFile.string() << " " << backend.Failure() << "\n";
             return 2;
+        }
+        if (!shotTaken && world.time.realtimeSinceStartup >= options.at - 1e-9) {
+            shotTaken = true;
+            std::string error;
+            if (!WriteScreenshot(world, options.screenshot, error)) {
+                std::cerr << "balloonpop: screenshot failed: " << error << "\n";
+                return 1;
+            }
         }
         if (backend.QuitRequested() || world.QuitRequested()) {
             ++ran;
@@ -118,7 +140,36 @@ int RunHeadless(const RunOptions& options) {
         world.SendApplicationQuit();
     if (trace)
         trace->End(static_cast<unsigned long long>(ran));
+    if (!shotTaken) {
+        std::cerr << "balloonpop: the run ended before --at " << options.at << "; no screenshot\n";
+        return 1;
+    }
     return 0;
+}
+
+int RunWindowed(const RunOptions& options, Trace* trace) {
+    RunOptions sized = options;
+    if (!options.sizeGiven && options.screenshot.empty()) {
+        sized.width = 540;
+        sized.height = 960;
+    }
+    World world(MakeConfig(sized, trace, false));
+    world.log.SetEchoInfo(trace == nullptr);
+    world.scenes.SetTable(AppScenes());
+    const SceneInfo* start = StartScene(world, options);
+    if (!start)
+        return 2;
+    DesktopOptions desktop;
+    desktop.width = sized.width;
+    desktop.height = sized.height;
+    desktop.startScene = start->name;
+    desktop.screenshot = options.screenshot;
+    desktop.at = std::max(0.0, options.at);
+    desktop.fps = options.fps;
+    int status = RunDesktop(world, desktop);
+    if (trace)
+        trace->End(world.time.frameCount);
+    return status;
 }
 
 } // namespace
@@ -237,5 +288,11 @@ int RunProgram(int argc, const char* const* argv) {
         std::cout << UsageText();
         return 0;
     }
-    return RunHeadless(options);
+    std::unique_ptr<Trace> trace;
+    if (!options.traceFile.empty()) {
+        trace = std::make_unique<Trace>(options.traceFile);
+        if (!trace->Ok())
+            return 1;
+    }
+    return options.headless ? RunHeadless(options, trace.get()) : RunWindowed(options, trace.get());
 }

@@ -281,14 +281,16 @@ void SceneRenderer::DrawText(SceneObject& object, const Text& text, float alpha)
     if (!r)
         return;
     float w = static_cast<float>(r->width) * stretch, h = static_cast<float>(r->height) * stretch;
-    if (!hasBox) {
-        box = Quad{f.origin.x, f.origin.y, 0, 0, std::atan2(f.ax.y, f.ax.x) / DegToRad, {0, 0}, false, false};
-        box.x -= w / 2;
-        box.y -= h / 2;
-        box.w = w;
-        box.h = h;
-        box.center = {w / 2, h / 2};
-    }
+    // Without a rectangle the text is centred on its object.
+    if (!hasBox)
+        box = Quad{f.origin.x - w / 2,
+                   f.origin.y - h / 2,
+                   w,
+                   h,
+                   std::atan2(f.ax.y, f.ax.x) / DegToRad,
+                   {w / 2, h / 2},
+                   false,
+                   false};
     float x = align == TextCache::Align::Left    ? box.x
               : align == TextCache::Align::Right ? box.x + box.w - w
                                                  : box.x + (box.w - w) / 2;
