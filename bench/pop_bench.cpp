@@ -4,14 +4,15 @@
 #include "content/LevelScene.h"
 #include "gameplay/Baloon.h"
 #include "gameplay/LevelManager.h"
+#include "gameplay/Timer.h"
 #include "platform/Camera.h"
 #include "platform/World.h"
+#include "touch/FingerPower.h"
 
 #include <benchmark/benchmark.h>
 
 #include <atomic>
 #include <cstdlib>
-#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <new>
@@ -60,6 +61,8 @@ struct CrowdedLevel {
         level->StopRoutines("SpawnBaloon");
         if (auto* doubler = world.FindObjectOfType<DoublePointsSpawner>())
             doubler->StopRoutines("DropDoublePointsBaloon");
+        // A countdown that outlasts any run, so the game never ends under the measurement.
+        level->timer->minutes = 100000;
         // Past the level's opening: the blocker is gone and the music fade has run.
         for (int i = 0; i < 60; ++i)
             world.Step(frame);
@@ -117,6 +120,26 @@ void BM_TenFingersOverACrowd(benchmark::State& state) {
 }
 BENCHMARK(BM_TenFingersOverACrowd)->Unit(benchmark::kMicrosecond);
 
+// The handlers' own share of that frame: the same ten touches handed straight to Click, without the
+// frame's UI pass over the touches.
+void BM_TenClicksOverACrowd(benchmark::State& state) {
+    CrowdedLevel scene;
+    FingerPower* finger = Camera::Main(scene.world)->Object().GetComponent<FingerPower>();
+    std::vector<Vec2> points(10);
+    for (auto _ : state) {
+        state.PauseTiming();
+        scene.Refill(0, {130, 250});
+        for (Vec2& p : points)
+            p = scene.Screen({scene.world.random.Range(-110.0f, 110.0f), scene.world.random.Range(-230.0f, 230.0f)});
+        state.ResumeTiming();
+        for (Vec2 p : points)
+            finger->Click({p.x, p.y, 0});
+    }
+    state.counters["per touch"] =
+        benchmark::Counter(10, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_TenClicksOverACrowd)->Unit(benchmark::kMicrosecond);
+
 void BM_BombChainThroughACrowd(benchmark::State& state) {
     CrowdedLevel scene;
     long long popped = 0;
@@ -134,7 +157,6 @@ void BM_BombChainThroughACrowd(benchmark::State& state) {
         scene.world.Step(frame);
         state.PauseTiming();
         popped += scene.level->pointsScored - before;
-        std::printf("chain %d bombs-under=%d holder=%d\n", scene.level->pointsScored - before, 0, scene.level->baloonsHolder->ChildCount());
         state.ResumeTiming();
     }
     state.counters["score/chain"] = benchmark::Counter(static_cast<double>(popped), benchmark::Counter::kAvgIterations);

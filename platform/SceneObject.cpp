@@ -26,32 +26,40 @@ SceneObject::SceneObject(World& owner, std::string objectName) : name(std::move(
 
 SceneObject::~SceneObject() = default;
 
-bool SceneObject::ActiveInHierarchy() const {
-    for (const SceneObject* o = this; o; o = o->parent)
-        if (!o->activeSelf)
-            return false;
-    return true;
-}
+bool SceneObject::ActiveInHierarchy() const { return activeInHierarchy; }
 
 void SceneObject::SetActive(bool active) {
     if (activeSelf == active)
         return;
-    bool before = ActiveInHierarchy();
+    bool before = activeInHierarchy;
     activeSelf = active;
     if (Trace* trace = world->GetTrace(); trace && !world->Building())
         trace->Object(active ? "show" : "hide", Path());
-    bool after = ActiveInHierarchy();
+    bool after = active && (!parent || parent->activeInHierarchy);
     if (before != after)
         RunEnableChange(after);
 }
 
+void SceneObject::CacheActive(bool nowActive) {
+    activeInHierarchy = nowActive;
+    for (auto& child : children)
+        if (child->activeSelf) // an inactive child's subtree stays inactive
+            child->CacheActive(nowActive);
+}
+
 void SceneObject::RunEnableChange(bool nowActive) {
-    for (auto& c : components)
-        if (!c->awoken || c->enabled)
+    // Every flag of the subtree is right before the first callback runs.
+    CacheActive(nowActive);
+    RunEnableCallbacks(nowActive);
+}
+
+void SceneObject::RunEnableCallbacks(bool nowActive) {
+    for (size_t i = 0; i < components.size(); ++i)
+        if (Component* c = components[i].get(); !c->awoken || c->enabled)
             world->ComponentEnabledChanged(*c, nowActive);
     for (size_t i = 0; i < children.size(); ++i)
-        if (children[i]->activeSelf) // an inactive child's subtree did not change
-            children[i]->RunEnableChange(nowActive);
+        if (children[i]->activeSelf)
+            children[i]->RunEnableCallbacks(nowActive);
 }
 
 void SceneObject::AttachComponent(std::unique_ptr<Component> component, int order) {
@@ -117,7 +125,7 @@ void SceneObject::SetParent(SceneObject* newParent, bool keepWorld) {
     Vec3 worldPos = WorldPosition();
     float worldRot = WorldRotation();
     Vec2 worldScale = WorldScale();
-    bool wasActive = ActiveInHierarchy();
+    bool wasActive = activeInHierarchy;
 
     SceneObject* target = newParent;
     if (!newParent) {
@@ -142,7 +150,7 @@ void SceneObject::SetParent(SceneObject* newParent, bool keepWorld) {
         localScale.y = ps.y != 0 ? worldScale.y / ps.y : localScale.y;
         SetWorldPosition(worldPos);
     }
-    bool nowActive = ActiveInHierarchy();
+    bool nowActive = activeSelf && parent->activeInHierarchy;
     if (wasActive != nowActive)
         RunEnableChange(nowActive);
 }

@@ -77,6 +77,8 @@ private:
     friend class World;
     void AttachComponent(std::unique_ptr<Component> component, int order);
     void RunEnableChange(bool nowActive);
+    void CacheActive(bool nowActive);
+    void RunEnableCallbacks(bool nowActive);
     struct Affine;
     Affine WorldMatrix() const;
     Affine LocalMatrix() const;
@@ -85,6 +87,7 @@ private:
     SceneObject* parent = nullptr;
     bool isContainer = false;
     bool activeSelf = true;
+    bool activeInHierarchy = true; // kept up to date by SetActive and SetParent
     bool destroyPending = false;
     bool persistent = false;
     bool fromTemplate = false;

@@ -112,6 +112,7 @@ SceneObject& World::CreateObject(std::string name, SceneObject* parent) {
     under->children.push_back(std::make_unique<SceneObject>(*this, std::move(name)));
     SceneObject& object = *under->children.back();
     object.parent = under;
+    object.activeInHierarchy = under->activeInHierarchy;
     return object;
 }
 
