@@ -48,7 +48,9 @@ void SoundManager::Start() {
     SceneLoaded(world.scenes.ActiveIndex());
 }
 
-SoundManager* SoundManager::Instance() { return instance.Get(); }
+SoundManager* SoundManager::Instance() {
+    return instance.Get();
+}
 
 AudioSource* SoundManager::SourceFor(std::string_view soundName) const {
     const Ref<AudioSource>* source = nullptr;

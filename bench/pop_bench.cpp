@@ -9,9 +9,8 @@
 #include "platform/World.h"
 #include "touch/FingerPower.h"
 
-#include <benchmark/benchmark.h>
-
 #include <atomic>
+#include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -31,8 +30,12 @@ void* operator new(std::size_t size) {
         return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 
@@ -116,7 +119,8 @@ void BM_TenFingersOverACrowd(benchmark::State& state) {
     }
     state.counters["per touch"] =
         benchmark::Counter(10, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-    state.counters["pops/frame"] = benchmark::Counter(static_cast<double>(touchesHit), benchmark::Counter::kAvgIterations);
+    state.counters["pops/frame"] =
+        benchmark::Counter(static_cast<double>(touchesHit), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_TenFingersOverACrowd)->Unit(benchmark::kMicrosecond);
 
@@ -130,7 +134,8 @@ void BM_TenClicksOverACrowd(benchmark::State& state) {
         state.PauseTiming();
         scene.Refill(0, {130, 250});
         for (Vec2& p : points)
-            p = scene.Screen({scene.world.random.Range(-110.0f, 110.0f), scene.world.random.Range(-230.0f, 230.0f)});
+            p = scene.Screen(
+                {scene.world.random.Range(-110.0f, 110.0f), scene.world.random.Range(-230.0f, 230.0f)});
         state.ResumeTiming();
         for (Vec2 p : points)
             finger->Click({p.x, p.y, 0});
@@ -159,7 +164,8 @@ void BM_BombChainThroughACrowd(benchmark::State& state) {
         popped += scene.level->pointsScored - before;
         state.ResumeTiming();
     }
-    state.counters["score/chain"] = benchmark::Counter(static_cast<double>(popped), benchmark::Counter::kAvgIterations);
+    state.counters["score/chain"] =
+        benchmark::Counter(static_cast<double>(popped), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_BombChainThroughACrowd)->Unit(benchmark::kMicrosecond);
 
@@ -173,11 +179,11 @@ void BM_SteadyLevelFrame(benchmark::State& state) {
     long long before = allocations.load();
     for (auto _ : state)
         scene.world.Step(frame);
-    state.counters["allocs/frame"] =
-        benchmark::Counter(static_cast<double>(allocations.load() - before), benchmark::Counter::kAvgIterations);
-    state.counters["per balloon"] = benchmark::Counter(static_cast<double>(crowd),
-                                                       benchmark::Counter::kIsIterationInvariantRate |
-                                                           benchmark::Counter::kInvert);
+    state.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(allocations.load() - before),
+                                                        benchmark::Counter::kAvgIterations);
+    state.counters["per balloon"] =
+        benchmark::Counter(static_cast<double>(crowd),
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_SteadyLevelFrame)->Unit(benchmark::kMicrosecond);
 

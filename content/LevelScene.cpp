@@ -196,13 +196,13 @@ void BuildHud(World& world, LevelManager& level) {
 
     SceneObject& timerHolder =
         UiObject(bar, "TimerHolder", {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 0}, {300, 100});
-    AddImage(timerHolder, "White", hudBacking);
+    AddImage(timerHolder, "GamePanel", Color::White());
     SceneObject& timerText = UiObject(timerHolder, "TimerText", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
     AddText(timerText, "", 64);
     Timer& timer = timerText.AddComponent<Timer>();
 
     SceneObject& pointsHolder = UiObject(bar, "PointsHolder", {0, 1}, {0, 1}, {0, 0}, {0, 0}, {200, 100});
-    AddImage(pointsHolder, "White", hudBacking);
+    AddImage(pointsHolder, "GamePanel", Color::White());
     SceneObject& pointsText =
         UiObject(pointsHolder, "PointsText", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
     Text& points = AddText(pointsText, "0", 64);

@@ -27,7 +27,8 @@ void FingerPower::Describe(FieldWriter& w) const {
     w.Field("slot", slot);
     w.Field("pierce", pierce);
     w.Field("listOfBombs", static_cast<int>(listOfBombs.size()));
-    w.Field("listOfObjectsThatNeedCallingClickOn", static_cast<int>(listOfObjectsThatNeedCallingClickOn.size()));
+    w.Field("listOfObjectsThatNeedCallingClickOn",
+            static_cast<int>(listOfObjectsThatNeedCallingClickOn.size()));
 }
 
 void FingerPower::Awake() {
@@ -38,13 +39,15 @@ void FingerPower::Awake() {
 }
 
 // Found before the first frame, so that the first touch of each slot does not pay for the search.
-void FingerPower::Start() { MainCamera(); }
+void FingerPower::Start() {
+    MainCamera();
+}
 
 void FingerPower::Update() {
     World& world = GetWorld();
     const auto& touches = world.input.Touches();
     // A slot outside 0..9 never matches a touch.
-    if (slot >= 0 && slot < slotCount && static_cast<int>(touches.size()) > slot) {
+    if (slot >= 0 && slot<slotCount&& static_cast<int>(touches.size())> slot) {
         const Touch& touch = touches[static_cast<size_t>(slot)];
         if (touch.phase == TouchPhase::Began && !LevelManager::gamePaused && !LevelManager::gameOver &&
             !world.Ui().CurrentSelected())
@@ -102,7 +105,8 @@ void FingerPower::StartDelayedDestroy(SceneObject* target) {
 }
 
 void FingerPower::StartRelease(SceneObject& cluster) {
-    StartRoutine("ChangeParentForInnerBallonsToBaloonsHolder", ChangeParentForInnerBallonsToBaloonsHolder(&cluster));
+    StartRoutine("ChangeParentForInnerBallonsToBaloonsHolder",
+                 ChangeParentForInnerBallonsToBaloonsHolder(&cluster));
 }
 
 void FingerPower::EndOfPop(LevelManager& level, SceneObject* target, SceneObject& baloon) {

@@ -14,7 +14,8 @@ using namespace PopLayout;
 namespace {
 
 bool Holds(const std::vector<Ref<SceneObject>>& list, const SceneObject* object) {
-    return std::any_of(list.begin(), list.end(), [object](const Ref<SceneObject>& r) { return r.Get() == object; });
+    return std::any_of(list.begin(), list.end(),
+                       [object](const Ref<SceneObject>& r) { return r.Get() == object; });
 }
 
 bool IsBomb(const SceneObject& object) {

@@ -60,7 +60,8 @@ void FingerPower::CatchToy(LevelManager& level, SceneObject& toy, SceneObject& b
     GetWorld().Destroy(baloon);
 }
 
-void FingerPower::PierceBaloonByKind(LevelManager& level, SceneObject& baloon, Baloon& kind, SceneObject& body) {
+void FingerPower::PierceBaloonByKind(LevelManager& level, SceneObject& baloon, Baloon& kind,
+                                     SceneObject& body) {
     switch (kind.baloonType) {
     case kindPlain:
         level.ScorePoint(1);

@@ -35,7 +35,8 @@ void FingerPower::ClickSingleHit(LevelManager& level, Vec2 point) {
         SingleHitInnerBaloon(level, *baloon, *kind);
 }
 
-void FingerPower::SingleHitBaloonByKind(LevelManager& level, SceneObject& baloon, Baloon& kind, SceneObject& body) {
+void FingerPower::SingleHitBaloonByKind(LevelManager& level, SceneObject& baloon, Baloon& kind,
+                                        SceneObject& body) {
     switch (kind.baloonType) {
     case kindPlain:
         level.ScorePoint(1);

@@ -31,7 +31,9 @@ inline SceneObject* ChildOf(const SceneObject* object, int index) {
 }
 
 // A component of an object that may be null.
-template <class T> T* ComponentOf(const SceneObject* object) { return object ? object->GetComponent<T>() : nullptr; }
+template <class T> T* ComponentOf(const SceneObject* object) {
+    return object ? object->GetComponent<T>() : nullptr;
+}
 
 // Whether two holder children lie within blast range, comparing local x and y only.
 inline bool InBlastRange(const SceneObject& a, const SceneObject& b) {

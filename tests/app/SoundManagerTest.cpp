@@ -1,17 +1,16 @@
-#include "app/MenuManager.h"
 #include "app/SoundManager.h"
+
+#include "../platform/TempDir.h"
+#include "../platform/TraceLines.h"
+#include "app/MenuManager.h"
 #include "content/SoundManagerObject.h"
 #include "platform/AudioSource.h"
 #include "platform/Trace.h"
 #include "platform/Ui.h"
 #include "platform/World.h"
 
-#include "../platform/TempDir.h"
-#include "../platform/TraceLines.h"
-
-#include <gtest/gtest.h>
-
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <optional>
 #include <string>
 
@@ -37,7 +36,8 @@ struct SoundScenes {
         WorldConfig config;
         config.dataDir = dir.path;
         config.trace = &trace;
-        config.assetsDir = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "assets";
+        config.assetsDir =
+            std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "assets";
         world.emplace(config);
         world->scenes.SetTable({{0, "Intro", CreateSoundManagerObject},
                                 {1, "Splash", CreateSoundManagerObject},
@@ -84,7 +84,8 @@ TEST(SoundManager, FirstStartStoresTheSwitchAndKeepsTheScreenAwake) {
     EXPECT_EQ(SoundManager::musicOn, 1);
     EXPECT_EQ(app.world->system.sleepTimeout, -1);
     EXPECT_TRUE(app.Source("Music").IsPlaying());
-    for (const char* name : {"ButtonClick", "PopupArrive", "BaloonPop", "ToyPop", "PlusSec", "MinusSec", "BombSound"})
+    for (const char* name :
+         {"ButtonClick", "PopupArrive", "BaloonPop", "ToyPop", "PlusSec", "MinusSec", "BombSound"})
         EXPECT_NE(app.world->Find(std::string("SoundManager/") + name), nullptr) << name;
 }
 
@@ -155,7 +156,8 @@ TEST(SoundManager, SoundOffSilencesEverythingWhileTheMutedMusicRunsOn) {
         EXPECT_TRUE(child->GetComponent<AudioSource>()->Mute()) << child->name;
     EXPECT_EQ(app.world->Find("SoundButton")->GetComponent<Image>()->sprite.name, "ButtonSoundOff");
 
-    for (const char* name : {"ButtonClick", "PopupArrive", "BaloonPop", "ToyPop", "PlusSec", "MinusSec", "BombSound"})
+    for (const char* name :
+         {"ButtonClick", "PopupArrive", "BaloonPop", "ToyPop", "PlusSec", "MinusSec", "BombSound"})
         SoundManager::PlaySound(name);
     EXPECT_EQ(app.Events("BaloonPop", "play"), 0);
     EXPECT_TRUE(music.IsPlaying());

@@ -4,7 +4,9 @@
 
 namespace {
 
-bool Alive(const Ref<SceneObject>& r) { return static_cast<bool>(r); }
+bool Alive(const Ref<SceneObject>& r) {
+    return static_cast<bool>(r);
+}
 
 TEST(BombChain, LoneBombPopsEverythingInRangeOnceAndGoesInTheSameFrame) {
     PopFixture scene(true, 8);

@@ -4,9 +4,13 @@
 
 namespace {
 
-float TimeLeft(const Timer& t) { return t.minutes * 60 + t.seconds; }
+float TimeLeft(const Timer& t) {
+    return t.minutes * 60 + t.seconds;
+}
 
-bool ColliderOn(const SceneObject& object) { return object.GetComponent<Collider2D>()->Enabled(); }
+bool ColliderOn(const SceneObject& object) {
+    return object.GetComponent<Collider2D>()->Enabled();
+}
 
 struct KindCase {
     const char* name;
@@ -114,7 +118,8 @@ TEST(Click, DoublePointsPoppedInAnOpenWindowScoresTwoAndRestartsIt) {
     scene.RunSeconds(2);
     scene.Tap(Vec2{200, 0});
     EXPECT_EQ(scene.Score(), 3);
-    EXPECT_FLOAT_EQ(scene.level->doublePointsStartTime, static_cast<float>(scene.world.time.time - PopFixture::fixedStep));
+    EXPECT_FLOAT_EQ(scene.level->doublePointsStartTime,
+                    static_cast<float>(scene.world.time.time - PopFixture::fixedStep));
     EXPECT_EQ(scene.level->pointsMultiplier, 2);
 }
 

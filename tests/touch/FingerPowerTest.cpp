@@ -1,18 +1,19 @@
 #include "PopFixture.h"
-
 #include "platform/EventSystem.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-bool Popped(const SceneObject& baloon) { return !baloon.GetChild(0)->GetComponent<Collider2D>()->Enabled(); }
+bool Popped(const SceneObject& baloon) {
+    return !baloon.GetChild(0)->GetComponent<Collider2D>()->Enabled();
+}
 
 struct SlotCase {
     const char* name;
-    int touchCount;      // touches, one per balloon, each over its own balloon
-    int heldSlot;        // this slot's touch is held from an earlier frame; -1 for none
-    int expectedPopped;  // balloons popped, counted from slot 0 up
+    int touchCount;     // touches, one per balloon, each over its own balloon
+    int heldSlot;       // this slot's touch is held from an earlier frame; -1 for none
+    int expectedPopped; // balloons popped, counted from slot 0 up
 };
 
 class SlotPoll : public ::testing::TestWithParam<SlotCase> {};
@@ -26,7 +27,8 @@ TEST_P(SlotPoll, EachSlotResolvesOnlyItsOwnBeginningTouch) {
         Vec2 at{-330.0f + 60.0f * static_cast<float>(i % 12), -400.0f + 300.0f * static_cast<float>(i / 12)};
         row.push_back(&scene.AddBaloon(0, at));
         row.back()->GetChild(0)->GetComponent<CircleCollider2D>()->radius = 25;
-        touches.push_back({i, i == c.heldSlot ? TouchPhase::Stationary : TouchPhase::Began, scene.ScreenOf(at)});
+        touches.push_back(
+            {i, i == c.heldSlot ? TouchPhase::Stationary : TouchPhase::Began, scene.ScreenOf(at)});
     }
     scene.Step();
     int popped = 0;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "../platform/TempDir.h"
+#include "../platform/TraceLines.h"
 #include "app/SoundManager.h"
 #include "content/SoundManagerObject.h"
 #include "gameplay/Baloon.h"
@@ -15,9 +17,6 @@
 #include "platform/World.h"
 #include "touch/FingerPower.h"
 
-#include "../platform/TempDir.h"
-#include "../platform/TraceLines.h"
-
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -27,7 +26,7 @@
 // indicator and the sound manager. Balloons are built by hand with the kind they are given.
 struct PopFixture {
     static constexpr float unit = 10.0f / 1280.0f; // world units per holder unit
-    static constexpr float fixedStep = 1.0f / 64; // exact in binary, so clocks add up exactly
+    static constexpr float fixedStep = 1.0f / 64;  // exact in binary, so clocks add up exactly
 
     TempDir dir;
     std::filesystem::path tracePath = dir.path / "trace.jsonl";
@@ -44,7 +43,8 @@ struct PopFixture {
     WorldConfig Config() {
         WorldConfig config;
         config.trace = &trace;
-        config.assetsDir = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "assets";
+        config.assetsDir =
+            std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "assets";
         return config;
     }
 

@@ -1,0 +1,137 @@
+#include "app/SoundManager.h"
+#include "content/DoublePointsSpawner.h"
+#include "content/LevelScene.h"
+#include "gameplay/Baloon.h"
+#include "gameplay/LevelManager.h"
+#include "gameplay/Timer.h"
+#include "platform/Animator.h"
+#include "platform/Camera.h"
+#include "platform/Ui.h"
+#include "platform/World.h"
+#include "touch/FingerPower.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The real level scene with its spawners stopped, so that a test places the balloons it needs.
+struct Level {
+    World world{Config()};
+    LevelManager* level = nullptr;
+
+    static WorldConfig Config() {
+        WorldConfig config;
+        config.assetsDir =
+            std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "assets";
+        return config;
+    }
+
+    Level() {
+        world.scenes.SetTable({{3, "Level", BuildLevelScene}});
+        world.scenes.LoadNow("Level");
+        world.Step(1.0f / 60);
+        level = LevelManager::levelManager.Get();
+        level->StopRoutines("SpawnBaloon");
+        world.FindObjectOfType<DoublePointsSpawner>()->StopRoutines("DropDoublePointsBaloon");
+        Run(2);
+    }
+
+    void Run(int frames) {
+        for (int i = 0; i < frames; ++i)
+            world.Step(1.0f / 60);
+    }
+
+    // A still balloon from the level's template whose creation rolled the kind; the others rolled
+    // on the way are removed.
+    SceneObject& Spawn(int kind, Vec2 at) {
+        for (;;) {
+            SceneObject& b = world.Instantiate(level->baloonPrefab, {}, 0, level->baloonsHolder.Get());
+            if (b.GetComponent<Baloon>()->baloonType != kind) {
+                world.Destroy(b);
+                continue;
+            }
+            b.localPosition = {at.x, at.y, 0};
+            b.GetComponent<Baloon>()->movingSpeed = 0;
+            Run(2);
+            return b;
+        }
+    }
+
+    Vec2 ScreenOf(const SceneObject& object) {
+        if (auto* rect = object.GetComponent<RectTransform>(); rect && Canvas::Of(object))
+            return rect->ScreenRect().Center();
+        return Camera::Main(world)->WorldToScreenPoint(object.WorldPosition());
+    }
+
+    void Tap(const SceneObject& object) {
+        world.input.EditTouches() = {{0, TouchPhase::Began, ScreenOf(object)}};
+        world.Step(1.0f / 60);
+        world.input.EditTouches().clear();
+        world.Step(1.0f / 60);
+    }
+};
+
+TEST(LevelPop, SceneHasTenPierceHandlersWithSlotZeroOnTheMainCamera) {
+    Level scene;
+    auto handlers = scene.world.FindObjectsOfType<FingerPower>();
+    ASSERT_EQ(handlers.size(), 10u);
+    std::vector<bool> slots(10, false);
+    for (FingerPower* h : handlers) {
+        EXPECT_TRUE(h->pierce);
+        ASSERT_GE(h->slot, 0);
+        ASSERT_LT(h->slot, 10);
+        slots[static_cast<size_t>(h->slot)] = true;
+    }
+    EXPECT_EQ(std::count(slots.begin(), slots.end(), true), 10);
+    EXPECT_EQ(Camera::Main(scene.world)->Object().GetComponent<FingerPower>()->slot, 0);
+    EXPECT_NE(SoundManager::Instance(), nullptr);
+}
+
+TEST(LevelPop, ToyBalloonOfTheTemplateDropsItsToyForACatch) {
+    Level scene;
+    SceneObject& toyBaloon = scene.Spawn(1, {-60, 100});
+    ASSERT_EQ(toyBaloon.ChildCount(), 3);
+    SceneObject& toy = *toyBaloon.GetChild(2);
+    bool animated = toy.GetComponent<Animator>() != nullptr;
+    scene.Tap(*toyBaloon.GetChild(0));
+    EXPECT_EQ(scene.level->pointsScored, 1);
+    EXPECT_EQ(toyBaloon.Parent(), scene.level->toysHolder.Get());
+    scene.Run(8);
+    ASSERT_EQ(toyBaloon.ChildCount(), 2);
+    Ref<SceneObject> ref = &toyBaloon;
+    scene.Tap(*toy.GetChild(0));
+    EXPECT_EQ(scene.level->pointsScored, 4) << (animated ? "animated toy" : "falling toy");
+    EXPECT_FALSE(ref);
+}
+
+TEST(LevelPop, ClusterOfTheTemplateReleasesPoppableInnerBalloons) {
+    Level scene;
+    SceneObject& cluster = scene.Spawn(2, {-60, 100});
+    scene.Tap(*cluster.GetChild(0));
+    EXPECT_EQ(scene.level->pointsScored, 1);
+    scene.Run(12);
+    std::vector<SceneObject*> released;
+    for (auto& child : scene.level->baloonsHolder->Children())
+        if (child->tag == "InnerBaloon")
+            released.push_back(child.get());
+    ASSERT_EQ(released.size(), 3u);
+    SceneObject& inner = *released.front();
+    inner.GetComponent<Baloon>()->movingSpeed = 0;
+    int kind = inner.GetComponent<Baloon>()->baloonType;
+    scene.Run(1);
+    scene.Tap(*inner.GetChild(0));
+    EXPECT_GE(scene.level->pointsScored, 2) << "inner kind " << kind;
+}
+
+TEST(LevelPop, CloudsOfTheSceneBlockTouches) {
+    Level scene;
+    SceneObject* cloud = scene.world.Find("Clouds/#0");
+    ASSERT_NE(cloud, nullptr);
+    SceneObject& b = scene.Spawn(0, {cloud->localPosition.x, cloud->localPosition.y});
+    scene.Tap(*b.GetChild(0));
+    EXPECT_EQ(scene.level->pointsScored, 0);
+}
+
+} // namespace
