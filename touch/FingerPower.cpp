@@ -5,6 +5,7 @@
 #include "platform/EventSystem.h"
 #include "platform/FieldWriter.h"
 #include "platform/Input.h"
+#include "platform/Physics2D.h"
 #include "platform/World.h"
 
 #include <array>
@@ -45,10 +46,10 @@ void FingerPower::Start() {
 
 void FingerPower::Update() {
     World& world = GetWorld();
-    const auto& touches = world.input.Touches();
+    const int touchCount = world.input.TouchCount();
     // A slot outside 0..9 never matches a touch.
-    if (slot >= 0 && slot<slotCount&& static_cast<int>(touches.size())> slot) {
-        const Touch& touch = touches[static_cast<size_t>(slot)];
+    if (slot >= 0 && slot < slotCount && touchCount > slot) {
+        const Touch& touch = world.input.GetTouch(slot);
         if (touch.phase == TouchPhase::Began && !LevelManager::gamePaused && !LevelManager::gameOver &&
             !world.Ui().CurrentSelected())
             Click({touch.position.x, touch.position.y, 0});
@@ -99,9 +100,24 @@ void FingerPower::ClearAdditionalLists() {
     listOfObjectsThatNeedCallingClickOn.clear();
 }
 
+namespace {
+
+// What is about to be removed can no longer be touched, so nothing pops twice.
+void DisableColliders(SceneObject& object) {
+    for (auto& component : object.Components())
+        if (auto* collider = dynamic_cast<Collider2D*>(component.get()))
+            collider->SetEnabled(false);
+    for (auto& child : object.Children())
+        DisableColliders(*child);
+}
+
+} // namespace
+
 void FingerPower::StartDelayedDestroy(SceneObject* target) {
-    if (target)
-        StartRoutine("DestroyObjectAfterDelay", DestroyObjectAfterDelay(target));
+    if (!target)
+        return;
+    DisableColliders(*target);
+    StartRoutine("DestroyObjectAfterDelay", DestroyObjectAfterDelay(target));
 }
 
 void FingerPower::StartRelease(SceneObject& cluster) {

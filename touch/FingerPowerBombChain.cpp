@@ -2,6 +2,7 @@
 #include "gameplay/LevelManager.h"
 #include "gameplay/Timer.h"
 #include "platform/Animator.h"
+#include "platform/Physics2D.h"
 #include "platform/World.h"
 #include "touch/FingerPower.h"
 #include "touch/PopLayout.h"
@@ -73,6 +74,9 @@ void FingerPower::ClickOnBaloonWithoutRaycast(SceneObject& baloon) {
     Baloon* kind = baloon.GetComponent<Baloon>();
     LevelManager* level = LevelManager::levelManager.Get();
     if (!kind || !level)
+        return;
+    // A balloon whose body is already off was popped and waits for its removal.
+    if (auto* body = ComponentOf<Collider2D>(ChildOf(&baloon, 0)); body && !body->Enabled())
         return;
     World& world = GetWorld();
     switch (kind->baloonType) {

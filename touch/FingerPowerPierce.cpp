@@ -16,8 +16,10 @@ void FingerPower::ClickPierce(LevelManager& level, Vec2 point) {
     if (hits.empty() || hits.front().collider->Object().tag == tagCloud)
         return;
     // Nothing below queries physics again, so the shared hit buffer stays as it is.
+    // A collider turned off since the query belongs to something popped by an earlier hit.
     for (size_t i = 0; i < hits.size(); ++i)
-        PierceHit(level, *hits[i].collider);
+        if (hits[i].collider->Enabled())
+            PierceHit(level, *hits[i].collider);
 }
 
 void FingerPower::PierceHit(LevelManager& level, Collider2D& collider) {

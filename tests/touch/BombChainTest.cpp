@@ -28,14 +28,36 @@ TEST(BombChain, LoneBombPopsEverythingInRangeOnceAndGoesInTheSameFrame) {
     EXPECT_TRUE(scene.finger->listOfBombs.empty());
     EXPECT_TRUE(scene.finger->listOfObjectsThatNeedCallingClickOn.empty());
     EXPECT_EQ(scene.world.Find("GamePanel")->GetComponent<Animator>()->CurrentState(), "Bomb");
-    // Chain pops leave the colliders on until the delayed destroy.
-    EXPECT_TRUE(near1->GetChild(0)->GetComponent<Collider2D>()->Enabled());
+    // What the chain popped can no longer be touched while it waits for its removal.
+    EXPECT_FALSE(near1->GetChild(0)->GetComponent<Collider2D>()->Enabled());
 
     scene.RunSeconds(0.11f);
     EXPECT_FALSE(Alive(near1));
     EXPECT_FALSE(Alive(near2));
     EXPECT_TRUE(Alive(edge));
     EXPECT_TRUE(Alive(far));
+}
+
+TEST(BombChain, BalloonsUnderTheTouchAndInTheBlastScoreOnce) {
+    // Plain balloon drawn above the bomb (popped by the touch, then reached by the blast) and
+    // below it (popped by the blast, then reached by the rest of the touch).
+    for (bool plainFirst : {true, false}) {
+        PopFixture scene(true, 8);
+        Ref<SceneObject> bomb, plain;
+        if (plainFirst) {
+            bomb = &scene.AddBaloon(5, {0, 0});
+            plain = &scene.AddBaloon(0, {10, 0});
+        } else {
+            plain = &scene.AddBaloon(0, {10, 0});
+            bomb = &scene.AddBaloon(5, {0, 0});
+        }
+        scene.Tap(Vec2{0, 0});
+        EXPECT_EQ(scene.Score(), 1) << (plainFirst ? "plain on top" : "bomb on top");
+        scene.Tap(Vec2{10, 0}); // a second finger before the removal
+        EXPECT_EQ(scene.Score(), 1);
+        scene.RunSeconds(0.11f);
+        EXPECT_FALSE(Alive(plain));
+    }
 }
 
 TEST(BombChain, TwoBombsGoTogetherAndASharedTargetPopsOnce) {

@@ -206,7 +206,9 @@ TEST(Click, InnerBalloonsArePoppableInPierceModeOnlyOnceReleased) {
     inner->GetComponent<Baloon>()->movingSpeed = 0;
     scene.Step();
     scene.TapObject(*inner->GetChild(0));
-    EXPECT_GE(scene.Score(), 2);
+    EXPECT_EQ(scene.Score(), 2);
+    scene.TapObject(*inner->GetChild(0)); // again before it is removed: popped once only
+    EXPECT_EQ(scene.Score(), 2);
     scene.RunSeconds(0.11f);
     EXPECT_FALSE(inner);
 }
