@@ -1,30 +1,11 @@
 // Frame-loop costs: after-frame callbacks against a plain loop, heap use of steady frames, and a
 // minute of a 200-object scene at 60 frames per second.
+#include "bench/support/AllocationCounter.h"
 #include "platform/World.h"
 
 #include <benchmark/benchmark.h>
-
-#include <atomic>
 #include <cstdlib>
-#include <new>
 #include <vector>
-
-namespace {
-std::atomic<long long> allocations{0};
-}
-
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-// The replaced pair allocates with malloc, so free is the matching release.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -49,13 +30,14 @@ void BM_FrameWithMovingObjects(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     Populate(world, count);
     world.Step(1.0f / 60);
-    long long before = allocations.load();
+    long long before = AllocationCount();
     for (auto _ : state)
         world.Step(1.0f / 60);
-    state.counters["allocs/frame"] =
-        benchmark::Counter(static_cast<double>(allocations.load() - before), benchmark::Counter::kAvgIterations);
-    state.counters["ns/object"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * count, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(AllocationCount() - before),
+                                                        benchmark::Counter::kAvgIterations);
+    state.counters["ns/object"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * count,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_FrameWithMovingObjects)->Arg(1000);
 
@@ -67,8 +49,9 @@ void BM_PlainLoop(benchmark::State& state) {
             v += speed * dt;
         benchmark::ClobberMemory();
     }
-    state.counters["ns/object"] = benchmark::Counter(static_cast<double>(state.iterations()) * state.range(0),
-                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns/object"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * state.range(0),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_PlainLoop)->Arg(1000);
 

@@ -1,34 +1,13 @@
 // Animators, particle bursts and sound sources in steady frames: time per frame and heap use.
+#include "bench/support/AllocationCounter.h"
 #include "platform/Animator.h"
 #include "platform/AudioSource.h"
 #include "platform/ParticleSystem.h"
 #include "platform/Ui.h"
 #include "platform/World.h"
 
-#include <atomic>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
-#include <new>
-
-namespace {
-std::atomic<long long> allocations{0};
-}
-
-// The counting replacements pair malloc with free; GCC cannot see that they match.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -90,12 +69,12 @@ void BM_EffectsFrame(benchmark::State& state) {
     world.EndBuild();
     for (int i = 0; i < 120; ++i)
         world.Step(Frame);
-    long long before = allocations.load();
+    long long before = AllocationCount();
     for (auto _ : state) {
         world.Step(Frame);
         benchmark::DoNotOptimize(music.IsPlaying());
     }
-    state.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(allocations.load() - before),
+    state.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(AllocationCount() - before),
                                                         benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_EffectsFrame)->Arg(50)->Arg(500);

@@ -1,36 +1,13 @@
 // 2D physics costs: a touch's point query among 200 balloons, and the per-frame collider sync and
 // trigger step with 200 rising balloons, with heap use of steady frames.
+#include "bench/support/AllocationCounter.h"
 #include "platform/Physics2D.h"
 #include "platform/World.h"
 
-#include <atomic>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <malloc.h>
-#include <new>
 #include <vector>
-
-namespace {
-std::atomic<long long> allocations{0};
-}
-
-// The counting new hands out malloc memory, so free is the matching release; GCC cannot tell
-// once both are inlined into one caller.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -91,7 +68,7 @@ void BM_PointQueryAmong200(benchmark::State& state) {
     Physics2D& physics = scene.world.Physics();
     for (Vec2 p : points)
         physics.RaycastAll(p, {0, 0});
-    long long before = allocations.load();
+    long long before = AllocationCount();
     size_t hits = 0, next = 0;
     for (auto _ : state) {
         const auto& all = physics.RaycastAll(points[next], {0, 0});
@@ -99,7 +76,7 @@ void BM_PointQueryAmong200(benchmark::State& state) {
         next = (next + 1) % points.size();
         benchmark::DoNotOptimize(all.data());
     }
-    state.counters["allocs/query"] = benchmark::Counter(static_cast<double>(allocations.load() - before),
+    state.counters["allocs/query"] = benchmark::Counter(static_cast<double>(AllocationCount() - before),
                                                         benchmark::Counter::kAvgIterations);
     state.counters["hits/query"] =
         benchmark::Counter(static_cast<double>(hits), benchmark::Counter::kAvgIterations);
@@ -125,10 +102,10 @@ void BM_SyncAndTriggerStep200Moving(benchmark::State& state) {
     };
     for (int i = 0; i < 600; ++i)
         frame(); // every balloon wraps at least once, so buffers have their steady size
-    long long before = allocations.load(), heapBefore = HeapInUse(), entersBefore = scene.edge->enters;
+    long long before = AllocationCount(), heapBefore = HeapInUse(), entersBefore = scene.edge->enters;
     for (auto _ : state)
         frame();
-    state.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(allocations.load() - before),
+    state.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(AllocationCount() - before),
                                                         benchmark::Counter::kAvgIterations);
     state.counters["heapGrowthBytes"] = static_cast<double>(HeapInUse() - heapBefore);
     state.counters["enters/frame"] = benchmark::Counter(
@@ -149,10 +126,10 @@ void BM_WorldFrame200Moving(benchmark::State& state) {
     };
     for (int i = 0; i < 600; ++i)
         frame();
-    long long before = allocations.load();
+    long long before = AllocationCount();
     for (auto _ : state)
         frame();
-    state.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(allocations.load() - before),
+    state.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(AllocationCount() - before),
                                                         benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_WorldFrame200Moving);

@@ -1,5 +1,6 @@
 // Costs of popping in the real level scene: ten fingers over a crowd in pierce mode, a bomb chain
 // through 200 balloons, and a steady frame of a running level with its heap use.
+#include "bench/support/AllocationCounter.h"
 #include "content/DoublePointsSpawner.h"
 #include "content/LevelScene.h"
 #include "gameplay/Baloon.h"
@@ -9,33 +10,11 @@
 #include "platform/World.h"
 #include "touch/FingerPower.h"
 
-#include <atomic>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <new>
 #include <vector>
-
-namespace {
-std::atomic<long long> allocations{0};
-}
-
-// The counting operator new hands out malloc memory, so free is its matching release.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -176,10 +155,10 @@ void BM_SteadyLevelFrame(benchmark::State& state) {
         b->GetComponent<Baloon>()->movingSpeed = 1; // moving, yet nowhere near an edge for the run
     for (int i = 0; i < 10; ++i)
         scene.world.Step(frame);
-    long long before = allocations.load();
+    long long before = AllocationCount();
     for (auto _ : state)
         scene.world.Step(frame);
-    state.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(allocations.load() - before),
+    state.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(AllocationCount() - before),
                                                         benchmark::Counter::kAvgIterations);
     state.counters["per balloon"] =
         benchmark::Counter(static_cast<double>(crowd),
