@@ -46,7 +46,8 @@ bool HeadlessBackend::Resolve(const ScriptCommand::Point& p, World& world, int l
     }
     SceneObject* target = world.Find(p.path);
     if (!target) {
-        failure = "line " + std::to_string(line) + ": no object at " + p.path;
+        // Live objects come and go (a popped balloon), so this skips the touch, not the run.
+        world.log.Warning("Script line " + std::to_string(line) + ": no object at " + p.path + ", touch skipped");
         return false;
     }
     if (auto* rect = target->GetComponent<RectTransform>(); rect && Canvas::Of(*target)) {
@@ -55,7 +56,8 @@ bool HeadlessBackend::Resolve(const ScriptCommand::Point& p, World& world, int l
     }
     Camera* camera = Camera::Main(world);
     if (!camera) {
-        failure = "line " + std::to_string(line) + ": no main camera to place " + p.path;
+        world.log.Warning("Script line " + std::to_string(line) + ": no main camera to place " + p.path +
+                          ", touch skipped");
         return false;
     }
     out = camera->WorldToScreenPoint(target->WorldPosition());
@@ -76,7 +78,7 @@ void HeadlessBackend::Apply(const ScriptCommand& c, World& world) {
             }
             Vec2 at;
             if (!Resolve(p, world, c.line, at))
-                return;
+                continue;
             slots[next] = Slot{true, true, true, false, false, false, at};
         }
         break;

@@ -16,7 +16,7 @@ public:
     explicit HeadlessBackend(Script script);
     void PollEvents(World& world) override;
 
-    // Set when a line could not be carried out ("line 4: no object at Canvas/Play").
+    // Set when a line could not be carried out ("line 4: up of slot 2 that is not down").
     const std::string& Failure() const { return failure; }
     bool QuitRequested() const { return quit; }
     // Snapshot targets due this frame ("" for the whole scene), taken by the runner after the frame.

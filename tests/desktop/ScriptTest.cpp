@@ -88,15 +88,21 @@ TEST(HeadlessBackend, TapsBeginAndEndTheNextFrameHeldTouchesMove) {
     EXPECT_FLOAT_EQ(log.frames[3][0].position.x, 8);
 }
 
-TEST(HeadlessBackend, MissingPathStopsWithTheLine) {
+TEST(HeadlessBackend, MissingPathSkipsThatTouchAndAnUpOfNoTouchStopsTheRun) {
     Script s;
     std::string error;
-    ASSERT_TRUE(Script::Parse("f0 touch @Nowhere\n", s, error));
+    ASSERT_TRUE(Script::Parse("f0 touch @Nowhere 5,5\nf2 up 4\n", s, error));
     World world{WorldConfig{}};
     HeadlessBackend backend(std::move(s));
     world.SetBackend(&backend);
+    auto& log = world.CreateObject("Log").AddComponent<TouchLog>();
     world.Step(1.0f / 60);
-    EXPECT_EQ(backend.Failure(), "line 1: no object at Nowhere");
+    EXPECT_TRUE(backend.Failure().empty());
+    ASSERT_EQ(log.frames[0].size(), 1u);
+    EXPECT_FLOAT_EQ(log.frames[0][0].position.x, 5);
+    world.Step(1.0f / 60);
+    world.Step(1.0f / 60);
+    EXPECT_EQ(backend.Failure(), "line 2: up of slot 4 that is not down");
 }
 
 } // namespace
