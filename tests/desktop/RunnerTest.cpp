@@ -74,6 +74,32 @@ TEST_F(RunnerTest, ScriptedRunTraceReadsLineByLine) {
     EXPECT_TRUE((*snapshot)["tree"].is_array());
 }
 
+TEST_F(RunnerTest, ExampleGamePopsBalloonsCatchesToysAndKeepsTheBestScore) {
+    std::ifstream example(fs::path(BALLOONPOP_ASSETS).parent_path() / "examples" / "level-game.txt");
+    std::stringstream text;
+    text << example.rdbuf();
+    RunResult r = Run(text.str(), "--scene Level --seed 5 --seconds 70");
+    ASSERT_EQ(r.status, 0) << r.output;
+    int pops = 0, toys = 0, best = -1, lastScore = 0;
+    bool gameOver = false;
+    for (auto& line : r.trace) {
+        if (line["kind"] == "sound" && line["event"] == "play") {
+            pops += line["source"] == "BaloonPop";
+            toys += line["source"] == "ToyPop";
+        }
+        if (line["kind"] == "setting" && line["key"] == "ScoreOfTheHighes")
+            best = line["value"];
+        if (line["kind"] == "text" && line["path"].get<std::string>().ends_with("PointsText"))
+            lastScore = std::stoi(line["text"].get<std::string>());
+        gameOver |= line["kind"] == "object" && line["event"] == "show" && line["path"] == "Canvas/PopUpGameOver";
+    }
+    EXPECT_GT(pops, 50);
+    EXPECT_GT(toys, 3);
+    EXPECT_TRUE(gameOver);
+    EXPECT_GT(lastScore, 50);
+    EXPECT_EQ(best, lastScore);
+}
+
 TEST_F(RunnerTest, BadScriptLineStopsWithItsNumberAndStatusTwo) {
     RunResult r = Run("f1 touch 1,1\nf2 jump\n", "--scene MainScene");
     EXPECT_EQ(r.status, 2);
