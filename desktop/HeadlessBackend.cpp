@@ -47,7 +47,8 @@ bool HeadlessBackend::Resolve(const ScriptCommand::Point& p, World& world, int l
     SceneObject* target = world.Find(p.path);
     if (!target) {
         // Live objects come and go (a popped balloon), so this skips the touch, not the run.
-        world.log.Warning("Script line " + std::to_string(line) + ": no object at " + p.path + ", touch skipped");
+        world.log.Warning("Script line " + std::to_string(line) + ": no object at " + p.path +
+                          ", touch skipped");
         return false;
     }
     if (auto* rect = target->GetComponent<RectTransform>(); rect && Canvas::Of(*target)) {
@@ -93,7 +94,8 @@ void HeadlessBackend::Apply(const ScriptCommand& c, World& world) {
     case K::Move: {
         Slot& s = slots[static_cast<size_t>(c.slot)];
         if (!s.live) {
-            failure = "line " + std::to_string(c.line) + ": move of slot " + std::to_string(c.slot) + " that is not down";
+            failure = "line " + std::to_string(c.line) + ": move of slot " + std::to_string(c.slot) +
+                      " that is not down";
             return;
         }
         Vec2 at;
@@ -106,7 +108,8 @@ void HeadlessBackend::Apply(const ScriptCommand& c, World& world) {
     case K::Up: {
         Slot& s = slots[static_cast<size_t>(c.slot)];
         if (!s.live) {
-            failure = "line " + std::to_string(c.line) + ": up of slot " + std::to_string(c.slot) + " that is not down";
+            failure = "line " + std::to_string(c.line) + ": up of slot " + std::to_string(c.slot) +
+                      " that is not down";
             return;
         }
         s.up = true;
@@ -140,17 +143,20 @@ void HeadlessBackend::BuildTouches(World& world) {
         Slot& s = slots[i];
         if (!s.live)
             continue;
-        TouchPhase phase = s.began ? TouchPhase::Began
-                           : s.up  ? TouchPhase::Ended
+        TouchPhase phase = s.began   ? TouchPhase::Began
+                           : s.up    ? TouchPhase::Ended
                            : s.moved ? TouchPhase::Moved
                                      : TouchPhase::Stationary;
         s.endReported = phase == TouchPhase::Ended;
         touches.push_back(Touch{static_cast<int>(i), phase, s.position});
         if (Trace* trace = world.GetTrace(); trace && phase != TouchPhase::Stationary) {
-            const char* name = phase == TouchPhase::Began ? "began" : phase == TouchPhase::Moved ? "moved" : "ended";
+            const char* name = phase == TouchPhase::Began   ? "began"
+                               : phase == TouchPhase::Moved ? "moved"
+                                                            : "ended";
             char fields[160];
-            std::snprintf(fields, sizeof fields, R"({"event":"touch","slot":%zu,"phase":"%s","x":%.1f,"y":%.1f})", i,
-                          name, static_cast<double>(s.position.x), static_cast<double>(s.position.y));
+            std::snprintf(fields, sizeof fields,
+                          R"({"event":"touch","slot":%zu,"phase":"%s","x":%.1f,"y":%.1f})", i, name,
+                          static_cast<double>(s.position.x), static_cast<double>(s.position.y));
             trace->Line("input", fields);
         }
     }

@@ -51,7 +51,8 @@ WorldConfig MakeConfig(const RunOptions& options, Trace* trace, bool headless) {
     WorldConfig config;
     config.seed = options.seed;
     config.dataDir = options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
-    config.assetsDir = options.assetsDir.empty() ? std::filesystem::path(BALLOONPOP_ASSETS) : options.assetsDir;
+    config.assetsDir =
+        options.assetsDir.empty() ? std::filesystem::path(BALLOONPOP_ASSETS) : options.assetsDir;
     config.headless = headless;
     config.screenWidth = options.width;
     config.screenHeight = options.height;
@@ -62,8 +63,8 @@ WorldConfig MakeConfig(const RunOptions& options, Trace* trace, bool headless) {
 // The start scene: --scene, or the first of the table. Null (after a message) when unknown.
 const SceneInfo* StartScene(const World& world, const RunOptions& options) {
     const auto& table = world.scenes.Table();
-    const SceneInfo* start = options.scene.empty() ? (table.empty() ? nullptr : &table[0])
-                                                   : world.scenes.Lookup(options.scene);
+    const SceneInfo* start =
+        options.scene.empty() ? (table.empty() ? nullptr : &table[0]) : world.scenes.Lookup(options.scene);
     if (!start) {
         std::cerr << "balloonpop: no scene called '" << options.scene << "'; scenes:";
         for (auto& s : table)
@@ -113,7 +114,8 @@ int RunHeadless(const RunOptions& options, Trace* trace) {
     const float dt = 1.0f / static_cast<float>(options.fps);
     long long frames = options.frames;
     if (frames < 0)
-        frames = static_cast<long long>(std::llround((options.seconds >= 0 ? options.seconds : 10.0) * options.fps));
+        frames = static_cast<long long>(
+            std::llround((options.seconds >= 0 ? options.seconds : 10.0) * options.fps));
     bool shotTaken = options.screenshot.empty();
     long long ran = 0;
     for (; ran < frames; ++ran) {
@@ -233,8 +235,8 @@ bool ParseOptions(int argc, const char* const* argv, RunOptions& out, std::strin
                 return false;
             size_t x = v.find('x');
             if (x == std::string_view::npos || !ParseNumber(v.substr(0, x), out.width) ||
-                !ParseNumber(v.substr(x + 1), out.height) || out.width < 16 || out.height < 16 || out.width > 16384 ||
-                out.height > 16384)
+                !ParseNumber(v.substr(x + 1), out.height) || out.width < 16 || out.height < 16 ||
+                out.width > 16384 || out.height > 16384)
                 return bad();
             out.sizeGiven = true;
         } else if (arg == "--fps") {

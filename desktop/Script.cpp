@@ -34,7 +34,9 @@ bool ParsePoint(std::string_view s, ScriptCommand::Point& out) {
     return ParseFloat(s.substr(0, comma), out.position.x) && ParseFloat(s.substr(comma + 1), out.position.y);
 }
 
-bool ParseSlot(std::string_view s, int& slot) { return ParseInt(s, slot) && slot >= 0 && slot < maxSlots; }
+bool ParseSlot(std::string_view s, int& slot) {
+    return ParseInt(s, slot) && slot >= 0 && slot < maxSlots;
+}
 
 std::vector<std::string_view> Words(std::string_view line) {
     std::vector<std::string_view> words;

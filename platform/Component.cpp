@@ -1,10 +1,12 @@
 #include "platform/Component.h"
 
-#include "platform/Scheduler.h"
 #include "platform/SceneObject.h"
+#include "platform/Scheduler.h"
 #include "platform/World.h"
 
-World& Component::GetWorld() const { return owner->GetWorld(); }
+World& Component::GetWorld() const {
+    return owner->GetWorld();
+}
 
 void Component::SetEnabled(bool value) {
     if (enabled == value)
@@ -14,7 +16,9 @@ void Component::SetEnabled(bool value) {
         GetWorld().ComponentEnabledChanged(*this, value);
 }
 
-bool Component::IsActiveAndEnabled() const { return enabled && !destroyed && owner->ActiveInHierarchy(); }
+bool Component::IsActiveAndEnabled() const {
+    return enabled && !destroyed && owner->ActiveInHierarchy();
+}
 
 void Component::StartRoutine(std::string_view name, Routine routine) {
     if (destroyed)
@@ -22,17 +26,25 @@ void Component::StartRoutine(std::string_view name, Routine routine) {
     GetWorld().Routines().Start(*this, name, std::move(routine));
 }
 
-void Component::StopRoutines(std::string_view name) { GetWorld().Routines().Stop(*this, name); }
+void Component::StopRoutines(std::string_view name) {
+    GetWorld().Routines().Stop(*this, name);
+}
 
-void Component::StopAllRoutines() { GetWorld().Routines().StopAll(*this); }
+void Component::StopAllRoutines() {
+    GetWorld().Routines().StopAll(*this);
+}
 
 void Component::Invoke(std::string_view name, float delay, std::function<void()> fn) {
     GetWorld().Routines().Invoke(*this, name, delay, std::move(fn));
 }
 
-void Component::CancelInvoke(std::string_view name) { GetWorld().Routines().CancelInvoke(*this, name); }
+void Component::CancelInvoke(std::string_view name) {
+    GetWorld().Routines().CancelInvoke(*this, name);
+}
 
-bool Component::IsInvoking(std::string_view name) const { return GetWorld().Routines().IsInvoking(*this, name); }
+bool Component::IsInvoking(std::string_view name) const {
+    return GetWorld().Routines().IsInvoking(*this, name);
+}
 
 int Component::RunningRoutineCount(std::string_view name) const {
     return GetWorld().Routines().CountRunning(*this, name);

@@ -29,8 +29,7 @@ public:
         if (target)
             alive = static_cast<const Tracked*>(target)->Token();
     }
-    template <class U>
-    Ref(const Ref<U>& other) : ptr(other.ptr), alive(other.alive) {}
+    template <class U> Ref(const Ref<U>& other) : ptr(other.ptr), alive(other.alive) {}
 
     T* Get() const { return alive.expired() ? nullptr : ptr; }
     T* operator->() const { return Get(); }

@@ -21,7 +21,9 @@ public:
     struct promise_type {
         WaitState wait;
         void* scheduler = nullptr;
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        Routine get_return_object() {
+            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
@@ -72,9 +74,13 @@ inline RoutineDetail::WaitAwaiter WaitForRealSeconds(float seconds) {
     return {WaitState{WaitKind::RealSeconds, static_cast<double>(seconds), 0, {}}};
 }
 // Resumes in the next frame's routine step.
-inline RoutineDetail::WaitAwaiter WaitForNextFrame() { return {WaitState{WaitKind::NextFrame, 0, 0, {}}}; }
+inline RoutineDetail::WaitAwaiter WaitForNextFrame() {
+    return {WaitState{WaitKind::NextFrame, 0, 0, {}}};
+}
 // Resumes at the end of this frame, after rendering.
-inline RoutineDetail::WaitAwaiter WaitForEndOfFrame() { return {WaitState{WaitKind::EndOfFrame, 0, 0, {}}}; }
+inline RoutineDetail::WaitAwaiter WaitForEndOfFrame() {
+    return {WaitState{WaitKind::EndOfFrame, 0, 0, {}}};
+}
 // Checked once per frame in the routine step; resumes the first time it holds.
 inline RoutineDetail::WaitAwaiter WaitUntil(std::function<bool()> condition) {
     return {WaitState{WaitKind::Condition, 0, 0, std::move(condition)}};

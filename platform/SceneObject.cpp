@@ -9,7 +9,7 @@
 struct SceneObject::Affine {
     float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0, tz = 0;
     Affine operator*(const Affine& o) const {
-        return {a * o.a + c * o.b, b * o.a + d * o.b, a * o.c + c * o.d, b * o.c + d * o.d,
+        return {a * o.a + c * o.b,        b * o.a + d * o.b,        a * o.c + c * o.d, b * o.c + d * o.d,
                 a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty, o.tz + tz};
     }
     Vec3 Apply(Vec3 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty, p.z + tz}; }
@@ -26,7 +26,9 @@ SceneObject::SceneObject(World& owner, std::string objectName) : name(std::move(
 
 SceneObject::~SceneObject() = default;
 
-bool SceneObject::ActiveInHierarchy() const { return activeInHierarchy; }
+bool SceneObject::ActiveInHierarchy() const {
+    return activeInHierarchy;
+}
 
 void SceneObject::SetActive(bool active) {
     if (activeSelf == active)
@@ -105,16 +107,22 @@ Vec2 SceneObject::WorldScale() const {
     return s;
 }
 
-Vec3 SceneObject::LocalToWorld(Vec3 local) const { return WorldMatrix().Apply(local); }
+Vec3 SceneObject::LocalToWorld(Vec3 local) const {
+    return WorldMatrix().Apply(local);
+}
 
-Vec3 SceneObject::WorldToLocal(Vec3 worldPoint) const { return WorldMatrix().ApplyInverse(worldPoint); }
+Vec3 SceneObject::WorldToLocal(Vec3 worldPoint) const {
+    return WorldMatrix().ApplyInverse(worldPoint);
+}
 
 void SceneObject::SetWorldPosition(Vec3 position) {
     SceneObject* p = Parent();
     localPosition = p ? p->WorldMatrix().ApplyInverse(position) : position;
 }
 
-SceneObject* SceneObject::Parent() const { return parent && !parent->isContainer ? parent : nullptr; }
+SceneObject* SceneObject::Parent() const {
+    return parent && !parent->isContainer ? parent : nullptr;
+}
 
 void SceneObject::SetParent(SceneObject* newParent, bool keepWorld) {
     if (newParent == this)

@@ -90,8 +90,10 @@ int World::Scheduler::CountRunning(const Component& owner, std::string_view name
     }));
 }
 
-void World::Scheduler::Invoke(Component& owner, std::string_view name, float delay, std::function<void()> fn) {
-    calls.push_back(Call{Ref<Component>(&owner), &owner, std::string(name), world.time.time + delay, std::move(fn), false});
+void World::Scheduler::Invoke(Component& owner, std::string_view name, float delay,
+                              std::function<void()> fn) {
+    calls.push_back(Call{Ref<Component>(&owner), &owner, std::string(name), world.time.time + delay,
+                         std::move(fn), false});
 }
 
 void World::Scheduler::CancelInvoke(const Component& owner, std::string_view name) {

@@ -98,7 +98,8 @@ void World::Step(float dt) {
     for (auto& d : delayedDestroys)
         if (SceneObject* o = d.target.Get(); o && time.time >= d.at - 1e-9)
             Destroy(*o);
-    std::erase_if(delayedDestroys, [](const DelayedDestroy& d) { return !d.target || d.target->destroyPending; });
+    std::erase_if(delayedDestroys,
+                  [](const DelayedDestroy& d) { return !d.target || d.target->destroyPending; });
     if (config.trace)
         TraceTexts();
     RemoveDestroyed();

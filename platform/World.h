@@ -78,7 +78,8 @@ public:
     // A new object at the top of the scene, or under parent.
     SceneObject& CreateObject(std::string name, SceneObject* parent = nullptr);
     // Copies a template into the scene; the copies' creation callbacks run before this returns.
-    SceneObject& Instantiate(const Template& prefab, Vec3 position, float rotation, SceneObject* parent = nullptr);
+    SceneObject& Instantiate(const Template& prefab, Vec3 position, float rotation,
+                             SceneObject* parent = nullptr);
     SceneObject& Instantiate(const Template& prefab) { return Instantiate(prefab, {}, prefab.rotation); }
     // Marks the object and its children for removal at the end of the frame (or after delay
     // scaled seconds); calling it again on a pending object changes nothing.

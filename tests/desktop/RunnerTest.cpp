@@ -1,10 +1,9 @@
-#include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -31,9 +30,10 @@ protected:
 
     RunResult Run(const std::string& script, const std::string& args) {
         std::ofstream(dir / "script.txt") << script;
-        std::string command = std::string(BALLOONPOP_EXE) + " --headless --data-dir " + (dir / "data").string() +
-                              " --script " + (dir / "script.txt").string() + " --trace " +
-                              (dir / "trace.jsonl").string() + " " + args + " 2>" + (dir / "err.txt").string();
+        std::string command = std::string(BALLOONPOP_EXE) + " --headless --data-dir " +
+                              (dir / "data").string() + " --script " + (dir / "script.txt").string() +
+                              " --trace " + (dir / "trace.jsonl").string() + " " + args + " 2>" +
+                              (dir / "err.txt").string();
         RunResult r;
         int raw = std::system(command.c_str());
         r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -65,10 +65,12 @@ TEST_F(RunnerTest, ScriptedRunTraceReadsLineByLine) {
         if (kind == "scene" || kind == "input" || kind == "app" || kind == "snapshot" || kind == "end")
             kinds.push_back(kind);
     }
-    std::vector<std::string> want{"scene", "input", "input", "input", "input", "input", "app", "app", "snapshot", "end"};
+    std::vector<std::string> want{"scene", "input", "input", "input",    "input",
+                                  "input", "app",   "app",   "snapshot", "end"};
     EXPECT_EQ(kinds, want);
     EXPECT_EQ(r.trace.back()["frames"], 9);
-    auto snapshot = std::find_if(r.trace.begin(), r.trace.end(), [](auto& l) { return l["kind"] == "snapshot"; });
+    auto snapshot =
+        std::find_if(r.trace.begin(), r.trace.end(), [](auto& l) { return l["kind"] == "snapshot"; });
     ASSERT_NE(snapshot, r.trace.end());
     EXPECT_EQ((*snapshot)["f"], 7);
     EXPECT_TRUE((*snapshot)["tree"].is_array());
@@ -91,7 +93,8 @@ TEST_F(RunnerTest, ExampleGamePopsBalloonsCatchesToysAndKeepsTheBestScore) {
             best = line["value"];
         if (line["kind"] == "text" && line["path"].get<std::string>().ends_with("PointsText"))
             lastScore = std::stoi(line["text"].get<std::string>());
-        gameOver |= line["kind"] == "object" && line["event"] == "show" && line["path"] == "Canvas/PopUpGameOver";
+        gameOver |=
+            line["kind"] == "object" && line["event"] == "show" && line["path"] == "Canvas/PopUpGameOver";
     }
     EXPECT_GT(pops, 50);
     EXPECT_GT(toys, 3);

@@ -1,5 +1,6 @@
-#include "desktop/HeadlessBackend.h"
 #include "desktop/Script.h"
+
+#include "desktop/HeadlessBackend.h"
 #include "platform/World.h"
 
 #include <gtest/gtest.h>

@@ -256,7 +256,8 @@ TEST(SceneObjectTest, DeactivatingAParentDisablesItsSubtreeButNotInactiveChildre
     SceneObject& parent = f.world.CreateObject("Parent");
     SceneObject& child = f.world.CreateObject("Child", &parent);
     SceneObject& sleeping = f.world.CreateObject("Sleeping", &parent);
-    for (auto [object, label] : {std::pair{&parent, "p"}, std::pair{&child, "c"}, std::pair{&sleeping, "s"}}) {
+    for (auto [object, label] :
+         {std::pair{&parent, "p"}, std::pair{&child, "c"}, std::pair{&sleeping, "s"}}) {
         auto& r = object->AddComponent<Recorder>();
         r.events = &ev;
         r.label = label;
