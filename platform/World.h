@@ -96,11 +96,11 @@ public:
     template <class T> T* FindObjectOfType() const;
     template <class T> std::vector<T*> FindObjectsOfType() const;
 
-    // Component callbacks to everyone; app pause and resume save unsaved settings.
+    // App pause and resume reach every component; a pause saves unsaved settings.
     void SendApplicationPause(bool paused);
+    // Quits the app: quit callbacks, settings saved, and the loop ends after this frame.
     void SendApplicationQuit();
     bool QuitRequested() const { return quitRequested; }
-    void RequestQuit() { quitRequested = true; }
 
     // Called by content while building a scene or template: creation callbacks wait until the
     // outermost build ends, so components see their whole tree.
