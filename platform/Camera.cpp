@@ -44,8 +44,6 @@ Vec2 Camera::WorldToScreenPoint(Vec3 point) const {
 }
 
 Camera* Camera::Main(World& world) {
-    for (Camera* camera : world.FindObjectsOfType<Camera>())
-        if (camera->Enabled() && camera->Object().tag == "MainCamera")
-            return camera;
-    return nullptr;
+    return world.FindObjectOfType<Camera>(
+        [](const Camera& camera) { return camera.Enabled() && camera.Object().tag == "MainCamera"; });
 }

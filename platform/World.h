@@ -94,6 +94,8 @@ public:
     std::vector<SceneObject*> RootObjects() const;
     // The one live component of class T (or derived), searching active objects.
     template <class T> T* FindObjectOfType() const;
+    // The first live component of class T on an active object for which match(component) holds.
+    template <class T, class Match> T* FindObjectOfType(Match match) const;
     template <class T> std::vector<T*> FindObjectsOfType() const;
 
     // App pause and resume reach every component; a pause saves unsaved settings.
@@ -161,6 +163,14 @@ template <class T> T* World::FindObjectOfType() const {
     for (Component* c : added)
         if (auto* t = dynamic_cast<T*>(c); t && !c->destroyed && c->Object().ActiveInHierarchy())
             return t;
+    return nullptr;
+}
+
+template <class T, class Match> T* World::FindObjectOfType(Match match) const {
+    for (const auto* list : {&live, &added})
+        for (Component* c : *list)
+            if (auto* t = dynamic_cast<T*>(c); t && !c->destroyed && c->Object().ActiveInHierarchy() && match(*t))
+                return t;
     return nullptr;
 }
 
