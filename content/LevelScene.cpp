@@ -11,7 +11,6 @@
 #include "gameplay/BaloonsDestroyer.h"
 #include "gameplay/LevelManager.h"
 #include "gameplay/Timer.h"
-#include "platform/Camera.h"
 #include "platform/ParticleSystem.h"
 #include "platform/Physics2D.h"
 #include "platform/Ui.h"
@@ -274,10 +273,7 @@ void SetUpLevel(World& world, LevelManager& level) {
 void BuildLevelScene(World& world) {
     CreateSoundManagerObject(world);
     world.BeginBuild();
-    SceneObject& camera = world.CreateObject("Main Camera");
-    camera.tag = "MainCamera";
-    camera.localPosition = {0, 0, -10};
-    camera.AddComponent<Camera>().orthographicSize = 5;
+    SceneObject& camera = AddMainCamera(world);
     camera.AddComponent<FingerPower>().pierce = true;
     SceneObject& fingers = world.CreateObject("FingerPowers");
     for (int slot = 1; slot < FingerPower::slotCount; ++slot) {

@@ -2,17 +2,13 @@
 
 #include "content/SceneBuilding.h"
 #include "content/SoundManagerObject.h"
-#include "platform/Camera.h"
 #include "platform/Ui.h"
 #include "platform/World.h"
 
 void BuildMainScene(World& world) {
     CreateSoundManagerObject(world);
     world.BeginBuild();
-    SceneObject& camera = world.CreateObject("Main Camera");
-    camera.tag = "MainCamera";
-    camera.localPosition = {0, 0, -10};
-    camera.AddComponent<Camera>().orthographicSize = 5;
+    AddMainCamera(world);
 
     SceneObject& canvas = world.CreateObject("Canvas");
     canvas.AddComponent<Canvas>().mode = CanvasMode::Overlay;

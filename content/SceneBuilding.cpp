@@ -1,5 +1,6 @@
 #include "content/SceneBuilding.h"
 
+#include "platform/Camera.h"
 #include "platform/Ui.h"
 #include "platform/World.h"
 
@@ -18,6 +19,14 @@ SceneObject& WorldUiObject(SceneObject& parent, std::string name, Vec2 position,
     SceneObject& object = UiObject(parent, std::move(name), {0, 0}, size);
     object.localPosition = {position.x, position.y, 0};
     return object;
+}
+
+SceneObject& AddMainCamera(World& world) {
+    SceneObject& camera = world.CreateObject("Main Camera");
+    camera.tag = "MainCamera";
+    camera.localPosition = {0, 0, -10};
+    camera.AddComponent<Camera>().orthographicSize = 5;
+    return camera;
 }
 
 Image& AddImage(SceneObject& object, std::string_view sprite, Color color) {

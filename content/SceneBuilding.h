@@ -8,6 +8,7 @@
 #include <vector>
 
 class SceneObject;
+class World;
 class RectTransform;
 class Image;
 class Text;
@@ -23,6 +24,9 @@ SceneObject& UiObject(SceneObject& parent, std::string name, Vec2 position, Vec2
 // A child of a world canvas: its rectangle is centred on its transform, placed by position.
 SceneObject& WorldUiObject(SceneObject& parent, std::string name, Vec2 position, Vec2 size);
 // An image of the named sprite; it takes no touches unless it belongs to a button.
+// The scene's main camera: tagged "MainCamera", 10 world units high, looking at the origin.
+SceneObject& AddMainCamera(World& world);
+
 Image& AddImage(SceneObject& object, std::string_view sprite, Color color = Color::White());
 Text& AddText(SceneObject& object, std::string text, float fontSize, Color color = Color::White());
 // An image button of the named sprite.
