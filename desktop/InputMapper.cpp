@@ -84,6 +84,13 @@ void InputMapper::CancelAll() {
             p.cancelled = true;
 }
 
+void InputMapper::SendQuit() {
+    if (quitSent)
+        return;
+    quitSent = true;
+    appEvents.push_back(AppEvent::Quit);
+}
+
 void InputMapper::SetPaused(bool value) {
     if (value == paused)
         return;
@@ -137,10 +144,7 @@ void InputMapper::Feed(const SDL_Event& e) {
             SetPaused(false);
             break;
         case SDL_WINDOWEVENT_CLOSE:
-            if (!quitSent) {
-                quitSent = true;
-                appEvents.push_back(AppEvent::Quit);
-            }
+            SendQuit();
             break;
         default:
             break;
@@ -154,10 +158,7 @@ void InputMapper::Feed(const SDL_Event& e) {
         break;
     case SDL_QUIT:
     case SDL_APP_TERMINATING:
-        if (!quitSent) {
-            quitSent = true;
-            appEvents.push_back(AppEvent::Quit);
-        }
+        SendQuit();
         break;
     default:
         break;

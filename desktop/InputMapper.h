@@ -62,6 +62,8 @@ private:
     void Up(Pointer* p, Vec2 at);
     void CancelAll();
     void SetPaused(bool value);
+    // The window closing and the app ending both quit, once.
+    void SendQuit();
     int FreeId() const;
     Vec2 FromWindow(int x, int y) const;
     Vec2 FromFinger(float x, float y) const;

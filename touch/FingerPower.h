@@ -58,6 +58,8 @@ private:
     void ToyDrop(LevelManager& level, SceneObject& baloon, Baloon& kind);
     void SingleHitBaloonByKind(LevelManager& level, SceneObject& baloon, Baloon& kind, SceneObject& body);
     void SingleHitInnerBaloon(LevelManager& level, SceneObject& baloon, Baloon& kind);
+    void SingleHitToyDrop(LevelManager& level, SceneObject& baloon, Baloon& kind, int toyChild,
+                          int removedChild);
     void OpenDoublePoints(LevelManager& level);
     void BombChain(LevelManager& level, SceneObject& bomb, bool pierceMode);
     void EndOfPop(LevelManager& level, SceneObject* target, SceneObject& baloon);

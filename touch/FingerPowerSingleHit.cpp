@@ -43,20 +43,9 @@ void FingerPower::SingleHitBaloonByKind(LevelManager& level, SceneObject& baloon
         SoundManager::PlaySound("BaloonPop");
         EndOfPop(level, &baloon, baloon);
         break;
-    case kindToy: {
-        if (SceneObject* toys = level.toysHolder.Get())
-            baloon.SetParent(toys, true);
-        if (auto* animator = ComponentOf<Animator>(baloon.GetChild(1))) {
-            kind.movingSpeed = 0;
-            animator->Play("FallingObjectActive", 0, 0);
-        } else {
-            kind.movingSpeed = level.fallingSpeed;
-        }
-        level.ScorePoint(1);
-        SoundManager::PlaySound("BaloonPop");
-        EndOfPop(level, baloon.GetChild(0), baloon);
+    case kindToy:
+        SingleHitToyDrop(level, baloon, kind, 1, 0);
         break;
-    }
     case kindCluster:
         if (auto* spread = ComponentOf<Animator>(ChildOf(baloon.GetChild(0), 0)))
             spread->Play("BaloonsSpread");
@@ -95,20 +84,26 @@ void FingerPower::SingleHitBaloonByKind(LevelManager& level, SceneObject& baloon
     }
 }
 
+// The toy sits at toyChild; what the delayed destroy removes at removedChild.
+void FingerPower::SingleHitToyDrop(LevelManager& level, SceneObject& baloon, Baloon& kind, int toyChild,
+                                   int removedChild) {
+    if (SceneObject* toys = level.toysHolder.Get())
+        baloon.SetParent(toys, true);
+    if (auto* animator = ComponentOf<Animator>(baloon.GetChild(toyChild))) {
+        kind.movingSpeed = 0;
+        animator->Play("FallingObjectActive", 0, 0);
+    } else {
+        kind.movingSpeed = level.fallingSpeed;
+    }
+    level.ScorePoint(1);
+    SoundManager::PlaySound("BaloonPop");
+    EndOfPop(level, baloon.GetChild(removedChild), baloon);
+}
+
 void FingerPower::SingleHitInnerBaloon(LevelManager& level, SceneObject& baloon, Baloon& kind) {
     if (kind.baloonType == kindToy) {
-        if (SceneObject* toys = level.toysHolder.Get())
-            baloon.SetParent(toys, true);
         baloon.localPosition.z = 0;
-        if (auto* animator = ComponentOf<Animator>(baloon.GetChild(0))) {
-            kind.movingSpeed = 0;
-            animator->Play("FallingObjectActive", 0, 0);
-        } else {
-            kind.movingSpeed = level.fallingSpeed;
-        }
-        level.ScorePoint(1);
-        SoundManager::PlaySound("BaloonPop");
-        EndOfPop(level, baloon.GetChild(1), baloon);
+        SingleHitToyDrop(level, baloon, kind, 0, 1);
     } else if (kind.baloonType == kindPlain) {
         level.ScorePoint(1);
         SoundManager::PlaySound("BaloonPop");
