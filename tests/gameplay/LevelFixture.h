@@ -2,6 +2,7 @@
 
 #include "app/MenuManager.h"
 #include "content/AppScenes.h"
+#include "content/PersistentObjects.h"
 #include "gameplay/LevelManager.h"
 #include "gameplay/Timer.h"
 #include "platform/Trace.h"
@@ -22,6 +23,7 @@ struct LevelFixture {
     explicit LevelFixture(unsigned seed = 1, Trace* trace = nullptr)
         : world(WorldConfig{seed, {}, SourceAssets(), true, 720, 1280, trace}) {
         world.scenes.SetTable(AppScenes());
+        CreatePersistentObjects(world);
         world.scenes.LoadNow("Level");
     }
 

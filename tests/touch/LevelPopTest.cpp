@@ -1,6 +1,7 @@
 #include "app/SoundManager.h"
 #include "content/DoublePointsSpawner.h"
 #include "content/LevelScene.h"
+#include "content/PersistentObjects.h"
 #include "gameplay/Baloon.h"
 #include "gameplay/LevelManager.h"
 #include "gameplay/Timer.h"
@@ -30,6 +31,7 @@ struct Level {
 
     Level() {
         world.scenes.SetTable({{3, "Level", BuildLevelScene}});
+        CreatePersistentObjects(world);
         world.scenes.LoadNow("Level");
         world.Step(1.0f / 60);
         level = LevelManager::levelManager.Get();
