@@ -1,6 +1,8 @@
 #pragma once
 
+#include <ctime>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 // Command-line settings of the balloonpop program.
@@ -20,6 +22,8 @@ struct RunOptions {
     std::string traceFile;
     std::filesystem::path screenshot;
     double at = -1;
+    // --clock: the local date and time the run starts at.
+    std::optional<std::tm> clock;
     bool help = false;
 };
 

@@ -140,7 +140,7 @@ TEST(SoundManager, SoundOffSilencesEverythingWhileTheMutedMusicRunsOn) {
     EXPECT_EQ(app.world->settings.GetInt("SoundOn"), 0);
     for (const auto& child : app.world->Find("SoundManager")->Children())
         EXPECT_TRUE(child->GetComponent<AudioSource>()->Mute()) << child->name;
-    EXPECT_EQ(app.world->Find("SoundButton")->GetComponent<Image>()->sprite.name, "ButtonSoundOff");
+    EXPECT_EQ(app.world->Find("SoundButton")->GetComponent<Image>()->sprite.name, "ButtonFaceSoundOff");
 
     for (const char* name :
          {"ButtonClick", "PopupArrive", "BaloonPop", "ToyPop", "PlusSec", "MinusSec", "BombSound"})
@@ -170,8 +170,8 @@ TEST(SoundManager, SwitchSurvivesARestartOfTheApp) {
     EXPECT_EQ(app.Events("Music", "play"), 0);
     SoundManager::ToggleSound();
     EXPECT_EQ(app.world->settings.GetInt("SoundOn"), 1);
-    EXPECT_EQ(app.world->Find("SoundButton")->GetComponent<Image>()->sprite.name, "ButtonSoundOn");
-    EXPECT_EQ(app.world->Find("SoundButton/Icon")->GetComponent<Image>()->sprite.name, "ButtonSoundOn");
+    EXPECT_EQ(app.world->Find("SoundButton")->GetComponent<Image>()->sprite.name, "ButtonFaceSoundOn");
+    EXPECT_EQ(app.world->Find("SoundButton/Icon")->GetComponent<Image>()->sprite.name, "IconSoundOn");
 }
 
 TEST(SoundManager, StoredValueOutsideTheSwitchLeavesEverythingSilent) {
