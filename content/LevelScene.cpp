@@ -117,8 +117,9 @@ void BuildPlayArea(World& world, LevelManager& level) {
     SceneObject& effects = world.CreateObject("Effects", &panel);
     level.baloonParticlesPool = ParticlePool(effects, "BaloonParticles", {1, 1, 1, 1}, 16);
     level.bombParticlesPool = ParticlePool(effects, "BombParticles", {1, 0.55f, 0.1f, 1}, 40);
-    level.addTimeAnimationsPool = LabelPool(effects, "AddTimeLabels", "+5s", {0.2f, 0.8f, 0.3f, 1});
-    level.loseTimeAnimationsPool = LabelPool(effects, "LoseTimeLabels", "-5s", {0.9f, 0.2f, 0.2f, 1});
+    // The time labels take their text from the level's amounts at each pop.
+    level.addTimeAnimationsPool = LabelPool(effects, "AddTimeLabels", "", {0.2f, 0.8f, 0.3f, 1});
+    level.loseTimeAnimationsPool = LabelPool(effects, "LoseTimeLabels", "", {0.9f, 0.2f, 0.2f, 1});
     level.addPointsAnimationsPool = LabelPool(effects, "AddPointsLabels", "+1", {1, 0.85f, 0.2f, 1});
 
     // Balloons are born at y -768 and leave above 900, so no edge touches a new one.

@@ -107,6 +107,19 @@ TEST(SoundManager, MenuMusicStartsOnceAndFadesOutInTheLevel) {
     EXPECT_FLOAT_EQ(music.Volume(), 1);
 }
 
+TEST(SoundManager, QuickReturnToTheMenuDuringTheFadeKeepsItsMusicPlaying) {
+    SoundScenes app;
+    app.Load("MainScene");
+    AudioSource& music = app.Source("Music");
+    app.world->scenes.LoadScene("Level");
+    app.Step(10);
+    ASSERT_LT(music.Volume(), 1);
+    app.world->scenes.LoadScene("MainScene");
+    app.Step(60);
+    EXPECT_TRUE(music.IsPlaying());
+    EXPECT_FLOAT_EQ(music.Volume(), 1);
+}
+
 TEST(SoundManager, FadeRestoresFullVolumeEvenFromALowerOne) {
     SoundScenes app;
     app.Load("MainScene");
