@@ -1,5 +1,6 @@
 #include "content/MainScene.h"
 
+#include "content/AdsManagerObject.h"
 #include "content/SceneBuilding.h"
 #include "content/SoundManagerObject.h"
 #include "platform/Ui.h"
@@ -7,6 +8,7 @@
 
 void BuildMainScene(World& world) {
     CreateSoundManagerObject(world);
+    CreateAdsManagerObject(world);
     world.BeginBuild();
     AddMainCamera(world);
 

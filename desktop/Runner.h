@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/AdTypes.h"
+
 #include <filesystem>
 #include <string>
 
@@ -20,6 +22,8 @@ struct RunOptions {
     std::string traceFile;
     std::filesystem::path screenshot;
     double at = -1;
+    AdMode adMode = AdMode::Fill;
+    double adLatency = 1.0;
     bool help = false;
 };
 
