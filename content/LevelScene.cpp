@@ -1,5 +1,6 @@
 #include "content/LevelScene.h"
 
+#include "ads/BannerSafeArea.h"
 #include "app/Menu.h"
 #include "app/MenuManager.h"
 #include "content/DoublePointsSpawner.h"
@@ -172,6 +173,7 @@ void BuildHud(World& world, LevelManager& level) {
 
     SceneObject& hud = UiObject(canvas, "HUD", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
     SceneObject& bar = UiObject(hud, "TopBar", {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 260});
+    bar.AddComponent<BannerSafeArea>();
 
     SceneObject& pauseHolder =
         UiObject(bar, "PauseButtonHolder", {1, 1}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {130, 130});
@@ -215,7 +217,11 @@ void BuildHud(World& world, LevelManager& level) {
     SceneObject& watch = UiObject(overPanel, "WatchVideoPanel", {0, -270}, {540, 130});
     AddImage(watch, "White", hudBacking);
     AddText(UiObject(watch, "Offer", {-60, 0}, {400, 120}), "20 more seconds?", 44);
-    AddButton(UiObject(watch, "WatchVideoButton", {200, 0}, {110, 110}), "ButtonPlay");
+    AddButton(UiObject(watch, "WatchVideoButton", {200, 0}, {110, 110}), "ButtonPlay")
+        .AddListener([levelRef = Ref<LevelManager>(&level)] {
+            if (LevelManager* target = levelRef.Get())
+                target->WatchVideoForContinue();
+        });
     watch.SetActive(false);
 
     level.pointsTextHolder = &points;

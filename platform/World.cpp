@@ -6,6 +6,7 @@
 #include "platform/Backend.h"
 #include "platform/Camera.h"
 #include "platform/EventSystem.h"
+#include "platform/MobileAds.h"
 #include "platform/ParticleSystem.h"
 #include "platform/Physics2D.h"
 #include "platform/Scheduler.h"
@@ -36,6 +37,7 @@ World::World(WorldConfig worldConfig)
     animation = std::make_unique<AnimationSystem>(*this);
     particles = std::make_unique<ParticleSystems>(*this);
     audio = std::make_unique<Audio>(*this);
+    ads = std::make_unique<MobileAds>(*this, config.adMode, config.adLatency);
     if (!config.dataDir.empty())
         settings.Open(config.dataDir);
 }
@@ -77,10 +79,11 @@ void World::Step(float dt) {
     if (config.trace)
         config.trace->SetClock(time.frameCount, time.realtimeSinceStartup);
 
-    // 1. Platform events.
+    // 1. Platform events, then the ads SDK's: a shown ad takes the input, its events are delivered.
     input.SetBackKeyDown(false);
     if (backend)
         backend->PollEvents(*this);
+    ads->Step();
     // 2. UI event system.
     ui->Step();
     // 3. Physics and trigger callbacks.

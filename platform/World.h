@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/AdTypes.h"
 #include "platform/Input.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
@@ -27,6 +28,7 @@ class ParticleSystems;
 class Audio;
 class Assets;
 class Camera;
+class MobileAds;
 
 struct WorldConfig {
     unsigned seed = 1;
@@ -36,6 +38,8 @@ struct WorldConfig {
     int screenWidth = 720;
     int screenHeight = 1280;
     Trace* trace = nullptr; // may be null
+    AdMode adMode = AdMode::Fill;
+    double adLatency = 1.0; // seconds the sandbox ad network takes to answer a load
 };
 
 // The engine: owns the scene, the services and the frame loop. One per running app (tests make
@@ -61,6 +65,7 @@ public:
     ParticleSystems& Particles() { return *particles; }
     Audio& Sound() { return *audio; }
     Assets& GetAssets() { return *assets; }
+    MobileAds& Ads() { return *ads; }
     Trace* GetTrace() const { return config.trace; }
     const WorldConfig& Config() const { return config; }
     bool Headless() const { return config.headless; }
@@ -186,6 +191,7 @@ private:
     std::unique_ptr<ParticleSystems> particles;
     std::unique_ptr<Audio> audio;
     std::unique_ptr<Assets> assets;
+    std::unique_ptr<MobileAds> ads;
 };
 
 template <class T> T* World::FindObjectOfType() const {
