@@ -18,7 +18,7 @@ public:
     bool OpenUrl(std::string_view url);
     // The app's own store identifier.
     std::string StoreIdentifier() const { return "com.balloonpop.kids"; }
-    std::string EngineVersion() const { return "balloonpop-engine 1.0"; }
+    std::string EngineVersion() const { return "1.0"; }
     // The local calendar and clock.
     std::tm LocalNow() const;
     // Seconds of inactivity before the screen sleeps; negative: never.

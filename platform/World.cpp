@@ -4,11 +4,13 @@
 #include "platform/Assets.h"
 #include "platform/AudioSource.h"
 #include "platform/Backend.h"
+#include "platform/DownloadCache.h"
 #include "platform/EventSystem.h"
 #include "platform/ParticleSystem.h"
 #include "platform/Physics2D.h"
 #include "platform/Scheduler.h"
 #include "platform/Ui.h"
+#include "platform/WebRequests.h"
 
 #include <algorithm>
 
@@ -31,6 +33,9 @@ World::World(WorldConfig worldConfig)
     animation = std::make_unique<AnimationSystem>(*this);
     particles = std::make_unique<ParticleSystems>(*this);
     audio = std::make_unique<Audio>(*this);
+    web = std::make_unique<WebRequests>(log, config.trace);
+    cache = std::make_unique<DownloadCache>(
+        config.dataDir.empty() ? std::filesystem::path{} : config.dataDir / "cache", *web);
     if (!config.dataDir.empty())
         settings.Open(config.dataDir);
 }
@@ -71,6 +76,8 @@ void World::Step(float dt) {
     input.SetBackKeyDown(false);
     if (backend)
         backend->PollEvents(*this);
+    web->Poll();
+    cache->Poll();
     // 2. UI event system.
     ui->Step();
     // 3. Physics and trigger callbacks.

@@ -27,6 +27,8 @@ class ParticleSystems;
 class Audio;
 class Assets;
 class Camera;
+class WebRequests;
+class DownloadCache;
 
 struct WorldConfig {
     unsigned seed = 1;
@@ -61,6 +63,8 @@ public:
     ParticleSystems& Particles() { return *particles; }
     Audio& Sound() { return *audio; }
     Assets& GetAssets() { return *assets; }
+    WebRequests& Web() { return *web; }
+    DownloadCache& Cache() { return *cache; }
     Trace* GetTrace() const { return config.trace; }
     const WorldConfig& Config() const { return config; }
     bool Headless() const { return config.headless; }
@@ -154,6 +158,8 @@ private:
     std::unique_ptr<ParticleSystems> particles;
     std::unique_ptr<Audio> audio;
     std::unique_ptr<Assets> assets;
+    std::unique_ptr<WebRequests> web;
+    std::unique_ptr<DownloadCache> cache;
 };
 
 template <class T> T* World::FindObjectOfType() const {
@@ -169,7 +175,8 @@ template <class T> T* World::FindObjectOfType() const {
 template <class T, class Match> T* World::FindObjectOfType(Match match) const {
     for (const auto* list : {&live, &added})
         for (Component* c : *list)
-            if (auto* t = dynamic_cast<T*>(c); t && !c->destroyed && c->Object().ActiveInHierarchy() && match(*t))
+            if (auto* t = dynamic_cast<T*>(c);
+                t && !c->destroyed && c->Object().ActiveInHierarchy() && match(*t))
                 return t;
     return nullptr;
 }
