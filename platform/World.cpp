@@ -5,12 +5,14 @@
 #include "platform/AudioSource.h"
 #include "platform/Backend.h"
 #include "platform/Camera.h"
+#include "platform/DownloadCache.h"
 #include "platform/EventSystem.h"
 #include "platform/MobileAds.h"
 #include "platform/ParticleSystem.h"
 #include "platform/Physics2D.h"
 #include "platform/Scheduler.h"
 #include "platform/Ui.h"
+#include "platform/WebRequests.h"
 
 #include <algorithm>
 
@@ -38,6 +40,9 @@ World::World(WorldConfig worldConfig)
     particles = std::make_unique<ParticleSystems>(*this);
     audio = std::make_unique<Audio>(*this);
     ads = std::make_unique<MobileAds>(*this, config.adMode, config.adLatency);
+    web = std::make_unique<WebRequests>(log, config.trace);
+    cache = std::make_unique<DownloadCache>(
+        config.dataDir.empty() ? std::filesystem::path{} : config.dataDir / "cache", *web);
     if (!config.dataDir.empty())
         settings.Open(config.dataDir);
 }
@@ -84,6 +89,8 @@ void World::Step(float dt) {
     if (backend)
         backend->PollEvents(*this);
     ads->Step();
+    web->Poll();
+    cache->Poll();
     // 2. UI event system.
     ui->Step();
     // 3. Physics and trigger callbacks.

@@ -29,6 +29,8 @@ class Audio;
 class Assets;
 class Camera;
 class MobileAds;
+class WebRequests;
+class DownloadCache;
 
 struct WorldConfig {
     unsigned seed = 1;
@@ -66,6 +68,8 @@ public:
     Audio& Sound() { return *audio; }
     Assets& GetAssets() { return *assets; }
     MobileAds& Ads() { return *ads; }
+    WebRequests& Web() { return *web; }
+    DownloadCache& Cache() { return *cache; }
     Trace* GetTrace() const { return config.trace; }
     const WorldConfig& Config() const { return config; }
     bool Headless() const { return config.headless; }
@@ -192,6 +196,8 @@ private:
     std::unique_ptr<Audio> audio;
     std::unique_ptr<Assets> assets;
     std::unique_ptr<MobileAds> ads;
+    std::unique_ptr<WebRequests> web;
+    std::unique_ptr<DownloadCache> cache;
 };
 
 template <class T> T* World::FindObjectOfType() const {
