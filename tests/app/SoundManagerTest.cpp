@@ -107,6 +107,19 @@ TEST(SoundManager, MenuMusicStartsOnceAndFadesOutInTheLevel) {
     EXPECT_FLOAT_EQ(music.Volume(), 1);
 }
 
+TEST(SoundManager, QuickReturnToTheMenuDuringTheFadeKeepsItsMusicPlaying) {
+    SoundScenes app;
+    app.Load("MainScene");
+    AudioSource& music = app.Source("Music");
+    app.world->scenes.LoadScene("Level");
+    app.Step(10);
+    ASSERT_LT(music.Volume(), 1);
+    app.world->scenes.LoadScene("MainScene");
+    app.Step(60);
+    EXPECT_TRUE(music.IsPlaying());
+    EXPECT_FLOAT_EQ(music.Volume(), 1);
+}
+
 TEST(SoundManager, FadeRestoresFullVolumeEvenFromALowerOne) {
     SoundScenes app;
     app.Load("MainScene");
@@ -140,7 +153,7 @@ TEST(SoundManager, SoundOffSilencesEverythingWhileTheMutedMusicRunsOn) {
     EXPECT_EQ(app.world->settings.GetInt("SoundOn"), 0);
     for (const auto& child : app.world->Find("SoundManager")->Children())
         EXPECT_TRUE(child->GetComponent<AudioSource>()->Mute()) << child->name;
-    EXPECT_EQ(app.world->Find("SoundButton")->GetComponent<Image>()->sprite.name, "ButtonSoundOff");
+    EXPECT_EQ(app.world->Find("SoundButton")->GetComponent<Image>()->sprite.name, "ButtonFaceSoundOff");
 
     for (const char* name :
          {"ButtonClick", "PopupArrive", "BaloonPop", "ToyPop", "PlusSec", "MinusSec", "BombSound"})
@@ -170,8 +183,8 @@ TEST(SoundManager, SwitchSurvivesARestartOfTheApp) {
     EXPECT_EQ(app.Events("Music", "play"), 0);
     SoundManager::ToggleSound();
     EXPECT_EQ(app.world->settings.GetInt("SoundOn"), 1);
-    EXPECT_EQ(app.world->Find("SoundButton")->GetComponent<Image>()->sprite.name, "ButtonSoundOn");
-    EXPECT_EQ(app.world->Find("SoundButton/Icon")->GetComponent<Image>()->sprite.name, "ButtonSoundOn");
+    EXPECT_EQ(app.world->Find("SoundButton")->GetComponent<Image>()->sprite.name, "ButtonFaceSoundOn");
+    EXPECT_EQ(app.world->Find("SoundButton/Icon")->GetComponent<Image>()->sprite.name, "IconSoundOn");
 }
 
 TEST(SoundManager, StoredValueOutsideTheSwitchLeavesEverythingSilent) {

@@ -27,8 +27,10 @@ TEST_P(TimerAddTime, ChangesMinutesAndSecondsButNotTheHundredths) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TimerAddTime,
-                         testing::Values(AddTimeCase{0, 3, -5, 0, 0},   // runs out
-                                         AddTimeCase{1, 3, -5, 0, 0},   // the minute is lost too
+                         testing::Values(AddTimeCase{0, 3, -5, 0, 0},  // runs out
+                                         AddTimeCase{1, 3, -5, 0, 58}, // borrows from the minute
+                                         AddTimeCase{1, 1, -5, 0, 56}, AddTimeCase{2, 10, -75, 0, 55},
+                                         AddTimeCase{1, 0, -60, 0, 0}, AddTimeCase{0, 0, -5, 0, 0},
                                          AddTimeCase{0, 45, 30, 1, 15}, // carries into a minute
                                          AddTimeCase{0, 3, 5, 0, 8}, AddTimeCase{1, 59, 1, 2, 0},
                                          AddTimeCase{2, 10, 125, 4, 15}, AddTimeCase{0, 20, -20, 0, 0}));
@@ -199,12 +201,13 @@ TEST_P(TimerBestScore, KeptOnlyWhenBeaten) {
         f.Level().pointsScored = c.score;
         f.EndTimeNow();
         f.Run(3);
-        EXPECT_EQ(f.world.settings.GetInt("ScoreOfTheHighes", -1), c.stored || c.written ? c.want : -1);
+        EXPECT_EQ(f.world.settings.GetInt("ScoreOfTheHighes", -1), c.want);
     }
     int writes = 0;
     for (auto& line : LinesOfKind(traced.Lines(), "setting"))
         writes += line["key"] == "ScoreOfTheHighes";
-    EXPECT_EQ(writes, (c.stored ? 1 : 0) + (c.written ? 1 : 0));
+    // The shared settings object creates the key as 0 at start-up.
+    EXPECT_EQ(writes, 1 + (c.stored ? 1 : 0) + (c.written ? 1 : 0));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TimerBestScore,

@@ -3,6 +3,7 @@
 #include "app/MenuManager.h"
 #include "content/AppScenes.h"
 #include "content/DoublePointsSpawner.h"
+#include "content/PersistentObjects.h"
 #include "gameplay/LevelManager.h"
 #include "gameplay/Timer.h"
 #include "platform/Ui.h"
@@ -12,6 +13,7 @@
 struct LevelFixture : TestWorld {
     explicit LevelFixture(unsigned seed = 1, Trace* trace = nullptr) : TestWorld(TestConfig(trace, seed)) {
         world.scenes.SetTable(AppScenes());
+        CreatePersistentObjects(world);
         world.scenes.LoadNow("Level");
     }
 

@@ -1,5 +1,6 @@
 #include "app/SoundManager.h"
 #include "gameplay/Baloon.h"
+#include "gameplay/BaloonParticle.h"
 #include "gameplay/LevelManager.h"
 #include "gameplay/Timer.h"
 #include "platform/Animator.h"
@@ -107,6 +108,36 @@ TEST(LevelPop, CloudsOfTheSceneBlockTouches) {
     SceneObject& b = scene.Spawn(0, {cloud->localPosition.x, cloud->localPosition.y});
     scene.Tap(*b.GetChild(0));
     EXPECT_EQ(scene.level->pointsScored, 0);
+}
+
+TEST(LevelPop, LoseTimeAtOneMinuteOneBorrowsFromTheMinuteAndTheGameGoesOn) {
+    PopLevel scene;
+    Timer& timer = *scene.level->timer;
+    SceneObject& b = scene.Spawn(4, {-60, 100});
+    timer.minutes = 1;
+    timer.seconds = 1;
+    timer.miliseconds = 50;
+    scene.Tap(*b.GetChild(0));
+    scene.Run(1);
+    EXPECT_FALSE(LevelManager::gameOver);
+    EXPECT_EQ(scene.world.Find("TimerText")->GetComponent<Text>()->text.substr(0, 5), "0:56:");
+}
+
+// The floating time labels say what a pop really adds or takes away.
+TEST(LevelPop, TimeLabelsShowTheLevelsAmounts) {
+    PopLevel scene;
+    scene.level->addTimeAmount = 7;
+    scene.level->substractTimeAmount = 2.5f;
+    scene.Tap(*scene.Spawn(3, {-200, 100}).GetChild(0));
+    scene.Tap(*scene.Spawn(4, {200, 100}).GetChild(0));
+    auto shown = [&](const char* pool) {
+        for (auto& label : scene.world.Find(pool)->Children())
+            if (label->GetComponent<BaloonParticle>()->active)
+                return label->GetChild(0)->GetChild(0)->GetComponent<Text>()->text;
+        return std::string("none active");
+    };
+    EXPECT_EQ(shown("AddTimeLabels"), "+7s");
+    EXPECT_EQ(shown("LoseTimeLabels"), "-2.5s");
 }
 
 } // namespace
