@@ -8,6 +8,7 @@
 class World;
 class SceneObject;
 class Button;
+class Canvas;
 class Graphic;
 
 // UI input: a touch that begins over the topmost raycast-target graphic selects the button it
@@ -29,7 +30,17 @@ public:
     // The interactable button that a touch at the screen point would press, or null.
     Button* ButtonAt(Vec2 screen) const;
 
+    // Graphics and buttons report here as they become raycast targets and stop being ones, as
+    // colliders do to the physics.
+    void TargetChanged(Graphic& graphic);
+    void ButtonChanged(bool live);
+
 private:
+    struct Target {
+        Graphic* graphic;
+        mutable const Canvas* canvas = nullptr;
+        mutable unsigned long long canvasVersion = ~0ull; // the hierarchy version canvas was found at
+    };
     struct Press {
         int fingerId;
         Ref<Button> button;
@@ -39,4 +50,6 @@ private:
     World& world;
     Ref<SceneObject> selected;
     std::vector<Press> presses;
+    std::vector<Target> targets;
+    int liveButtons = 0;
 };
