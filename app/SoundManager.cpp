@@ -130,6 +130,12 @@ Routine SoundManager::FadeOut(Ref<AudioSource> source, float step) {
 
 void SoundManager::SceneLoaded(int buildIndex) {
     if (buildIndex == mainSceneIndex) {
+        // A fade left over from a short visit to the level would otherwise silence the menu.
+        if (RunningRoutineCount("FadeOut") > 0) {
+            StopRoutines("FadeOut");
+            if (AudioSource* music = menuMusic.Get())
+                music->SetVolume(1);
+        }
         if (!IsSoundPlaying("Music"))
             PlaySound("Music");
     } else if (buildIndex == levelSceneIndex) {

@@ -1,5 +1,6 @@
 #include "content/LevelScene.h"
 
+#include "ads/BannerSafeArea.h"
 #include "app/Menu.h"
 #include "app/MenuManager.h"
 #include "content/DoublePointsSpawner.h"
@@ -117,8 +118,9 @@ void BuildPlayArea(World& world, LevelManager& level) {
     SceneObject& effects = world.CreateObject("Effects", &panel);
     level.baloonParticlesPool = ParticlePool(effects, "BaloonParticles", {1, 1, 1, 1}, 16);
     level.bombParticlesPool = ParticlePool(effects, "BombParticles", {1, 0.55f, 0.1f, 1}, 40);
-    level.addTimeAnimationsPool = LabelPool(effects, "AddTimeLabels", "+5s", {0.2f, 0.8f, 0.3f, 1});
-    level.loseTimeAnimationsPool = LabelPool(effects, "LoseTimeLabels", "-5s", {0.9f, 0.2f, 0.2f, 1});
+    // The time labels take their text from the level's amounts at each pop.
+    level.addTimeAnimationsPool = LabelPool(effects, "AddTimeLabels", "", {0.2f, 0.8f, 0.3f, 1});
+    level.loseTimeAnimationsPool = LabelPool(effects, "LoseTimeLabels", "", {0.9f, 0.2f, 0.2f, 1});
     level.addPointsAnimationsPool = LabelPool(effects, "AddPointsLabels", "+1", {1, 0.85f, 0.2f, 1});
 
     // Balloons are born at y -768 and leave above 900, so no edge touches a new one.
@@ -171,6 +173,7 @@ void BuildHud(World& world, LevelManager& level) {
 
     SceneObject& hud = UiObject(canvas, "HUD", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
     SceneObject& bar = UiObject(hud, "TopBar", {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 260});
+    bar.AddComponent<BannerSafeArea>();
 
     SceneObject& pauseHolder =
         UiObject(bar, "PauseButtonHolder", {1, 1}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {130, 130});
@@ -214,7 +217,11 @@ void BuildHud(World& world, LevelManager& level) {
     SceneObject& watch = UiObject(overPanel, "WatchVideoPanel", {0, -270}, {540, 130});
     AddImage(watch, "White", hudBacking);
     AddText(UiObject(watch, "Offer", {-60, 0}, {400, 120}), "20 more seconds?", 44);
-    AddButton(UiObject(watch, "WatchVideoButton", {200, 0}, {110, 110}), "ButtonPlay");
+    AddButton(UiObject(watch, "WatchVideoButton", {200, 0}, {110, 110}), "ButtonPlay")
+        .AddListener([levelRef = Ref<LevelManager>(&level)] {
+            if (LevelManager* target = levelRef.Get())
+                target->WatchVideoForContinue();
+        });
     watch.SetActive(false);
 
     level.pointsTextHolder = &points;

@@ -1,6 +1,7 @@
 #include "content/PersistentObjects.h"
 
 #include "app/GlobalVariables.h"
+#include "content/AdsManagerObject.h"
 #include "content/SoundManagerObject.h"
 #include "platform/World.h"
 
@@ -20,6 +21,7 @@ void CreatePersistentObjects(World& world) {
     std::vector<SceneObject*> before = world.RootObjects();
     CreateSoundManagerObject(world);
     CreateGlobalVariablesObject(world);
+    CreateAdsManagerObject(world);
     // A builder may leave marking its object to a later start-up; a scene load before then must
     // not take it away.
     for (SceneObject* root : world.RootObjects())

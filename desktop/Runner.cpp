@@ -58,6 +58,8 @@ WorldConfig MakeConfig(const RunOptions& options, Trace* trace, bool headless) {
     config.screenWidth = options.width;
     config.screenHeight = options.height;
     config.trace = trace;
+    config.adMode = options.adMode;
+    config.adLatency = options.adLatency;
     return config;
 }
 
@@ -215,6 +217,7 @@ std::string UsageText() {
            "                  [--size WxH] [--fps N] [--data-dir DIR] [--assets DIR]\n"
            "                  [--script FILE] [--trace FILE|-] [--screenshot FILE --at T]\n"
            "                  [--clock YYYY-MM-DDTHH:MM]\n"
+           "                  [--ads fill|fail|off] [--ad-latency S]\n"
            "Headless runs last 10 seconds unless --seconds, --frames or a script's quit say otherwise.\n";
 }
 
@@ -302,6 +305,22 @@ bool ParseOptions(int argc, const char* const* argv, RunOptions& out, std::strin
             if (!value(v))
                 return false;
             if (!ParseNumber(v, out.at) || out.at < 0)
+                return bad();
+        } else if (arg == "--ads") {
+            if (!value(v))
+                return false;
+            if (v == "fill")
+                out.adMode = AdMode::Fill;
+            else if (v == "fail")
+                out.adMode = AdMode::Fail;
+            else if (v == "off")
+                out.adMode = AdMode::Off;
+            else
+                return bad();
+        } else if (arg == "--ad-latency") {
+            if (!value(v))
+                return false;
+            if (!ParseNumber(v, out.adLatency) || !(out.adLatency >= 0) || out.adLatency > 60)
                 return bad();
         } else {
             error = "unknown option '" + std::string(arg) + "'";

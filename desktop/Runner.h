@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/AdTypes.h"
+
 #include <ctime>
 #include <filesystem>
 #include <optional>
@@ -24,6 +26,8 @@ struct RunOptions {
     double at = -1;
     // --clock: the local date and time the run starts at.
     std::optional<std::tm> clock;
+    AdMode adMode = AdMode::Fill;
+    double adLatency = 1.0;
     bool help = false;
 };
 

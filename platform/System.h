@@ -24,7 +24,7 @@ public:
     bool OpenUrl(std::string_view url);
     // The app's own store identifier.
     std::string StoreIdentifier() const { return "com.balloonpop.kids"; }
-    std::string EngineVersion() const { return "balloonpop-engine 1.0"; }
+    std::string EngineVersion() const { return "1.0"; }
     // The local calendar and clock.
     std::tm LocalNow() const;
     // From now on the local calendar and clock start at `start` (local time) and move on by the
