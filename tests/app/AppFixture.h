@@ -1,7 +1,5 @@
 #pragma once
 
-#include "../platform/TempDir.h"
-#include "../platform/TraceLines.h"
 #include "app/DailyRewards.h"
 #include "app/MenuManager.h"
 #include "app/Rate.h"
@@ -12,6 +10,9 @@
 #include "platform/Trace.h"
 #include "platform/Ui.h"
 #include "platform/World.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/TestWorld.h"
+#include "tests/support/TraceLines.h"
 
 #include <ctime>
 #include <filesystem>
@@ -33,7 +34,7 @@ struct BackKeyBackend : Backend {
 struct AppStart {
     explicit AppStart(const std::filesystem::path& dataDir, std::string scene = "Intro",
                       std::optional<std::tm> clock = std::nullopt)
-        : trace((dataDir / "trace.jsonl").string()), world(Config(dataDir, trace)) {
+        : trace((dataDir / "trace.jsonl").string()), world(TestConfig(&trace, 1, dataDir)) {
         MenuManager::mainSceneLoaded = false;
         Rate::alreadyRated = 0;
         Rate::appStartedNumber = 0;
@@ -49,15 +50,6 @@ struct AppStart {
     ~AppStart() {
         if (!world.QuitRequested())
             world.SendApplicationQuit();
-    }
-
-    static WorldConfig Config(const std::filesystem::path& dataDir, Trace& trace) {
-        WorldConfig config;
-        config.dataDir = dataDir;
-        config.assetsDir =
-            std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "assets";
-        config.trace = &trace;
-        return config;
     }
 
     void Run(int frames) {

@@ -111,7 +111,7 @@ TEST(LevelPop, CloudsOfTheSceneBlockTouches) {
 }
 
 TEST(LevelPop, LoseTimeAtOneMinuteOneBorrowsFromTheMinuteAndTheGameGoesOn) {
-    Level scene;
+    PopLevel scene;
     Timer& timer = *scene.level->timer;
     SceneObject& b = scene.Spawn(4, {-60, 100});
     timer.minutes = 1;
@@ -125,7 +125,7 @@ TEST(LevelPop, LoseTimeAtOneMinuteOneBorrowsFromTheMinuteAndTheGameGoesOn) {
 
 // The floating time labels say what a pop really adds or takes away.
 TEST(LevelPop, TimeLabelsShowTheLevelsAmounts) {
-    Level scene;
+    PopLevel scene;
     scene.level->addTimeAmount = 7;
     scene.level->substractTimeAmount = 2.5f;
     scene.Tap(*scene.Spawn(3, {-200, 100}).GetChild(0));
