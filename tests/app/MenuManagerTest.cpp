@@ -284,10 +284,12 @@ TEST(MainMenu, ShowsTheSoundOffSwitchWhenSoundIsOff) {
         AppStart app(dir.path, "MainScene");
         app.world.settings.SetInt("SoundOn", 0);
     }
-    AppStart app(dir.path);
-    app.RunUntilScene("MainScene");
-    EXPECT_EQ(app.Obj("SoundButton").GetComponent<Image>()->sprite.name, "ButtonFaceSoundOff");
-    EXPECT_EQ(app.Obj("SoundButton/Icon").GetComponent<Image>()->sprite.name, "IconSoundOff");
+    for (const char* start : {"Intro", "MainScene"}) {
+        AppStart app(dir.path, start);
+        app.RunUntilScene("MainScene");
+        EXPECT_EQ(app.Obj("SoundButton").GetComponent<Image>()->sprite.name, "ButtonFaceSoundOff") << start;
+        EXPECT_EQ(app.Obj("SoundButton/Icon").GetComponent<Image>()->sprite.name, "IconSoundOff") << start;
+    }
 }
 
 TEST(MainMenu, FirstArrivalInAProcessMarksTheMainSceneLoaded) {
