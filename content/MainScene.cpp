@@ -211,30 +211,31 @@ void BuildDailyReward(SceneObject& canvas) {
     SceneObject& holder = FullScreen(popup, "AnimationHolder");
     holder.GetComponent<RectTransform>()->anchoredPosition = {0, awayBelow};
     AddImage(FullScreen(holder, "Dim"), "White", {0, 0, 0, 0}).raycastTarget = true;
-    SceneObject& body = UiObject(holder, "Body", {0, 0}, {640, 900});
+    SceneObject& body = UiObject(holder, "Body", {0, 0}, {640, 840});
     AddImage(body, "PopupPanel");
-    AddText(UiObject(body, "Title", {0, 370}, {580, 100}), "Daily Reward", 66, ink);
-    AddText(UiObject(body, "Message", {0, 295}, {580, 60}), "Come back every day!", 38, softInk);
-    SceneObject& days = UiObject(body, "Days", {0, 60}, {560, 400});
+    AddText(UiObject(body, "Title", {0, 335}, {580, 100}), "Daily Reward", 66, ink);
+    // Shown only when a streak starts again after a gap, in place of the usual line.
+    SceneObject& dayOne = UiObject(body, "DayOne", {0, 262}, {580, 60});
+    AddText(dayOne, "A new streak starts today!", 38, {0.9f, 0.35f, 0.2f, 0});
+    AddText(FullScreen(dayOne, "Message"), "Come back every day!", 38, softInk);
+    dayOne.AddComponent<Animator>().states.push_back(
+        State("DailyRewardDay", 1.0f,
+              {Track("", AnimatedProperty::Scale,
+                     {{0, {1, 1, 1, 0}}, {0.5f, {1.08f, 1.08f, 1, 0}}, {1, {1, 1, 1, 0}}}),
+               Track("", AnimatedProperty::Color, {{0, {0.9f, 0.35f, 0.2f, 1}}, {1, {0.9f, 0.35f, 0.2f, 1}}}),
+               Track("Message", AnimatedProperty::Color, {{0, {0, 0, 0, 0}}, {1, {0, 0, 0, 0}}})},
+              true));
+    SceneObject& days = UiObject(body, "Days", {0, 30}, {560, 400});
     for (int day = 1; day <= 6; ++day)
         AddDay(days, day,
                {-180 + 180.0f * ((day - 1) % 3), 100 - 200.0f * static_cast<float>((day - 1) / 3)});
-    SceneObject& dayOne = UiObject(body, "DayOne", {0, -175}, {560, 56});
-    // Shown only when a streak starts again after a gap.
-    AddText(dayOne, "A new streak starts today", 36, {0.9f, 0.35f, 0.2f, 0});
-    dayOne.AddComponent<Animator>().states.push_back(State(
-        "DailyRewardDay", 1.0f,
-        {Track("", AnimatedProperty::Scale,
-               {{0, {1, 1, 1, 0}}, {0.5f, {1.08f, 1.08f, 1, 0}}, {1, {1, 1, 1, 0}}}),
-         Track("", AnimatedProperty::Color, {{0, {0.9f, 0.35f, 0.2f, 1}}, {1, {0.9f, 0.35f, 0.2f, 1}}})},
-        true));
-    SceneObject& coins = UiObject(body, "CoinsHolder", {0, -250}, {300, 80});
+    SceneObject& coins = UiObject(body, "CoinsHolder", {0, -220}, {300, 80});
     SceneObject& coinsAnimation = FullScreen(coins, "AnimationHolder");
     AddImage(UiObject(coinsAnimation, "Coin", {-90, 0}, {72, 75}), "Coin");
     Text& label = AddText(UiObject(coinsAnimation, "Text", {40, 0}, {200, 80}), "0", 60, ink);
     label.alignment = Text::Align::Left;
 
-    Button& collect = PillButton(body, "CollectButton", "ButtonPillGreen", "Collect", {0, -360});
+    Button& collect = PillButton(body, "CollectButton", "ButtonPillGreen", "Collect", {0, -325});
     auto& rewards = popup.AddComponent<DailyRewards>();
     collect.AddListener([rewardsRef = Ref<DailyRewards>(&rewards)] {
         SoundManager::PlaySound("ButtonClick");
