@@ -19,6 +19,12 @@ bool StartToMainMenu(const std::filesystem::path& dir, int& storedCount) {
     return app.Shown("PopUps/PopUpRate");
 }
 
+// A start count left by earlier starts.
+void StoreStartCount(const std::filesystem::path& dir, int count) {
+    AppStart app(dir, "MainScene");
+    app.world.settings.SetInt("appStartedNumber", count);
+}
+
 TEST(StartCount, GrowsEachStartAndTheSixthShowsTheRatePopup) {
     TempDir dir;
     struct Want {
@@ -65,10 +71,7 @@ TEST(Splash, BarFillsToHalfInTenStepsThenFollowsTheLoad) {
 
 TEST(RatePopUp, AtStartUpCountsAsNoPopupSoBackQuitsAndAnotherPopupMayOpen) {
     TempDir dir;
-    {
-        AppStart app(dir.path, "MainScene");
-        app.world.settings.SetInt("appStartedNumber", 6);
-    }
+    StoreStartCount(dir.path, 6);
     AppStart app(dir.path, "MainScene");
     app.Run(1);
     EXPECT_TRUE(app.Shown("PopUps/PopUpRate"));
@@ -83,10 +86,7 @@ TEST(RatePopUp, AtStartUpCountsAsNoPopupSoBackQuitsAndAnotherPopupMayOpen) {
 
 TEST(RatePopUp, OnceAnsweredNeverComesBack) {
     TempDir dir;
-    {
-        AppStart app(dir.path, "MainScene");
-        app.world.settings.SetInt("appStartedNumber", 6);
-    }
+    StoreStartCount(dir.path, 6);
     {
         AppStart app(dir.path, "MainScene");
         app.Run(2);
@@ -105,10 +105,7 @@ TEST(RatePopUp, OnceAnsweredNeverComesBack) {
 
 TEST(RatePopUp, AStarLightsTheStarsUpToItOpensTheStoreAndCloses) {
     TempDir dir;
-    {
-        AppStart app(dir.path, "MainScene");
-        app.world.settings.SetInt("appStartedNumber", 6);
-    }
+    StoreStartCount(dir.path, 6);
     AppStart app(dir.path, "MainScene");
     app.Run(2);
     const std::string stars = "PopUpRate/AnimationHolder/Body/ContentHolder/StarsHolder/StarBG";
