@@ -3,7 +3,9 @@
 #include "app/Menu.h"
 #include "app/MenuManager.h"
 #include "content/DoublePointsSpawner.h"
+#include "content/FakeLoadingObject.h"
 #include "content/GameOverScores.h"
+#include "content/GlobalVariablesObject.h"
 #include "content/LevelTemplates.h"
 #include "content/SceneBuilding.h"
 #include "content/SoundManagerObject.h"
@@ -273,6 +275,8 @@ void SetUpLevel(World& world, LevelManager& level) {
 
 void BuildLevelScene(World& world) {
     CreateSoundManagerObject(world);
+    CreateGlobalVariablesObject(world);
+    CreateFakeLoadingObject(world);
     world.BeginBuild();
     SceneObject& camera = AddMainCamera(world);
     camera.AddComponent<FingerPower>().pierce = true;

@@ -1,5 +1,7 @@
 #include "content/MainScene.h"
 
+#include "content/FakeLoadingObject.h"
+#include "content/GlobalVariablesObject.h"
 #include "content/SceneBuilding.h"
 #include "content/SoundManagerObject.h"
 #include "platform/Ui.h"
@@ -7,6 +9,8 @@
 
 void BuildMainScene(World& world) {
     CreateSoundManagerObject(world);
+    CreateGlobalVariablesObject(world);
+    CreateFakeLoadingObject(world);
     world.BeginBuild();
     AddMainCamera(world);
 

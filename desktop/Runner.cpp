@@ -1,6 +1,7 @@
 #include "desktop/Runner.h"
 
 #include "content/AppScenes.h"
+#include "content/FpsCounterObject.h"
 #include "desktop/DesktopApp.h"
 #include "desktop/HeadlessBackend.h"
 #include "desktop/Script.h"
@@ -110,6 +111,8 @@ int RunHeadless(const RunOptions& options, Trace* trace) {
     HeadlessBackend backend(std::move(script));
     world.SetBackend(&backend);
     world.scenes.LoadNow(start->name);
+    if (options.showFps)
+        ShowFpsCounter(world, true);
 
     const float dt = 1.0f / static_cast<float>(options.fps);
     long long frames = options.frames;
@@ -168,6 +171,7 @@ int RunWindowed(const RunOptions& options, Trace* trace) {
     desktop.screenshot = options.screenshot;
     desktop.at = std::max(0.0, options.at);
     desktop.fps = options.fps;
+    desktop.showFps = options.showFps;
     int status = RunDesktop(world, desktop);
     if (trace)
         trace->End(world.time.frameCount);
@@ -188,6 +192,7 @@ std::string UsageText() {
     return "usage: balloonpop [--headless] [--seconds S | --frames N] [--seed N] [--scene NAME]\n"
            "                  [--size WxH] [--fps N] [--data-dir DIR] [--assets DIR]\n"
            "                  [--script FILE] [--trace FILE|-] [--screenshot FILE --at T]\n"
+           "                  [--show-fps]\n"
            "Headless runs last 10 seconds unless --seconds, --frames or a script's quit say otherwise.\n";
 }
 
@@ -264,6 +269,8 @@ bool ParseOptions(int argc, const char* const* argv, RunOptions& out, std::strin
             if (!value(v))
                 return false;
             out.screenshot = std::string(v);
+        } else if (arg == "--show-fps") {
+            out.showFps = true;
         } else if (arg == "--at") {
             if (!value(v))
                 return false;

@@ -20,6 +20,7 @@ struct RunOptions {
     std::string traceFile;
     std::filesystem::path screenshot;
     double at = -1;
+    bool showFps = false;
     bool help = false;
 };
 

@@ -205,12 +205,13 @@ TEST_P(TimerBestScore, KeptOnlyWhenBeaten) {
         f.Level().pointsScored = c.score;
         f.EndTimeNow();
         f.Run(3);
-        EXPECT_EQ(f.world.settings.GetInt("ScoreOfTheHighes", -1), c.stored || c.written ? c.want : -1);
+        EXPECT_EQ(f.world.settings.GetInt("ScoreOfTheHighes", -1), c.want);
     }
     int writes = 0;
     for (auto& line : LinesOfKind(ReadTrace(dir.path / "trace.jsonl"), "setting"))
         writes += line["key"] == "ScoreOfTheHighes";
-    EXPECT_EQ(writes, (c.stored ? 1 : 0) + (c.written ? 1 : 0));
+    // The shared settings write the first 0 as the scene starts.
+    EXPECT_EQ(writes, 1 + (c.stored ? 1 : 0) + (c.written ? 1 : 0));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TimerBestScore,

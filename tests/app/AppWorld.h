@@ -1,0 +1,48 @@
+#pragma once
+
+#include "../platform/TempDir.h"
+#include "../platform/TraceLines.h"
+#include "platform/Trace.h"
+#include "platform/World.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+// A headless world on its own data folder and trace, with the app's assets; a second world on
+// the same folder stands for the next start of the app.
+struct AppWorld {
+    TempDir dir;
+    std::filesystem::path tracePath = dir.path / "trace.jsonl";
+    std::optional<Trace> trace;
+    std::optional<World> world;
+
+    AppWorld() { Start(); }
+
+    void Start() {
+        world.reset();
+        trace.reset();
+        trace.emplace(tracePath.string());
+        WorldConfig config;
+        config.dataDir = dir.path / "data";
+        config.trace = &*trace;
+        config.assetsDir =
+            std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "assets";
+        world.emplace(config);
+    }
+
+    void Step(int frames = 1, float dt = 1.0f / 60) {
+        for (int i = 0; i < frames; ++i)
+            world->Step(dt);
+    }
+
+    std::vector<std::string> LogTexts() {
+        std::fflush(nullptr);
+        std::vector<std::string> texts;
+        for (const auto& line : LinesOfKind(ReadTrace(tracePath), "log"))
+            texts.push_back(line.value("text", ""));
+        return texts;
+    }
+};
