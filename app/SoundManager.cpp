@@ -151,13 +151,6 @@ void SoundManager::SetAllMuted(bool muted) {
 
 void SoundManager::ShowSwitchOnButton(const Sprite& background, const Sprite& icon) {
     SceneObject* canvas = GetWorld().Find("Canvas");
-    MenuManager* menus = canvas ? canvas->GetComponent<MenuManager>() : nullptr;
-    SceneObject* button = menus ? menus->soundButton.Get() : nullptr;
-    if (!button)
-        return;
-    if (auto* image = button->GetComponent<Image>())
-        image->sprite = background;
-    if (auto* first = button->GetChild(0))
-        if (auto* image = first->GetComponent<Image>())
-            image->sprite = icon;
+    if (MenuManager* menus = canvas ? canvas->GetComponent<MenuManager>() : nullptr)
+        menus->ShowSoundSwitch(background, icon);
 }

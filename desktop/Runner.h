@@ -1,6 +1,10 @@
 #pragma once
 
+#include "platform/AdTypes.h"
+
+#include <ctime>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 // Command-line settings of the balloonpop program.
@@ -21,6 +25,10 @@ struct RunOptions {
     std::filesystem::path screenshot;
     double at = -1;
     bool showFps = false;
+    // --clock: the local date and time the run starts at.
+    std::optional<std::tm> clock;
+    AdMode adMode = AdMode::Fill;
+    double adLatency = 1.0;
     bool help = false;
 };
 

@@ -190,6 +190,37 @@ void LevelManager::HomeButtonPressed() {
     GetWorld().scenes.LoadScene("MainScene");
 }
 
+void LevelManager::WatchVideoForContinue() {
+    if (!AdsManager::videoReady)
+        return;
+    if (AdsManager* ads = AdsManager::Instance(GetWorld()))
+        ads->ShowVideoReward();
+}
+
+void LevelManager::ContinueGameAfterVideoIsWatched() {
+    StartRoutine("ContinueCoroutine", ContinueCoroutine());
+}
+
+Routine LevelManager::ContinueCoroutine() {
+    World& world = GetWorld();
+    if (MenuManager* menus = SceneMenuManager(world))
+        menus->ClosePopUpMenu(gameOverPopup.Get());
+    world.SetTimeScale(1);
+    alreadyContinuedWithVideo = true;
+    co_await WaitForSeconds(0.4f);
+    if (watchVideoPanelHolder)
+        watchVideoPanelHolder->SetActive(false);
+    gameOver = false;
+    gamePaused = false;
+    gameTime = 20;
+    SetUpTimer();
+    if (timer) {
+        timer->gameoverCalled = false;
+        timer->gamePaused = false;
+    }
+    StartRoutine("SpawnBaloon", SpawnBaloon());
+}
+
 Routine LevelManager::SpawnBaloon() {
     World& world = GetWorld();
     co_await WaitForSeconds(world.random.Range(minBaloonSpawnTime, maxBaloonSpewnTime));

@@ -1,10 +1,10 @@
 #include "app/AnimEvents.h"
 
-#include "../platform/TraceLines.h"
 #include "AppWorld.h"
 #include "app/AnimationEvents.h"
 #include "app/SoundManager.h"
 #include "content/AppScenes.h"
+#include "tests/support/TraceLines.h"
 
 #include <gtest/gtest.h>
 
@@ -21,9 +21,7 @@ int MusicPlays(AppWorld& app, const char* source) {
 
 TEST(AnimEvents, ClickSoundOnlyWhenAskedAndAMissingLoadingSceneChangesNothing) {
     AppWorld app;
-    app.world->scenes.SetTable(AppScenes());
-    app.world->scenes.LoadNow("MainScene");
-    app.Step();
+    app.StartInMainMenu();
     auto& events = app.world->CreateObject("Piece").AddComponent<AnimEvents>();
     events.PlayButtonClickSound(false);
     EXPECT_EQ(MusicPlays(app, "ButtonClick"), 0);

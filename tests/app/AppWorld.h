@@ -1,9 +1,12 @@
 #pragma once
 
-#include "../platform/TempDir.h"
-#include "../platform/TraceLines.h"
+#include "content/AppScenes.h"
+#include "content/PersistentObjects.h"
 #include "platform/Trace.h"
 #include "platform/World.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/TestWorld.h"
+#include "tests/support/TraceLines.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -31,6 +34,14 @@ struct AppWorld {
         config.assetsDir =
             std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "assets";
         world.emplace(config);
+    }
+
+    // The app's persistent objects and scene table, the main menu loaded, as at a start.
+    void StartInMainMenu() {
+        world->scenes.SetTable(AppScenes());
+        CreatePersistentObjects(*world);
+        world->scenes.LoadNow("MainScene");
+        Step();
     }
 
     void Step(int frames = 1, float dt = 1.0f / 60) {

@@ -15,9 +15,7 @@ struct Overlay : AppWorld {
         FakeLoading::showFakeLoading = inUse;
         FakeLoading::fakeLoadingCurrentlyActive = false;
         FakeLoading::instance = nullptr;
-        world->scenes.SetTable(AppScenes());
-        world->scenes.LoadNow("MainScene");
-        Step();
+        StartInMainMenu();
     }
     ~Overlay() { FakeLoading::showFakeLoading = false; }
     FakeLoading& Loading() { return *FakeLoading::Instance(*world); }

@@ -37,9 +37,7 @@ TEST(GlobalVariables, ApplicationIdIsTheStoreIdentifier) {
 
 TEST(GlobalVariables, OneObjectSurvivesSceneLoadsAndItsHooksAreReachable) {
     AppWorld app;
-    app.world->scenes.SetTable(AppScenes());
-    app.world->scenes.LoadNow("MainScene");
-    app.Step();
+    app.StartInMainMenu();
     app.world->scenes.LoadNow("Level");
     app.Step();
     app.world->scenes.LoadNow("MainScene");
