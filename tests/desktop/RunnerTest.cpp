@@ -77,6 +77,15 @@ TEST_F(RunnerTest, ScriptedRunTraceReadsLineByLine) {
     EXPECT_TRUE((*snapshot)["tree"].is_array());
 }
 
+TEST_F(RunnerTest, ShowFpsPutsTheFrameRateOnScreenFromTheStart) {
+    RunResult r = Run("f40 snapshot @FPS_Text\nf41 quit\n", "--scene MainScene --show-fps");
+    ASSERT_EQ(r.status, 0) << r.output;
+    auto snapshot =
+        std::find_if(r.trace.begin(), r.trace.end(), [](auto& l) { return l["kind"] == "snapshot"; });
+    ASSERT_NE(snapshot, r.trace.end());
+    EXPECT_EQ((*snapshot)["tree"]["Text"]["text"], "60.00 FPS") << *snapshot;
+}
+
 TEST_F(RunnerTest, ExampleGamePopsBalloonsCatchesToysAndKeepsTheBestScore) {
     std::ifstream example(fs::path(BALLOONPOP_ASSETS).parent_path() / "examples" / "level-game.txt");
     std::stringstream text;
