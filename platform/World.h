@@ -175,7 +175,8 @@ template <class T> T* World::FindObjectOfType() const {
 template <class T, class Match> T* World::FindObjectOfType(Match match) const {
     for (const auto* list : {&live, &added})
         for (Component* c : *list)
-            if (auto* t = dynamic_cast<T*>(c); t && !c->destroyed && c->Object().ActiveInHierarchy() && match(*t))
+            if (auto* t = dynamic_cast<T*>(c);
+                t && !c->destroyed && c->Object().ActiveInHierarchy() && match(*t))
                 return t;
     return nullptr;
 }

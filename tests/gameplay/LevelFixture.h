@@ -19,8 +19,8 @@ inline std::filesystem::path SourceAssets() {
 
 // The real level scene at a fixed step, optionally with a trace to read back.
 struct LevelFixture {
-    explicit LevelFixture(unsigned seed = 1, Trace* trace = nullptr)
-        : world(WorldConfig{seed, {}, SourceAssets(), true, 720, 1280, trace}) {
+    explicit LevelFixture(unsigned seed = 1, Trace* trace = nullptr, AdMode ads = AdMode::Fill)
+        : world(WorldConfig{seed, {}, SourceAssets(), true, 720, 1280, trace, ads}) {
         world.scenes.SetTable(AppScenes());
         world.scenes.LoadNow("Level");
     }
