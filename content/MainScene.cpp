@@ -1,5 +1,7 @@
 #include "content/MainScene.h"
 
+#include "content/CrosspromotionObject.h"
+#include "content/PromotionCanvas.h"
 #include "content/SceneBuilding.h"
 #include "content/SoundManagerObject.h"
 #include "platform/Ui.h"
@@ -7,6 +9,7 @@
 
 void BuildMainScene(World& world) {
     CreateSoundManagerObject(world);
+    CreateCrosspromotionObject(world);
     world.BeginBuild();
     AddMainCamera(world);
 
@@ -17,5 +20,7 @@ void BuildMainScene(World& world) {
     AddText(UiObject(menu, "Title", {0, 300}, {640, 160}), "Balloon Pop", 96, {0.15f, 0.25f, 0.45f, 1});
     Button& play = AddButton(UiObject(menu, "PlayButton", {0, -60}, {240, 240}), "ButtonPlay");
     play.AddListener([&world] { world.scenes.LoadScene("Level"); });
+    AddMoreGamesButton(menu, {0, -340});
+    BuildPromotionCanvas(world);
     world.EndBuild();
 }

@@ -28,6 +28,8 @@ public:
     Graphic* GraphicAt(Vec2 screen) const;
     // The interactable button that a touch at the screen point would press, or null.
     Button* ButtonAt(Vec2 screen) const;
+    // Forgets the button the finger pressed, so its release clicks nothing (a scroll drag).
+    void CancelPress(int fingerId) { TakePress(fingerId); }
 
 private:
     struct Press {
