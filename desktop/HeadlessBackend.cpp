@@ -1,6 +1,7 @@
 #include "desktop/HeadlessBackend.h"
 
 #include "platform/Camera.h"
+#include "platform/MobileAds.h"
 #include "platform/Ui.h"
 #include "platform/World.h"
 
@@ -133,6 +134,33 @@ void HeadlessBackend::Apply(const ScriptCommand& c, World& world) {
     case K::Snapshot:
         snapshots.push_back(c.path);
         break;
+    case K::Ad:
+        ApplyAd(c, world.Ads());
+        break;
+    }
+}
+
+void HeadlessBackend::ApplyAd(const ScriptCommand& c, MobileAds& ads) {
+    using A = ScriptCommand::AdAction;
+    switch (c.adAction) {
+    case A::Fill:
+    case A::Fail:
+        ads.SetNextLoad(c.adKind, c.adAction == A::Fill);
+        return;
+    case A::Finish:
+    case A::Close:
+    case A::Leave:
+        if (!ads.Shown()) {
+            failure = "line " + std::to_string(c.line) + ": no ad is shown";
+            return;
+        }
+        if (c.adAction == A::Finish)
+            ads.FinishShownAd();
+        else if (c.adAction == A::Close)
+            ads.CloseShownAd();
+        else
+            ads.LeaveFromShownAd();
+        return;
     }
 }
 

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "platform/AdTypes.h"
+
+#include <ctime>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 // Command-line settings of the balloonpop program.
@@ -20,6 +24,10 @@ struct RunOptions {
     std::string traceFile;
     std::filesystem::path screenshot;
     double at = -1;
+    // --clock: the local date and time the run starts at.
+    std::optional<std::tm> clock;
+    AdMode adMode = AdMode::Fill;
+    double adLatency = 1.0;
     // Promotion server's base address and the connectivity probe's, kept as stored settings.
     std::string promotionServer;
     std::string probe;

@@ -1,0 +1,19 @@
+#include "content/AdsManagerObject.h"
+
+#include "ads/AdsManager.h"
+#include "platform/World.h"
+
+void CreateAdsManagerObject(World& world) {
+    if (world.FindObjectOfType<AdsManager>())
+        return;
+    world.BeginBuild();
+    auto& ads = world.CreateObject("Ads").AddComponent<AdsManager>();
+    // The sandbox network's ad units; a store build carries the publisher's own.
+    ads.privacyPolicyLink = "https://balloonpop.example/privacy";
+    ads.adMobAppID = "sandbox-app-balloonpop";
+    ads.interstitalAdMobId = "sandbox-interstitial";
+    ads.startInterstitalAdMobId = "sandbox-start-interstitial";
+    ads.videoAdMobId = "sandbox-rewarded-video";
+    ads.bannerAdMobId = "sandbox-banner";
+    world.EndBuild();
+}

@@ -1,0 +1,6 @@
+#pragma once
+
+class World;
+
+// Builds the persistent ads manager with the app's ad identifiers, unless one exists already.
+void CreateAdsManagerObject(World& world);
