@@ -2,6 +2,7 @@
 
 #include <coroutine>
 #include <functional>
+#include <type_traits>
 #include <utility>
 
 // What a suspended routine waits for.
@@ -81,7 +82,12 @@ inline RoutineDetail::WaitAwaiter WaitForNextFrame() {
 inline RoutineDetail::WaitAwaiter WaitForEndOfFrame() {
     return {WaitState{WaitKind::EndOfFrame, 0, 0, {}}};
 }
-// Checked once per frame in the routine step; resumes the first time it holds.
-inline RoutineDetail::WaitAwaiter WaitUntil(std::function<bool()> condition) {
-    return {WaitState{WaitKind::Condition, 0, 0, std::move(condition)}};
+// Checked once per frame in the routine step; resumes the first time it holds. The condition may
+// capture only what needs no destructor (this, raw pointers to locals of the routine): GCC 12 destroys
+// a co_await operand's closure twice when a suspended routine is ended, which frees a captured
+// shared_ptr under the routine's feet.
+template <class Condition> RoutineDetail::WaitAwaiter WaitUntil(Condition condition) {
+    static_assert(std::is_trivially_destructible_v<Condition>,
+                  "capture raw pointers or this in a wait condition, not owning values");
+    return {WaitState{WaitKind::Condition, 0, 0, std::function<bool()>(std::move(condition))}};
 }
