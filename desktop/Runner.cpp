@@ -28,6 +28,16 @@ template <class T> bool ParseNumber(std::string_view s, T& out) {
     return ec == std::errc() && p == s.data() + s.size();
 }
 
+// A length of run or a moment in it: finite, not negative, at most a million seconds (eleven days).
+bool ParseSeconds(std::string_view s, double& out) {
+    constexpr double longest = 1e6;
+    double value = 0;
+    if (!ParseNumber(s, value) || !std::isfinite(value) || value < 0 || value > longest)
+        return false;
+    out = value;
+    return true;
+}
+
 constexpr std::uintmax_t maxScriptBytes = 1 << 20;
 
 bool ReadScript(const std::filesystem::path& file, std::string& text, std::string& error) {
@@ -244,7 +254,7 @@ bool ParseOptions(int argc, const char* const* argv, RunOptions& out, std::strin
         } else if (arg == "--seconds") {
             if (!value(v))
                 return false;
-            if (!ParseNumber(v, out.seconds) || out.seconds < 0)
+            if (!ParseSeconds(v, out.seconds))
                 return bad();
         } else if (arg == "--frames") {
             if (!value(v))
@@ -304,7 +314,7 @@ bool ParseOptions(int argc, const char* const* argv, RunOptions& out, std::strin
         } else if (arg == "--at") {
             if (!value(v))
                 return false;
-            if (!ParseNumber(v, out.at) || out.at < 0)
+            if (!ParseSeconds(v, out.at))
                 return bad();
         } else if (arg == "--ads") {
             if (!value(v))

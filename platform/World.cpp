@@ -16,6 +16,7 @@
 #include "platform/WebRequests.h"
 
 #include <algorithm>
+#include <charconv>
 
 World::World(WorldConfig worldConfig)
     : random(worldConfig.seed), log(worldConfig.trace), settings(log, worldConfig.trace),
@@ -345,14 +346,17 @@ SceneObject* World::FindByName(const SceneObject& under, std::string_view name) 
 
 static SceneObject* ChildBySegment(const SceneObject& at, std::string_view segment) {
     if (!segment.empty() && segment[0] == '#') {
-        int n = 0;
-        bool negative = segment.size() > 1 && segment[1] == '-';
-        for (size_t i = negative ? 2 : 1; i < segment.size(); ++i) {
-            if (segment[i] < '0' || segment[i] > '9')
-                return nullptr;
-            n = n * 10 + (segment[i] - '0');
-        }
-        return at.GetChild(negative ? at.ChildCount() - n : n);
+        // Script paths come from outside: a number of any length names no child rather than wrapping.
+        std::string_view digits = segment.substr(1);
+        long long n = 0;
+        auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
+        if (digits.empty() || error != std::errc() || end != digits.data() + digits.size())
+            return nullptr;
+        if (digits[0] == '-')
+            n += at.ChildCount();
+        if (n < 0 || n >= at.ChildCount())
+            return nullptr;
+        return at.GetChild(static_cast<int>(n));
     }
     for (auto& c : at.Children())
         if (c->name == segment)

@@ -111,7 +111,13 @@ TEST_F(RunnerTest, BadScriptLineStopsWithItsNumberAndStatusTwo) {
 
 TEST_F(RunnerTest, UnknownSceneAndBadOptionsStopWithStatusTwo) {
     EXPECT_EQ(Run("", "--scene Nowhere").status, 2);
-    EXPECT_EQ(Run("", "--size 12by3").status, 2);
+    for (const char* bad : {"--size 12by3", "--seconds inf", "--seconds nan", "--seconds 1e300", "--seconds -1",
+                            "--seconds 2e6", "--at nan", "--at inf", "--frames 99999999999999999999",
+                            "--seed -1", "--fps 0x10"}) {
+        RunResult r = Run("", bad);
+        EXPECT_EQ(r.status, 2) << bad;
+        EXPECT_NE(r.output.find("usage: balloonpop"), std::string::npos) << bad << ": " << r.output;
+    }
 }
 
 } // namespace

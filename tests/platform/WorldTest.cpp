@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -241,6 +242,31 @@ struct Probe : Component {
     int childrenAtAwake = -1;
     void Awake() override { childrenAtAwake = Object().ChildCount(); }
 };
+
+TEST(World, ChildNumbersInPathsPickTheirChildOrNothing) {
+    Frames f;
+    SceneObject& root = f.world.CreateObject("Root");
+    SceneObject& first = f.world.CreateObject("First", &root);
+    SceneObject& last = f.world.CreateObject("Last", &root);
+    const std::pair<const char*, SceneObject*> cases[] = {
+        {"Root/#0", &first},
+        {"Root/#1", &last},
+        {"Root/#-1", &last},
+        {"Root/#-2", &first},
+        {"Root/#2", nullptr},
+        {"Root/#-3", nullptr},
+        {"Root/#-0", nullptr},
+        {"Root/#", nullptr},
+        {"Root/#1x", nullptr},
+        {"Root/#+1", nullptr},
+        {"Root/#2147483648", nullptr},
+        {"Root/#99999999999", nullptr},
+        {"Root/#-99999999999", nullptr},
+        {"Root/#99999999999999999999999", nullptr},
+    };
+    for (const auto& [path, want] : cases)
+        EXPECT_EQ(f.world.Find(path), want) << path;
+}
 
 TEST(World, TemplateCopyRunsCreationDuringTheCopyWithTheWholeTree) {
     Frames f;
