@@ -11,7 +11,8 @@
 
 // The real level scene of the app's scene table at a fixed step, optionally with a trace to read back.
 struct LevelFixture : TestWorld {
-    explicit LevelFixture(unsigned seed = 1, Trace* trace = nullptr) : TestWorld(TestConfig(trace, seed)) {
+    explicit LevelFixture(unsigned seed = 1, Trace* trace = nullptr, std::filesystem::path dataDir = {})
+        : TestWorld(TestConfig(trace, seed, std::move(dataDir))) {
         world.scenes.SetTable(AppScenes());
         CreatePersistentObjects(world);
         world.scenes.LoadNow("Level");
