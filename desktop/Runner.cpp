@@ -2,6 +2,7 @@
 
 #include "content/AppScenes.h"
 #include "content/PersistentObjects.h"
+#include "desktop/DataFolderLock.h"
 #include "desktop/DesktopApp.h"
 #include "desktop/HeadlessBackend.h"
 #include "desktop/Script.h"
@@ -353,6 +354,16 @@ int RunProgram(int argc, const char* const* argv) {
         std::cout << UsageText();
         return 0;
     }
+    // Before anything is written, so a second copy touches neither the store nor the trace.
+    const std::filesystem::path dataDir = options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
+    DataFolderLock lock(dataDir);
+    if (!lock.Held()) {
+        std::cerr << "balloonpop: another copy of the game is running on the data folder " << dataDir.string()
+                  << "\n";
+        return 1;
+    }
+    if (!lock.Problem().empty())
+        std::cerr << "balloonpop: running without the one-copy lock, " << lock.Problem() << "\n";
     std::unique_ptr<Trace> trace;
     if (!options.traceFile.empty()) {
         trace = std::make_unique<Trace>(options.traceFile);
