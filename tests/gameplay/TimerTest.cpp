@@ -196,7 +196,7 @@ TEST_P(TimerBestScore, KeptOnlyWhenBeaten) {
     TraceFile traced;
     const std::filesystem::path data = traced.dir.path / "data";
     {
-        LevelFixture f(1, &traced.trace, data);
+        LevelFixture f(1, &traced.trace, AdMode::Fill, data);
         if (c.stored)
             f.world.settings.SetInt("ScoreOfTheHighes", c.best);
         f.Level().pointsScored = c.score;

@@ -11,11 +11,18 @@
 
 // The real level scene of the app's scene table at a fixed step, optionally with a trace to read back.
 struct LevelFixture : TestWorld {
-    explicit LevelFixture(unsigned seed = 1, Trace* trace = nullptr, std::filesystem::path dataDir = {})
-        : TestWorld(TestConfig(trace, seed, std::move(dataDir))) {
+    explicit LevelFixture(unsigned seed = 1, Trace* trace = nullptr, AdMode ads = AdMode::Fill,
+                          std::filesystem::path dataDir = {})
+        : TestWorld(Config(seed, trace, ads, std::move(dataDir))) {
         world.scenes.SetTable(AppScenes());
         CreatePersistentObjects(world);
         world.scenes.LoadNow("Level");
+    }
+
+    static WorldConfig Config(unsigned seed, Trace* trace, AdMode ads, std::filesystem::path dataDir) {
+        WorldConfig config = TestConfig(trace, seed, std::move(dataDir));
+        config.adMode = ads;
+        return config;
     }
 
     LevelManager& Level() { return *LevelManager::levelManager; }
