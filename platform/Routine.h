@@ -1,6 +1,7 @@
 #pragma once
 
 #include <coroutine>
+#include <exception>
 #include <functional>
 #include <type_traits>
 #include <utility>
@@ -21,14 +22,14 @@ class Routine {
 public:
     struct promise_type {
         WaitState wait;
-        void* scheduler = nullptr;
+        std::exception_ptr error; // what ended the routine early, for the scheduler to report
         Routine get_return_object() {
             return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
         }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
-        void unhandled_exception();
+        void unhandled_exception() { error = std::current_exception(); }
     };
     using Handle = std::coroutine_handle<promise_type>;
 
