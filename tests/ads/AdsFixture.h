@@ -1,10 +1,10 @@
 #pragma once
 
-#include "tests/support/TempDir.h"
-#include "tests/support/TraceLines.h"
 #include "ads/AdsManager.h"
 #include "platform/MobileAds.h"
 #include "tests/support/LevelFixture.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/TraceLines.h"
 
 #include <algorithm>
 #include <memory>

@@ -1,12 +1,12 @@
 #include "ads/StartInterstitial.h"
 
-#include "tests/support/TempDir.h"
-#include "tests/support/TraceLines.h"
 #include "ads/StartInterstitialIntro.h"
 #include "content/AdsManagerObject.h"
 #include "platform/MobileAds.h"
 #include "platform/Ui.h"
 #include "platform/World.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/TraceLines.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
