@@ -1,5 +1,6 @@
 #include "app/MenuManager.h"
 
+#include "ads/AdsManager.h"
 #include "app/GlobalVariables.h"
 #include "app/Menu.h"
 #include "app/Rate.h"
@@ -292,7 +293,10 @@ void MenuManager::RateButtonClicked() {
     GetWorld().system.OpenUrl("market://details?id=" + GlobalVariables::applicationID);
 }
 
-void MenuManager::OpenPrivacyPolicyLink() {}
+void MenuManager::OpenPrivacyPolicyLink() {
+    if (AdsManager* ads = AdsManager::Instance(GetWorld()))
+        GetWorld().system.OpenUrl(ads->privacyPolicyLink);
+}
 
 void MenuManager::ShowLeaderboard() {
     if (GlobalVariables* shared = GlobalVariables::globalVariables.Get())

@@ -8,6 +8,7 @@
 class World;
 class SceneObject;
 class Button;
+class Canvas;
 class Graphic;
 
 // UI input: a touch that begins over the topmost raycast-target graphic selects the button it
@@ -32,7 +33,17 @@ public:
     // The interactable button that a touch at the screen point would press, or null.
     Button* ButtonAt(Vec2 screen) const;
 
+    // Graphics and buttons report here as they become raycast targets and stop being ones, as
+    // colliders do to the physics.
+    void TargetChanged(Graphic& graphic);
+    void ButtonChanged(bool live);
+
 private:
+    struct Target {
+        Graphic* graphic;
+        mutable const Canvas* canvas = nullptr;
+        mutable unsigned long long canvasVersion = ~0ull; // the hierarchy version canvas was found at
+    };
     struct Press {
         int fingerId;
         Ref<Button> button;
@@ -43,4 +54,6 @@ private:
     Ref<SceneObject> selected;
     std::vector<Press> presses;
     std::vector<bool> beganOnButton; // by touch index, this frame
+    std::vector<Target> targets;
+    int liveButtons = 0;
 };
