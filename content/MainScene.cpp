@@ -7,6 +7,7 @@
 #include "app/Rate.h"
 #include "app/SoundManager.h"
 #include "content/PopupBuilding.h"
+#include "content/PromotionCanvas.h"
 #include "content/SceneBuilding.h"
 #include "platform/Ui.h"
 #include "platform/World.h"
@@ -103,6 +104,8 @@ void BuildMainMenu(SceneObject& canvas, MenuManager& menus) {
                &MenuManager::ShowLeaderboard);
     MenuButton(bar, "PrivacyPolicyButton", "ButtonPrivacy", {240, 0}, {140, 140}, menus,
                &MenuManager::OpenPrivacyPolicyLink);
+
+    AddMoreGamesButton(menu, {0, -330});
 
     AddMenuAnimator(menu);
     menus.currentMenu = &menu.AddComponent<Menu>();
@@ -277,5 +280,6 @@ void BuildMainScene(World& world) {
     BuildMessagePopUp(popups, menus);
     BuildDailyReward(canvas);
     BuildLoadingHolder(canvas, menus);
+    BuildPromotionCanvas(world);
     world.EndBuild();
 }

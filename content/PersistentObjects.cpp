@@ -1,6 +1,7 @@
 #include "content/PersistentObjects.h"
 
 #include "content/AdsManagerObject.h"
+#include "content/CrosspromotionObject.h"
 #include "content/FakeLoadingObject.h"
 #include "content/GlobalVariablesObject.h"
 #include "content/SoundManagerObject.h"
@@ -14,6 +15,7 @@ void CreatePersistentObjects(World& world) {
     CreateGlobalVariablesObject(world);
     CreateFakeLoadingObject(world);
     CreateAdsManagerObject(world);
+    CreateCrosspromotionObject(world);
     // A builder may leave marking its object to a later start-up; a scene load before then must
     // not take it away.
     for (SceneObject* root : world.RootObjects())

@@ -32,6 +32,8 @@ public:
     Graphic* GraphicAt(Vec2 screen) const;
     // The interactable button that a touch at the screen point would press, or null.
     Button* ButtonAt(Vec2 screen) const;
+    // Forgets the button the finger pressed, so its release clicks nothing (a scroll drag).
+    void CancelPress(int fingerId) { TakePress(fingerId); }
 
     // Graphics and buttons report here as they become raycast targets and stop being ones, as
     // colliders do to the physics.

@@ -155,7 +155,8 @@ TEST_F(RunnerTest, BackKeyPausesClosesThePopupAndQuitsFromTheMenu) {
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_TRUE(Has(r, "log", "text", "PopUpPause"));
     EXPECT_EQ(r.trace.back()["kind"], "end");
-    EXPECT_EQ(r.trace.back()["frames"], 750) << "quits in the frame of the last back key";
+    EXPECT_TRUE(Has(r, "click", "path", "CanvasPromotion/CrosspromotionInterstital/Panel/ExitButton"));
+    EXPECT_EQ(r.trace.back()["frames"], 780) << "quits in the frame of the last back key";
 }
 
 TEST_F(RunnerTest, DailyRewardOnTheNextDayCountsItsCoins) {
