@@ -130,6 +130,12 @@ Routine SoundManager::FadeOut(Ref<AudioSource> source, float step) {
 
 void SoundManager::SceneLoaded(int buildIndex) {
     if (buildIndex == mainSceneIndex) {
+        // A fade left over from a short visit to the level would otherwise silence the menu.
+        if (RunningRoutineCount("FadeOut") > 0) {
+            StopRoutines("FadeOut");
+            if (AudioSource* music = menuMusic.Get())
+                music->SetVolume(1);
+        }
         if (!IsSoundPlaying("Music"))
             PlaySound("Music");
     } else if (buildIndex == levelSceneIndex) {
@@ -145,13 +151,6 @@ void SoundManager::SetAllMuted(bool muted) {
 
 void SoundManager::ShowSwitchOnButton(const Sprite& background, const Sprite& icon) {
     SceneObject* canvas = GetWorld().Find("Canvas");
-    MenuManager* menus = canvas ? canvas->GetComponent<MenuManager>() : nullptr;
-    SceneObject* button = menus ? menus->soundButton.Get() : nullptr;
-    if (!button)
-        return;
-    if (auto* image = button->GetComponent<Image>())
-        image->sprite = background;
-    if (auto* first = button->GetChild(0))
-        if (auto* image = first->GetComponent<Image>())
-            image->sprite = icon;
+    if (MenuManager* menus = canvas ? canvas->GetComponent<MenuManager>() : nullptr)
+        menus->ShowSoundSwitch(background, icon);
 }

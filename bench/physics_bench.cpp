@@ -5,6 +5,7 @@
 #include "platform/World.h"
 
 #include <benchmark/benchmark.h>
+#include <box2d/box2d.h>
 #include <cstdlib>
 #include <malloc.h>
 #include <vector>
@@ -60,11 +61,16 @@ long long HeapInUse() {
     return static_cast<long long>(mallinfo2().uordblks);
 }
 
-void BM_PointQueryAmong200(benchmark::State& state) {
-    BalloonScene scene;
+std::vector<Vec2> QueryPoints() {
     std::vector<Vec2> points;
     for (int i = 0; i < 64; ++i)
         points.push_back({-3 + 0.1f * static_cast<float>(i), -5.5f + 0.17f * static_cast<float>(i)});
+    return points;
+}
+
+void BM_PointQueryAmong200(benchmark::State& state) {
+    BalloonScene scene;
+    std::vector<Vec2> points = QueryPoints();
     Physics2D& physics = scene.world.Physics();
     for (Vec2 p : points)
         physics.RaycastAll(p, {0, 0});
@@ -82,6 +88,63 @@ void BM_PointQueryAmong200(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(hits), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_PointQueryAmong200);
+
+// The reference for a point query: the same bodies in a bare Box2D world, asked with QueryAABB and
+// TestPoint, the hits collected without any ordering.
+struct RawPointQuery : b2QueryCallback {
+    b2Vec2 point;
+    std::vector<b2Fixture*> found;
+    bool ReportFixture(b2Fixture* fixture) override {
+        if (fixture->TestPoint(point))
+            found.push_back(fixture);
+        return true;
+    }
+};
+
+void BM_RawBox2DPointQueryAmong200(benchmark::State& state) {
+    b2World box(b2Vec2(0, 0));
+    auto addBody = [&box](b2Vec2 at, const b2Shape& shape) {
+        b2BodyDef def;
+        def.type = b2_dynamicBody;
+        def.position = at;
+        def.gravityScale = 0;
+        b2FixtureDef fixture;
+        fixture.shape = &shape;
+        fixture.isSensor = true;
+        box.CreateBody(&def)->CreateFixture(&fixture);
+    };
+    b2CircleShape circle;
+    circle.m_radius = 0.45f;
+    for (int i = 0; i < balloonCount; ++i)
+        addBody({-2.5f + 0.55f * static_cast<float>(i % 10), bottom + 0.6f * static_cast<float>(i / 10)},
+                circle);
+    b2PolygonShape cloud;
+    cloud.SetAsBox(1, 0.5f);
+    addBody({0, 3}, cloud);
+    b2PolygonShape edge;
+    edge.SetAsBox(10, 0.25f);
+    addBody({0, top}, edge);
+    box.Step(0, 1, 1);
+    std::vector<Vec2> points = QueryPoints();
+    RawPointQuery query;
+    query.found.reserve(32);
+    size_t hits = 0, next = 0;
+    for (auto _ : state) {
+        Vec2 p = points[next];
+        query.found.clear();
+        query.point = {p.x, p.y};
+        b2AABB aabb;
+        aabb.lowerBound = {p.x - 1e-4f, p.y - 1e-4f};
+        aabb.upperBound = {p.x + 1e-4f, p.y + 1e-4f};
+        box.QueryAABB(&query, aabb);
+        hits += query.found.size();
+        next = (next + 1) % points.size();
+        benchmark::DoNotOptimize(query.found.data());
+    }
+    state.counters["hits/query"] =
+        benchmark::Counter(static_cast<double>(hits), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_RawBox2DPointQueryAmong200);
 
 void BM_FirstHitAmong200(benchmark::State& state) {
     BalloonScene scene;

@@ -3,14 +3,17 @@
 #include "bench/support/AllocationCounter.h"
 #include "content/DoublePointsSpawner.h"
 #include "content/LevelScene.h"
+#include "content/PersistentObjects.h"
 #include "gameplay/Baloon.h"
 #include "gameplay/LevelManager.h"
 #include "gameplay/Timer.h"
 #include "platform/Camera.h"
+#include "platform/Random.h"
 #include "platform/World.h"
 #include "touch/FingerPower.h"
 
 #include <benchmark/benchmark.h>
+#include <box2d/box2d.h>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -37,6 +40,7 @@ struct CrowdedLevel {
 
     CrowdedLevel() {
         world.scenes.SetTable({{3, "Level", BuildLevelScene}});
+        CreatePersistentObjects(world);
         world.scenes.LoadNow("Level");
         world.Step(frame);
         level = LevelManager::levelManager.Get();
@@ -165,6 +169,83 @@ void BM_SteadyLevelFrame(benchmark::State& state) {
                            benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_SteadyLevelFrame)->Unit(benchmark::kMicrosecond);
+
+// The reference for the steady frame: what its physics amounts to, written directly on Box2D. The
+// same 200 balloon circles, edge triggers and clouds as sensors, each balloon moved by SetTransform
+// every frame, a zero step, and the level's filter (only pairs with a trigger make contacts).
+struct RawLevelPhysics : b2ContactFilter, b2ContactListener {
+    b2World box{b2Vec2(0, 0)};
+    std::vector<b2Body*> balloons;
+    std::vector<b2Vec2> positions;
+    long long enters = 0;
+
+    static bool IsTrigger(b2Fixture* f) { return f->GetUserData().pointer != 0; }
+    bool ShouldCollide(b2Fixture* a, b2Fixture* b) override { return IsTrigger(a) || IsTrigger(b); }
+    void BeginContact(b2Contact*) override { ++enters; }
+
+    b2Body* Add(b2Vec2 at, const b2Shape& shape, bool trigger) {
+        b2BodyDef def;
+        def.type = b2_dynamicBody;
+        def.position = at;
+        def.gravityScale = 0;
+        def.allowSleep = false;
+        def.fixedRotation = true;
+        b2Body* body = box.CreateBody(&def);
+        b2FixtureDef fixture;
+        fixture.shape = &shape;
+        fixture.isSensor = true;
+        fixture.userData.pointer = trigger ? 1 : 0;
+        body->CreateFixture(&fixture);
+        return body;
+    }
+
+    explicit RawLevelPhysics(Random& random) {
+        box.SetContactFilter(this);
+        box.SetContactListener(this);
+        box.SetAllowSleeping(false);
+        box.SetContinuousPhysics(false);
+        constexpr float unit = 10.0f / 1280; // world units per holder unit
+        auto boxShape = [unit](float w, float h) {
+            b2PolygonShape shape;
+            shape.SetAsBox(w * unit / 2, h * unit / 2);
+            return shape;
+        };
+        b2PolygonShape top = boxShape(2400, 400), side = boxShape(400, 3000), cloud = boxShape(220, 100);
+        Add({0, 1100 * unit}, top, true);
+        Add({0, -1250 * unit}, top, true);
+        Add({-850 * unit, 0}, side, true);
+        Add({850 * unit, 0}, side, true);
+        Add({-250 * unit, 330 * unit}, cloud, false);
+        Add({265 * unit, -170 * unit}, cloud, false);
+        b2CircleShape circle;
+        circle.m_radius = 120 * 0.48f * unit;
+        for (int i = 0; i < crowd; ++i) {
+            b2Vec2 at{random.Range(-300.0f, 300.0f) * unit, random.Range(-500.0f, 500.0f) * unit};
+            balloons.push_back(Add(at, circle, false));
+            positions.push_back(at);
+        }
+    }
+
+    void Frame() {
+        constexpr float rise = 1.0f / 60 * 10.0f / 1280;
+        for (size_t i = 0; i < balloons.size(); ++i) {
+            positions[i].y += rise;
+            balloons[i]->SetTransform(positions[i], 0);
+        }
+        box.Step(0, 1, 1);
+    }
+};
+
+void BM_RawBox2DLevelFrame(benchmark::State& state) {
+    Random random(1);
+    RawLevelPhysics physics(random);
+    for (int i = 0; i < 20; ++i)
+        physics.Frame();
+    for (auto _ : state)
+        physics.Frame();
+    state.counters["enters"] = static_cast<double>(physics.enters);
+}
+BENCHMARK(BM_RawBox2DLevelFrame)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -3,12 +3,11 @@
 #include "ads/BannerSafeArea.h"
 #include "app/Menu.h"
 #include "app/MenuManager.h"
-#include "content/AdsManagerObject.h"
 #include "content/DoublePointsSpawner.h"
 #include "content/GameOverScores.h"
 #include "content/LevelTemplates.h"
+#include "content/PopupBuilding.h"
 #include "content/SceneBuilding.h"
-#include "content/SoundManagerObject.h"
 #include "gameplay/BaloonParticle.h"
 #include "gameplay/BaloonsDestroyer.h"
 #include "gameplay/LevelManager.h"
@@ -119,8 +118,9 @@ void BuildPlayArea(World& world, LevelManager& level) {
     SceneObject& effects = world.CreateObject("Effects", &panel);
     level.baloonParticlesPool = ParticlePool(effects, "BaloonParticles", {1, 1, 1, 1}, 16);
     level.bombParticlesPool = ParticlePool(effects, "BombParticles", {1, 0.55f, 0.1f, 1}, 40);
-    level.addTimeAnimationsPool = LabelPool(effects, "AddTimeLabels", "+5s", {0.2f, 0.8f, 0.3f, 1});
-    level.loseTimeAnimationsPool = LabelPool(effects, "LoseTimeLabels", "-5s", {0.9f, 0.2f, 0.2f, 1});
+    // The time labels take their text from the level's amounts at each pop.
+    level.addTimeAnimationsPool = LabelPool(effects, "AddTimeLabels", "", {0.2f, 0.8f, 0.3f, 1});
+    level.loseTimeAnimationsPool = LabelPool(effects, "LoseTimeLabels", "", {0.9f, 0.2f, 0.2f, 1});
     level.addPointsAnimationsPool = LabelPool(effects, "AddPointsLabels", "+1", {1, 0.85f, 0.2f, 1});
 
     // Balloons are born at y -768 and leave above 900, so no edge touches a new one.
@@ -140,28 +140,11 @@ void BuildPlayArea(World& world, LevelManager& level) {
     level.cloudBlocker = &blocker;
 }
 
-// Open and close by "IsOpen"; they play while the game's time stands.
-void AddPopupAnimator(SceneObject& popup) {
-    auto& animator = popup.AddComponent<Animator>();
-    animator.unscaledTime = true;
-    animator.states.push_back(
-        State("Open", 0.3f,
-              {Track("Panel", AnimatedProperty::Scale,
-                     {{0, {0.4f, 0.4f, 1, 0}}, {0.2f, {1.08f, 1.08f, 1, 0}}, {0.3f, {1, 1, 1, 0}}}),
-               Track("", AnimatedProperty::Color, {{0, {0, 0, 0, 0}}, {0.2f, {0, 0, 0, 0.5f}}})}));
-    animator.states.push_back(
-        State("Close", 0.15f,
-              {Track("Panel", AnimatedProperty::Scale, {{0, {1, 1, 1, 0}}, {0.15f, {0.2f, 0.2f, 1, 0}}}),
-               Track("", AnimatedProperty::Color, {{0, {0, 0, 0, 0.5f}}, {0.15f, {0, 0, 0, 0}}})}));
-    animator.transitions.push_back({"IsOpen", true, "Open"});
-    animator.transitions.push_back({"IsOpen", false, "Close"});
-}
-
 SceneObject& Popup(SceneObject& canvas, std::string name, std::string title) {
     SceneObject& popup = UiObject(canvas, std::move(name), {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
     // The dim backing takes the touches meant for what lies under the popup.
     AddImage(popup, "White", {0, 0, 0, 0.5f}).raycastTarget = true;
-    AddPopupAnimator(popup);
+    AddPopupAnimator(popup, "Panel");
     popup.AddComponent<Menu>();
     SceneObject& panel = UiObject(popup, "Panel", {0, 0}, {600, 700});
     AddImage(panel, "PopupPanel");
@@ -278,8 +261,6 @@ void SetUpLevel(World& world, LevelManager& level) {
 } // namespace
 
 void BuildLevelScene(World& world) {
-    CreateSoundManagerObject(world);
-    CreateAdsManagerObject(world);
     world.BeginBuild();
     SceneObject& camera = AddMainCamera(world);
     camera.AddComponent<FingerPower>().pierce = true;

@@ -1,6 +1,7 @@
 #include "desktop/Runner.h"
 
 #include "content/AppScenes.h"
+#include "content/PersistentObjects.h"
 #include "desktop/DesktopApp.h"
 #include "desktop/HeadlessBackend.h"
 #include "desktop/Script.h"
@@ -62,6 +63,31 @@ WorldConfig MakeConfig(const RunOptions& options, Trace* trace, bool headless) {
     return config;
 }
 
+// "2026-03-01T08:30" as a local date and time; false for anything else.
+bool ParseClock(std::string_view text, std::tm& out) {
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0;
+    auto field = [&](size_t at, size_t width, int& value) {
+        return ParseNumber(text.substr(at, width), value);
+    };
+    if (text.size() != 16 || text[4] != '-' || text[7] != '-' || text[10] != 'T' || text[13] != ':' ||
+        !field(0, 4, year) || !field(5, 2, month) || !field(8, 2, day) || !field(11, 2, hour) ||
+        !field(14, 2, minute))
+        return false;
+    std::optional<std::tm> start = year >= 1970 ? LocalTime(year, month, day, hour, minute) : std::nullopt;
+    if (!start)
+        return false;
+    out = *start;
+    return true;
+}
+
+// The scene table, the clock and the objects that outlive every scene, before the first load.
+void PrepareWorld(World& world, const RunOptions& options) {
+    world.scenes.SetTable(AppScenes());
+    if (options.clock)
+        world.system.SetClock(*options.clock, [&world] { return world.time.realtimeSinceStartup; });
+    CreatePersistentObjects(world);
+}
+
 // The start scene: --scene, or the first of the table. Null (after a message) when unknown.
 const SceneInfo* StartScene(const World& world, const RunOptions& options) {
     const auto& table = world.scenes.Table();
@@ -105,7 +131,7 @@ int RunHeadless(const RunOptions& options, Trace* trace) {
     }
     World world(MakeConfig(options, trace, true));
     world.log.SetEchoInfo(trace == nullptr);
-    world.scenes.SetTable(AppScenes());
+    PrepareWorld(world, options);
     const SceneInfo* start = StartScene(world, options);
     if (!start)
         return 2;
@@ -159,7 +185,7 @@ int RunWindowed(const RunOptions& options, Trace* trace) {
     }
     World world(MakeConfig(sized, trace, false));
     world.log.SetEchoInfo(trace == nullptr);
-    world.scenes.SetTable(AppScenes());
+    PrepareWorld(world, options);
     const SceneInfo* start = StartScene(world, options);
     if (!start)
         return 2;
@@ -190,6 +216,7 @@ std::string UsageText() {
     return "usage: balloonpop [--headless] [--seconds S | --frames N] [--seed N] [--scene NAME]\n"
            "                  [--size WxH] [--fps N] [--data-dir DIR] [--assets DIR]\n"
            "                  [--script FILE] [--trace FILE|-] [--screenshot FILE --at T]\n"
+           "                  [--clock YYYY-MM-DDTHH:MM]\n"
            "                  [--ads fill|fail|off] [--ad-latency S]\n"
            "Headless runs last 10 seconds unless --seconds, --frames or a script's quit say otherwise.\n";
 }
@@ -267,6 +294,13 @@ bool ParseOptions(int argc, const char* const* argv, RunOptions& out, std::strin
             if (!value(v))
                 return false;
             out.screenshot = std::string(v);
+        } else if (arg == "--clock") {
+            if (!value(v))
+                return false;
+            std::tm start{};
+            if (!ParseClock(v, start))
+                return bad();
+            out.clock = start;
         } else if (arg == "--at") {
             if (!value(v))
                 return false;

@@ -2,7 +2,9 @@
 
 #include "platform/AdTypes.h"
 
+#include <ctime>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 // Command-line settings of the balloonpop program.
@@ -22,6 +24,8 @@ struct RunOptions {
     std::string traceFile;
     std::filesystem::path screenshot;
     double at = -1;
+    // --clock: the local date and time the run starts at.
+    std::optional<std::tm> clock;
     AdMode adMode = AdMode::Fill;
     double adLatency = 1.0;
     bool help = false;

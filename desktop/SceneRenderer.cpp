@@ -77,13 +77,13 @@ void SceneRenderer::DrawComponents(SceneObject& object, float alpha) {
     for (const auto& component : object.Components()) {
         if (!component->Enabled())
             continue;
-        if (auto* image = dynamic_cast<const Image*>(component.get()))
+        if (auto* image = ComponentCast<Image>(component.get()))
             DrawImage(object, *image, alpha);
-        else if (auto* raw = dynamic_cast<const RawImage*>(component.get()))
+        else if (auto* raw = ComponentCast<RawImage>(component.get()))
             DrawRawImage(object, *raw, alpha);
-        else if (auto* text = dynamic_cast<const Text*>(component.get()))
+        else if (auto* text = ComponentCast<Text>(component.get()))
             DrawText(object, *text, alpha);
-        else if (auto* particles = dynamic_cast<const ParticleSystem*>(component.get()))
+        else if (auto* particles = ComponentCast<ParticleSystem>(component.get()))
             DrawParticles(object, *particles, alpha);
     }
 }

@@ -56,7 +56,7 @@ struct BoolTransition {
 
 // Plays named states of keyframed clips on its object and descendants, in scaled time unless
 // unscaledTime is set.
-class Animator : public Component {
+class Animator : public ComponentType<Animator> {
 public:
     const char* TypeName() const override { return "Animator"; }
     void Describe(FieldWriter& w) const override;

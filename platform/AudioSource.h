@@ -22,7 +22,7 @@ public:
 };
 
 // A sound source on a scene object. Every change is a trace line.
-class AudioSource : public Component {
+class AudioSource : public ComponentType<AudioSource> {
 public:
     const char* TypeName() const override { return "AudioSource"; }
     void Describe(FieldWriter& w) const override;

@@ -40,7 +40,7 @@ bool Button::IsInteractable() const {
         return false;
     for (const SceneObject* o = &Object(); o; o = o->Parent())
         for (const auto& c : o->Components())
-            if (auto* group = dynamic_cast<const CanvasGroup*>(c.get());
+            if (auto* group = ComponentCast<CanvasGroup>(c.get());
                 group && group->Enabled() && !group->interactable)
                 return false;
     return true;

@@ -44,6 +44,8 @@ Vec2 Camera::WorldToScreenPoint(Vec3 point) const {
 }
 
 Camera* Camera::Main(World& world) {
-    return world.FindObjectOfType<Camera>(
-        [](const Camera& camera) { return camera.Enabled() && camera.Object().tag == "MainCamera"; });
+    for (Component* c : world.Cameras())
+        if (c->IsActiveAndEnabled() && c->Object().tag == "MainCamera")
+            return static_cast<Camera*>(c);
+    return nullptr;
 }

@@ -5,7 +5,7 @@
 #include "platform/Math.h"
 
 // Orthographic camera looking down -z at its object's position.
-class Camera : public Component {
+class Camera : public ComponentType<Camera> {
 public:
     const char* TypeName() const override { return "Camera"; }
     void Describe(FieldWriter& w) const override;

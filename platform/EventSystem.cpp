@@ -60,6 +60,7 @@ void Visit(const SceneObject& object, const Canvas* canvas, Search& search) {
 
 EventSystem::EventSystem(World& owner) : world(owner) {
     presses.reserve(16);
+    beganOnButton.reserve(16);
 }
 
 Graphic* EventSystem::GraphicAt(Vec2 screen) const {
@@ -95,8 +96,14 @@ Ref<Button> EventSystem::TakePress(int fingerId) {
     return nullptr;
 }
 
+bool EventSystem::TouchBeganOnButton(int touchIndex) const {
+    return touchIndex >= 0 && static_cast<size_t>(touchIndex) < beganOnButton.size() &&
+           beganOnButton[static_cast<size_t>(touchIndex)];
+}
+
 void EventSystem::Step() {
     const std::vector<Touch>& touches = world.input.Touches();
+    beganOnButton.assign(touches.size(), false);
     for (size_t i = 0; i < touches.size(); ++i) {
         Touch touch = touches[i];
         switch (touch.phase) {
@@ -104,8 +111,10 @@ void EventSystem::Step() {
             TakePress(touch.fingerId);
             Button* button = ButtonAt(touch.position);
             selected = button ? &button->Object() : nullptr;
-            if (button)
+            if (button) {
                 presses.push_back({touch.fingerId, button});
+                beganOnButton[i] = true;
+            }
             break;
         }
         case TouchPhase::Ended: {

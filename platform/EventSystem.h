@@ -23,6 +23,9 @@ public:
     // The selected object, or null; safe to call from any callback.
     SceneObject* CurrentSelected() const { return selected.Get(); }
     void SetSelected(SceneObject* object) { selected = object; }
+    // Whether the touch at that index of this frame's touches began on a button this frame, so a
+    // finger handler answers for its own finger whatever the others did.
+    bool TouchBeganOnButton(int touchIndex) const;
     // The topmost raycast-target graphic under a screen point (pixels, origin top-left): overlay
     // canvases above world canvases, a higher sorting order above, later in the hierarchy above.
     Graphic* GraphicAt(Vec2 screen) const;
@@ -39,4 +42,5 @@ private:
     World& world;
     Ref<SceneObject> selected;
     std::vector<Press> presses;
+    std::vector<bool> beganOnButton; // by touch index, this frame
 };

@@ -95,8 +95,12 @@ int MobileAds::Register(AdObject& ad) {
 void MobileAds::Unregister(int id) {
     if (id >= 1 && id <= static_cast<int>(ads.size()))
         ads[static_cast<size_t>(id - 1)] = nullptr;
-    if (shownActive && shown.adId == id)
-        CloseShownAd();
+    // Its owner is going, maybe with the whole app: the screen is let go without callbacks.
+    if (shownActive && shown.adId == id) {
+        shownActive = false;
+        pausePending = false;
+        pausedByAd = false;
+    }
 }
 
 const BannerView* MobileAds::VisibleBanner() const {

@@ -19,7 +19,7 @@ struct Particle {
 };
 
 // A burst of particles simulated in scaled time, for the renderer.
-class ParticleSystem : public Component {
+class ParticleSystem : public ComponentType<ParticleSystem> {
 public:
     const char* TypeName() const override { return "ParticleSystem"; }
     void Describe(FieldWriter& w) const override;

@@ -15,7 +15,7 @@ class b2Body;
 
 // A 2D collider on a scene object; it follows the object's world transform every frame.
 // The component's enabled flag is the collider's: a disabled collider is hit by nothing.
-class Collider2D : public Component {
+class Collider2D : public ComponentType<Collider2D> {
 public:
     ~Collider2D() override;
     bool isTrigger = false;
@@ -43,7 +43,7 @@ private:
     bool filteredTrigger = false; // isTrigger as the contact filter last saw it
 };
 
-class CircleCollider2D : public Collider2D {
+class CircleCollider2D : public ComponentType<CircleCollider2D, Collider2D> {
 public:
     const char* TypeName() const override { return "CircleCollider2D"; }
     void Describe(FieldWriter& w) const override;
@@ -54,7 +54,7 @@ protected:
     void FitShape(b2Body& body, Vec2 extent) override;
 };
 
-class BoxCollider2D : public Collider2D {
+class BoxCollider2D : public ComponentType<BoxCollider2D, Collider2D> {
 public:
     const char* TypeName() const override { return "BoxCollider2D"; }
     void Describe(FieldWriter& w) const override;

@@ -5,22 +5,18 @@
 #include <algorithm>
 #include <cmath>
 
-// 2D affine map with a z offset; enough for a portrait game with rotations about z.
-struct SceneObject::Affine {
-    float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0, tz = 0;
-    Affine operator*(const Affine& o) const {
-        return {a * o.a + c * o.b,        b * o.a + d * o.b,        a * o.c + c * o.d, b * o.c + d * o.d,
-                a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty, o.tz + tz};
-    }
-    Vec3 Apply(Vec3 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty, p.z + tz}; }
-    Vec3 ApplyInverse(Vec3 p) const {
-        float det = a * d - b * c;
-        if (std::fabs(det) < 1e-12f)
-            return {0, 0, p.z - tz};
-        float x = p.x - tx, y = p.y - ty;
-        return {(d * x - c * y) / det, (-b * x + a * y) / det, p.z - tz};
-    }
-};
+SceneObject::Affine SceneObject::Affine::operator*(const Affine& o) const {
+    return {a * o.a + c * o.b,        b * o.a + d * o.b,        a * o.c + c * o.d, b * o.c + d * o.d,
+            a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty, o.tz + tz};
+}
+
+Vec3 SceneObject::Affine::ApplyInverse(Vec3 p) const {
+    float det = a * d - b * c;
+    if (std::fabs(det) < 1e-12f)
+        return {0, 0, p.z - tz};
+    float x = p.x - tx, y = p.y - ty;
+    return {(d * x - c * y) / det, (-b * x + a * y) / det, p.z - tz};
+}
 
 SceneObject::SceneObject(World& owner, std::string objectName) : name(std::move(objectName)), world(&owner) {}
 
@@ -64,60 +60,83 @@ void SceneObject::RunEnableCallbacks(bool nowActive) {
             children[i]->RunEnableCallbacks(nowActive);
 }
 
-void SceneObject::AttachComponent(std::unique_ptr<Component> component, int order) {
+void SceneObject::AttachComponent(std::unique_ptr<Component> component, int order,
+                                  const ComponentTypeInfo& type, bool hasUpdate, bool hasLateUpdate) {
     component->owner = this;
     component->order = order;
+    component->type = &type;
+    component->hasUpdate = hasUpdate;
+    component->hasLateUpdate = hasLateUpdate;
     Component& c = *component;
     components.push_back(std::move(component));
     world->RegisterComponent(c);
 }
 
-SceneObject::Affine SceneObject::LocalMatrix() const {
-    float r = localRotation * DegToRad;
-    float cs = std::cos(r), sn = std::sin(r);
-    return {cs * localScale.x, sn * localScale.x, -sn * localScale.y, cs * localScale.y,
-            localPosition.x,   localPosition.y,   localPosition.z};
-}
-
-SceneObject::Affine SceneObject::WorldMatrix() const {
-    Affine m = LocalMatrix();
-    for (const SceneObject* p = Parent(); p; p = p->Parent())
-        m = p->LocalMatrix() * m;
-    return m;
+const SceneObject::TransformCache& SceneObject::Transform() const {
+    TransformCache& t = transform;
+    unsigned long long pass = world->TransformPass();
+    if (pass != 0 && t.checkedPass == pass)
+        return t;
+    const SceneObject* p = Parent();
+    const TransformCache* above = p ? &p->Transform() : nullptr;
+    bool turned = t.stamp == 0 || t.rotation != localRotation || !(t.scale == localScale);
+    bool moved = turned || !(t.position == localPosition);
+    if (turned) {
+        float r = localRotation * DegToRad;
+        float cs = std::cos(r), sn = std::sin(r);
+        t.local = {cs * localScale.x, sn * localScale.x, -sn * localScale.y, cs * localScale.y, 0, 0, 0};
+        t.rotation = localRotation;
+        t.scale = localScale;
+    }
+    if (moved) {
+        t.local.tx = localPosition.x;
+        t.local.ty = localPosition.y;
+        t.local.tz = localPosition.z;
+        t.position = localPosition;
+    }
+    if (moved || t.parent != p || (above && t.parentStamp != above->stamp)) {
+        if (above) {
+            t.world = above->world * t.local;
+            t.worldRotation = above->worldRotation + localRotation;
+            t.worldScale = {above->worldScale.x * localScale.x, above->worldScale.y * localScale.y};
+            t.parentStamp = above->stamp;
+        } else {
+            t.world = t.local;
+            t.worldRotation = localRotation;
+            t.worldScale = {localScale.x, localScale.y};
+            t.parentStamp = 0;
+        }
+        t.parent = p;
+        t.stamp = world->NextTransformStamp();
+    }
+    t.checkedPass = pass;
+    return t;
 }
 
 Vec3 SceneObject::WorldPosition() const {
-    Affine m = WorldMatrix();
+    const Affine& m = Transform().world;
     return {m.tx, m.ty, m.tz};
 }
 
 float SceneObject::WorldRotation() const {
-    float r = localRotation;
-    for (const SceneObject* p = Parent(); p; p = p->Parent())
-        r += p->localRotation;
-    return r;
+    return Transform().worldRotation;
 }
 
 Vec2 SceneObject::WorldScale() const {
-    Vec2 s{localScale.x, localScale.y};
-    for (const SceneObject* p = Parent(); p; p = p->Parent()) {
-        s.x *= p->localScale.x;
-        s.y *= p->localScale.y;
-    }
-    return s;
+    return Transform().worldScale;
 }
 
 Vec3 SceneObject::LocalToWorld(Vec3 local) const {
-    return WorldMatrix().Apply(local);
+    return Transform().world.Apply(local);
 }
 
 Vec3 SceneObject::WorldToLocal(Vec3 worldPoint) const {
-    return WorldMatrix().ApplyInverse(worldPoint);
+    return Transform().world.ApplyInverse(worldPoint);
 }
 
 void SceneObject::SetWorldPosition(Vec3 position) {
     SceneObject* p = Parent();
-    localPosition = p ? p->WorldMatrix().ApplyInverse(position) : position;
+    localPosition = p ? p->Transform().world.ApplyInverse(position) : position;
 }
 
 SceneObject* SceneObject::Parent() const {
@@ -143,12 +162,8 @@ void SceneObject::SetParent(SceneObject* newParent, bool keepWorld) {
             top = top->parent;
         target = top->parent;
     }
-    auto& siblings = parent->children;
-    auto it = std::find_if(siblings.begin(), siblings.end(), [this](auto& c) { return c.get() == this; });
-    std::unique_ptr<SceneObject> self = std::move(*it);
-    siblings.erase(it);
-    parent = target;
-    target->children.push_back(std::move(self));
+    target->AdoptChild(parent->ReleaseChild(*this));
+    world->HierarchyChanged();
 
     if (keepWorld) {
         SceneObject* p = Parent();
@@ -169,27 +184,68 @@ SceneObject* SceneObject::GetChild(int index) const {
     return children[static_cast<size_t>(index)].get();
 }
 
-int SceneObject::SiblingIndex() const {
-    if (!parent)
-        return 0;
-    auto& s = parent->children;
-    for (size_t i = 0; i < s.size(); ++i)
-        if (s[i].get() == this)
-            return static_cast<int>(i);
-    return 0;
-}
-
 void SceneObject::SetSiblingIndex(int index) {
     if (!parent)
         return;
     auto& s = parent->children;
-    int from = SiblingIndex();
+    int from = siblingIndex;
     int to = std::clamp(index, 0, static_cast<int>(s.size()) - 1);
     if (from == to)
         return;
     auto self = std::move(s[static_cast<size_t>(from)]);
     s.erase(s.begin() + from);
     s.insert(s.begin() + to, std::move(self));
+    parent->RenumberChildren(static_cast<size_t>(std::min(from, to)),
+                             static_cast<size_t>(std::max(from, to)) + 1);
+}
+
+SceneObject& SceneObject::AdoptChild(std::unique_ptr<SceneObject> child) {
+    child->parent = this;
+    child->siblingIndex = static_cast<int>(children.size());
+    children.push_back(std::move(child));
+    return *children.back();
+}
+
+std::unique_ptr<SceneObject> SceneObject::ReleaseChild(SceneObject& child) {
+    auto at = children.begin() + child.siblingIndex;
+    std::unique_ptr<SceneObject> released = std::move(*at);
+    children.erase(at);
+    RenumberChildren(static_cast<size_t>(child.siblingIndex), children.size());
+    return released;
+}
+
+void SceneObject::RenumberChildren(size_t from, size_t to) {
+    for (size_t i = from; i < to; ++i)
+        children[i]->siblingIndex = static_cast<int>(i);
+}
+
+bool SceneObject::DrawnBefore(const SceneObject& a, const SceneObject& b) {
+    auto depth = [](const SceneObject* o) {
+        int n = 0;
+        for (; o->parent; o = o->parent)
+            ++n;
+        return n;
+    };
+    const SceneObject* x = &a;
+    const SceneObject* y = &b;
+    int dx = depth(x), dy = depth(y);
+    // A parent is drawn before what it holds.
+    for (; dx > dy; --dx)
+        if ((x = x->parent) == y)
+            return false;
+    for (; dy > dx; --dy)
+        if ((y = y->parent) == x)
+            return true;
+    if (x == y)
+        return false;
+    while (x->parent != y->parent) {
+        x = x->parent;
+        y = y->parent;
+    }
+    // Below the two containers: the scene's objects are drawn before the persistent ones.
+    if (!x->parent)
+        return !x->persistent && y->persistent;
+    return x->siblingIndex < y->siblingIndex;
 }
 
 SceneObject* SceneObject::Find(std::string_view path) const {

@@ -49,7 +49,7 @@ public:
     int ChildCount() const { return static_cast<int>(children.size()); }
     // Child by index, counting children whose destruction is still pending; null when out of range.
     SceneObject* GetChild(int index) const;
-    int SiblingIndex() const;
+    int SiblingIndex() const { return parent ? siblingIndex : 0; }
     void SetSiblingIndex(int index);
     void SetAsFirstSibling() { SetSiblingIndex(0); }
     void SetAsLastSibling() { SetSiblingIndex(1 << 30); }
@@ -58,6 +58,9 @@ public:
     // Path from the top of the scene, "Root/Child/Leaf".
     std::string Path() const;
     bool IsDestroyPending() const { return destroyPending; }
+    // Whether a is drawn before b: hierarchy order, the scene before the persistent objects and a
+    // parent before its children. False for the same object.
+    static bool DrawnBefore(const SceneObject& a, const SceneObject& b);
     // Whether the object lives under the root that survives scene loads (drawn after the scene).
     bool IsPersistent() const {
         const SceneObject* top = this;
@@ -75,22 +78,48 @@ public:
 
 private:
     friend class World;
-    void AttachComponent(std::unique_ptr<Component> component, int order);
+    // 2D affine map with a z offset; enough for a portrait game with rotations about z.
+    struct Affine {
+        float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0, tz = 0;
+        Affine operator*(const Affine& o) const;
+        Vec3 Apply(Vec3 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty, p.z + tz}; }
+        Vec3 ApplyInverse(Vec3 p) const;
+    };
+    // World values as last computed, and what they were computed from: the local fields are
+    // public, so a change is seen by comparing them, and a parent's change by its stamp.
+    struct TransformCache {
+        Vec3 position;
+        float rotation = 0;
+        Vec3 scale;
+        const SceneObject* parent = nullptr;
+        unsigned long long parentStamp = 0;
+        unsigned long long stamp = 0; // new whenever the world values change; 0 before the first
+        unsigned long long checkedPass = 0;
+        Affine local, world;
+        float worldRotation = 0;
+        Vec2 worldScale;
+    };
+    const TransformCache& Transform() const;
+    void AttachComponent(std::unique_ptr<Component> component, int order, const ComponentTypeInfo& type,
+                         bool hasUpdate, bool hasLateUpdate);
     void RunEnableChange(bool nowActive);
     void CacheActive(bool nowActive);
     void RunEnableCallbacks(bool nowActive);
-    struct Affine;
-    Affine WorldMatrix() const;
-    Affine LocalMatrix() const;
+    // Children come and go only through these, which keep every sibling index right.
+    SceneObject& AdoptChild(std::unique_ptr<SceneObject> child);
+    std::unique_ptr<SceneObject> ReleaseChild(SceneObject& child);
+    void RenumberChildren(size_t from, size_t to);
 
     World* world;
     SceneObject* parent = nullptr;
+    int siblingIndex = 0;
     bool isContainer = false;
     bool activeSelf = true;
     bool activeInHierarchy = true; // kept up to date by SetActive and SetParent
     bool destroyPending = false;
     bool persistent = false;
     bool fromTemplate = false;
+    mutable TransformCache transform;
     std::vector<std::unique_ptr<SceneObject>> children;
     std::vector<std::unique_ptr<Component>> components;
 };
@@ -102,17 +131,34 @@ template <class T> constexpr int ScriptOrderOf() {
         return 0;
 }
 
+// A class that does not override a callback names it through Component's member; one whose
+// override cannot be named from here counts as overriding.
+template <class T> constexpr bool OverridesUpdate() {
+    if constexpr (requires { &T::Update; })
+        return !std::is_same_v<decltype(&T::Update), void (Component::*)()>;
+    else
+        return true;
+}
+
+template <class T> constexpr bool OverridesLateUpdate() {
+    if constexpr (requires { &T::LateUpdate; })
+        return !std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>;
+    else
+        return true;
+}
+
 template <class T, class... Args> T& SceneObject::AddComponent(Args&&... args) {
     static_assert(std::is_base_of_v<Component, T>);
     auto component = std::make_unique<T>(std::forward<Args>(args)...);
     T& ref = *component;
-    AttachComponent(std::move(component), ScriptOrderOf<T>());
+    AttachComponent(std::move(component), ScriptOrderOf<T>(), ComponentTypeOf<T>::info, OverridesUpdate<T>(),
+                    OverridesLateUpdate<T>());
     return ref;
 }
 
 template <class T> T* SceneObject::GetComponent() const {
     for (auto& c : components)
-        if (auto* t = dynamic_cast<T*>(c.get()))
+        if (T* t = ComponentCast<T>(c.get()))
             return t;
     return nullptr;
 }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstring>
 #include <spawn.h>
 #include <string>
@@ -46,6 +47,24 @@ bool AllowedScheme(const std::string& scheme) {
 
 } // namespace
 
+std::optional<std::tm> LocalTime(int year, int month, int day, int hour, int minute, int second) {
+    const std::chrono::year_month_day date{std::chrono::year{year},
+                                           std::chrono::month{static_cast<unsigned>(month)},
+                                           std::chrono::day{static_cast<unsigned>(day)}};
+    if (year < 1900 || month < 1 || day < 1 || !date.ok() || hour < 0 || hour > 23 || minute < 0 ||
+        minute > 59 || second < 0 || second > 60)
+        return std::nullopt;
+    std::tm out{};
+    out.tm_year = year - 1900;
+    out.tm_mon = month - 1;
+    out.tm_mday = day;
+    out.tm_hour = hour;
+    out.tm_min = minute;
+    out.tm_sec = second;
+    out.tm_isdst = -1;
+    return out;
+}
+
 bool System::OpenUrl(std::string_view url) {
     if (HasControlCharacters(url) || !AllowedScheme(Scheme(url))) {
         log.Warning("Refused to open address: " + std::string(url));
@@ -75,8 +94,18 @@ void System::ReapChildren() {
     std::erase_if(children, [](int pid) { return waitpid(pid, nullptr, WNOHANG) != 0; });
 }
 
+void System::SetClock(std::tm start, std::function<double()> elapsed) {
+    start.tm_isdst = -1;
+    const double now = elapsed ? elapsed() : 0;
+    clock = SetTime{std::mktime(&start), now, std::move(elapsed)};
+}
+
 std::tm System::LocalNow() const {
-    const std::time_t now = std::time(nullptr);
+    std::time_t now = std::time(nullptr);
+    if (clock) {
+        const double since = clock->elapsed ? clock->elapsed() - clock->elapsedAtStart : 0;
+        now = clock->start + static_cast<std::time_t>(since);
+    }
     std::tm local{};
     localtime_r(&now, &local);
     return local;

@@ -16,7 +16,7 @@ class Camera;
 // pivot by the object's local scale; the object's local position is not used. Under a world canvas
 // the rectangle is the size delta times the world scale, placed by the pivot at the object's world
 // position.
-class RectTransform : public Component {
+class RectTransform : public ComponentType<RectTransform> {
 public:
     const char* TypeName() const override { return "RectTransform"; }
     void Describe(FieldWriter& w) const override;
@@ -49,7 +49,7 @@ enum class CanvasMode { Overlay, World };
 // Root of a UI tree. An overlay canvas fills the screen scaled from its reference resolution;
 // a world canvas places its elements in world space seen by the main camera. A canvas inside
 // another one starts a tree of its own.
-class Canvas : public Component {
+class Canvas : public ComponentType<Canvas> {
 public:
     const char* TypeName() const override { return "Canvas"; }
     void Describe(FieldWriter& w) const override;
@@ -70,13 +70,13 @@ public:
 };
 
 // A UI graphic: a base for images and texts; hit by touches when raycastTarget is set.
-class Graphic : public Component {
+class Graphic : public ComponentType<Graphic> {
 public:
     Color color = Color::White();
     bool raycastTarget = true;
 };
 
-class Text : public Graphic {
+class Text : public ComponentType<Text, Graphic> {
 public:
     enum class Align { Left, Center, Right };
     Text() { raycastTarget = false; }
@@ -93,7 +93,7 @@ private:
     bool traced = false;
 };
 
-class Image : public Graphic {
+class Image : public ComponentType<Image, Graphic> {
 public:
     enum class Type { Simple, Filled };
     const char* TypeName() const override { return "Image"; }
@@ -105,7 +105,7 @@ public:
     bool preserveAspect = false;
 };
 
-class RawImage : public Graphic {
+class RawImage : public ComponentType<RawImage, Graphic> {
 public:
     const char* TypeName() const override { return "RawImage"; }
     void Describe(FieldWriter& w) const override;
@@ -113,7 +113,7 @@ public:
 };
 
 // A clickable UI element; its graphic on the same object takes the touches.
-class Button : public Component {
+class Button : public ComponentType<Button> {
 public:
     const char* TypeName() const override { return "Button"; }
     void Describe(FieldWriter& w) const override;
@@ -139,7 +139,7 @@ private:
 };
 
 // Input-blocking group: covers its object and descendants.
-class CanvasGroup : public Component {
+class CanvasGroup : public ComponentType<CanvasGroup> {
 public:
     const char* TypeName() const override { return "CanvasGroup"; }
     void Describe(FieldWriter& w) const override;

@@ -4,12 +4,15 @@
 #include "platform/Assets.h"
 #include "platform/AudioSource.h"
 #include "platform/Backend.h"
+#include "platform/Camera.h"
+#include "platform/DownloadCache.h"
 #include "platform/EventSystem.h"
 #include "platform/MobileAds.h"
 #include "platform/ParticleSystem.h"
 #include "platform/Physics2D.h"
 #include "platform/Scheduler.h"
 #include "platform/Ui.h"
+#include "platform/WebRequests.h"
 
 #include <algorithm>
 
@@ -23,6 +26,10 @@ World::World(WorldConfig worldConfig)
     persistentRoot->isContainer = true;
     persistentRoot->persistent = true;
     live.reserve(1024);
+    updaters.reserve(256);
+    lateUpdaters.reserve(512);
+    unstarted.reserve(256);
+    texts.reserve(64);
     added.reserve(256);
     destroyQueue.reserve(256);
     scheduler = std::make_unique<Scheduler>(*this);
@@ -33,6 +40,9 @@ World::World(WorldConfig worldConfig)
     particles = std::make_unique<ParticleSystems>(*this);
     audio = std::make_unique<Audio>(*this);
     ads = std::make_unique<MobileAds>(*this, config.adMode, config.adLatency);
+    web = std::make_unique<WebRequests>(log, config.trace);
+    cache = std::make_unique<DownloadCache>(
+        config.dataDir.empty() ? std::filesystem::path{} : config.dataDir / "cache", *web);
     if (!config.dataDir.empty())
         settings.Open(config.dataDir);
 }
@@ -42,6 +52,11 @@ World::~World() {
     sceneRoot.reset();
     persistentRoot.reset();
     live.clear();
+    updaters.clear();
+    lateUpdaters.clear();
+    unstarted.clear();
+    texts.clear();
+    cameras.clear();
     added.clear();
     scheduler.reset();
 }
@@ -62,8 +77,11 @@ void World::SetTimeScale(float scale) {
 // The frame, in its one fixed order.
 void World::Step(float dt) {
     dt = std::max(0.0f, dt);
+    // A full-screen ad over the app sends it to the background, as on a phone: its game clock
+    // stands and its frames stop after the platform's events until the ad closes.
+    const bool covered = ads->CoversApp();
     time.unscaledDeltaTime = std::min(dt, time.maximumDeltaTime);
-    time.deltaTime = time.unscaledDeltaTime * time.timeScale;
+    time.deltaTime = covered ? 0 : time.unscaledDeltaTime * time.timeScale;
     time.time += time.deltaTime;
     time.realtimeSinceStartup += dt;
     if (config.trace)
@@ -74,6 +92,14 @@ void World::Step(float dt) {
     if (backend)
         backend->PollEvents(*this);
     ads->Step();
+    web->Poll();
+    cache->Poll();
+    if (ads->CoversApp()) {
+        if (backend)
+            backend->Render(*this);
+        ++time.frameCount;
+        return;
+    }
     // 2. UI event system.
     ui->Step();
     // 3. Physics and trigger callbacks.
@@ -82,16 +108,16 @@ void World::Step(float dt) {
     FlushNewComponents();
     RunStarts();
     // 5. Per-frame callbacks in execution order.
-    for (size_t i = 0; i < live.size(); ++i)
-        if (Component* c = live[i]; c->started && c->IsActiveAndEnabled())
+    for (size_t i = 0; i < updaters.size(); ++i)
+        if (Component* c = updaters[i]; c->started && c->IsActiveAndEnabled())
             c->Update();
     // 6. Timed routines.
     scheduler->ResumeWaits();
     // 7. Animators, particles, after-frame callbacks.
     animation->Step(time.deltaTime);
     particles->Step(time.deltaTime);
-    for (size_t i = 0; i < live.size(); ++i)
-        if (Component* c = live[i]; c->started && c->IsActiveAndEnabled())
+    for (size_t i = 0; i < lateUpdaters.size(); ++i)
+        if (Component* c = lateUpdaters[i]; c->started && c->IsActiveAndEnabled())
             c->LateUpdate();
     // 8. Render.
     if (backend)
@@ -113,9 +139,7 @@ void World::Step(float dt) {
 
 SceneObject& World::CreateObject(std::string name, SceneObject* parent) {
     SceneObject* under = parent ? parent : sceneRoot.get();
-    under->children.push_back(std::make_unique<SceneObject>(*this, std::move(name)));
-    SceneObject& object = *under->children.back();
-    object.parent = under;
+    SceneObject& object = under->AdoptChild(std::make_unique<SceneObject>(*this, std::move(name)));
     object.activeInHierarchy = under->activeInHierarchy;
     return object;
 }
@@ -152,6 +176,10 @@ void World::EndBuild() {
 void World::RegisterComponent(Component& component) {
     component.sequence = nextSequence++;
     added.push_back(&component);
+    if (ComponentCast<Camera>(&component))
+        cameras.push_back(&component);
+    else if (ComponentCast<Canvas>(&component))
+        HierarchyChanged();
     if (buildDepth > 0)
         awakeQueue.push_back(&component);
     else if (component.Object().ActiveInHierarchy())
@@ -173,28 +201,49 @@ void World::ComponentEnabledChanged(Component& c, bool nowActive) {
     }
 }
 
+namespace {
+
+bool RunsBefore(const Component* a, const Component* b) {
+    return a->Order() != b->Order() ? a->Order() < b->Order() : a->Sequence() < b->Sequence();
+}
+
+void InsertInOrder(std::vector<Component*>& list, Component* c) {
+    list.insert(std::upper_bound(list.begin(), list.end(), c, RunsBefore), c);
+}
+
+} // namespace
+
 void World::FlushNewComponents() {
     if (added.empty())
         return;
     for (Component* c : added) {
         if (c->destroyed)
             continue;
-        auto at = std::upper_bound(live.begin(), live.end(), c, [](const Component* a, const Component* b) {
-            return a->order != b->order ? a->order < b->order : a->sequence < b->sequence;
-        });
-        live.insert(at, c);
+        InsertInOrder(live, c);
+        if (c->hasUpdate)
+            InsertInOrder(updaters, c);
+        if (c->hasLateUpdate)
+            InsertInOrder(lateUpdaters, c);
+        if (!c->started)
+            InsertInOrder(unstarted, c);
+        if (ComponentCast<Text>(c))
+            InsertInOrder(texts, c);
     }
     added.clear();
 }
 
 void World::RunStarts() {
-    for (size_t i = 0; i < live.size(); ++i) {
-        Component* c = live[i];
+    bool anyStarted = false;
+    for (size_t i = 0; i < unstarted.size(); ++i) {
+        Component* c = unstarted[i];
         if (!c->started && c->awoken && c->IsActiveAndEnabled()) {
             c->started = true;
+            anyStarted = true;
             c->Start();
         }
     }
+    if (anyStarted)
+        std::erase_if(unstarted, [](const Component* c) { return c->started; });
 }
 
 void World::Destroy(SceneObject& object, float delay) {
@@ -246,22 +295,16 @@ void World::DestroyNow(SceneObject& object) {
             scheduler->StopAll(*c);
         }
     }
-    std::erase_if(live, [](const Component* c) { return c->destroyed; });
-    std::erase_if(added, [](const Component* c) { return c->destroyed; });
-    std::erase_if(awakeQueue, [](const Component* c) { return c->destroyed; });
+    auto gone = [](const Component* c) { return c->destroyed; };
+    for (auto* list : {&live, &updaters, &lateUpdaters, &unstarted, &texts, &cameras, &added})
+        std::erase_if(*list, gone);
+    std::erase_if(awakeQueue, gone);
     for (SceneObject* o : tree) {
         for (auto& c : o->components)
             c->Expire();
         o->Expire();
     }
-    SceneObject* parent = object.parent;
-    auto& siblings = parent->children;
-    auto it = std::find_if(siblings.begin(), siblings.end(), [&](auto& c) { return c.get() == &object; });
-    if (it != siblings.end()) {
-        std::unique_ptr<SceneObject> doomed = std::move(*it);
-        siblings.erase(it);
-        doomed.reset();
-    }
+    object.parent->ReleaseChild(object).reset();
 }
 
 void World::UnloadScene() {
@@ -272,8 +315,8 @@ void World::UnloadScene() {
 }
 
 void World::TraceTexts() {
-    for (Component* c : live)
-        if (auto* label = dynamic_cast<Text*>(c); label && label->text != label->tracedText) {
+    for (Component* c : texts)
+        if (auto* label = static_cast<Text*>(c); label->text != label->tracedText) {
             bool first = !label->traced;
             label->traced = true;
             label->tracedText = label->text;
@@ -288,12 +331,8 @@ void World::DontDestroyOnLoad(SceneObject& object) {
         top = top->Parent();
     if (top->parent == persistentRoot.get())
         return;
-    auto& siblings = top->parent->children;
-    auto it = std::find_if(siblings.begin(), siblings.end(), [&](auto& c) { return c.get() == top; });
-    std::unique_ptr<SceneObject> moved = std::move(*it);
-    siblings.erase(it);
-    moved->parent = persistentRoot.get();
-    persistentRoot->children.push_back(std::move(moved));
+    persistentRoot->AdoptChild(top->parent->ReleaseChild(*top));
+    HierarchyChanged();
 }
 
 std::vector<SceneObject*> World::RootObjects() const {

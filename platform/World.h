@@ -29,6 +29,8 @@ class Audio;
 class Assets;
 class Camera;
 class MobileAds;
+class WebRequests;
+class DownloadCache;
 
 struct WorldConfig {
     unsigned seed = 1;
@@ -66,6 +68,8 @@ public:
     Audio& Sound() { return *audio; }
     Assets& GetAssets() { return *assets; }
     MobileAds& Ads() { return *ads; }
+    WebRequests& Web() { return *web; }
+    DownloadCache& Cache() { return *cache; }
     Trace* GetTrace() const { return config.trace; }
     const WorldConfig& Config() const { return config; }
     bool Headless() const { return config.headless; }
@@ -115,6 +119,29 @@ public:
     void EndBuild();
     bool Building() const { return buildDepth > 0; }
 
+    // While a transform pass is open nothing moves, so each object's world transform is checked
+    // once in it; 0 when none is open. Only engine code that runs no callbacks opens one.
+    unsigned long long TransformPass() const { return transformPass; }
+    class TransformPassScope {
+    public:
+        explicit TransformPassScope(World& world) : world(world) {
+            world.transformPass = ++world.transformPasses;
+        }
+        ~TransformPassScope() { world.transformPass = 0; }
+        TransformPassScope(const TransformPassScope&) = delete;
+        TransformPassScope& operator=(const TransformPassScope&) = delete;
+
+    private:
+        World& world;
+    };
+    unsigned long long NextTransformStamp() { return ++transformStamps; }
+    // Counts reparenting and new canvases, so caches of what lies above an object know when to look again.
+    unsigned long long HierarchyVersion() const { return hierarchyVersion; }
+    void HierarchyChanged() { ++hierarchyVersion; }
+
+    // The live cameras in creation order, for the main camera's lookup.
+    const std::vector<Component*>& Cameras() const { return cameras; }
+
     // Internal hooks used by components and objects.
     void RegisterComponent(Component& component);
     void ComponentEnabledChanged(Component& component, bool nowActive);
@@ -140,12 +167,21 @@ private:
     int buildDepth = 0;
     bool unloading = false;
     unsigned long long nextSequence = 0;
+    unsigned long long transformPass = 0;
+    unsigned long long transformPasses = 0;
+    unsigned long long transformStamps = 0;
+    unsigned long long hierarchyVersion = 0;
 
     std::unique_ptr<SceneObject> sceneRoot;
     std::unique_ptr<SceneObject> persistentRoot;
-    std::vector<Component*> live;       // sorted by execution order, then creation
-    std::vector<Component*> added;      // created since the last merge
-    std::vector<Component*> awakeQueue; // waiting for the outermost build to end
+    std::vector<Component*> live;         // sorted by execution order, then creation
+    std::vector<Component*> updaters;     // the ones of live that override Update, in its order
+    std::vector<Component*> lateUpdaters; // the ones of live that override LateUpdate
+    std::vector<Component*> unstarted;    // the ones of live whose Start has not run
+    std::vector<Component*> texts;        // the labels of live, for the trace
+    std::vector<Component*> cameras;      // every camera not destroyed, in creation order
+    std::vector<Component*> added;        // created since the last merge
+    std::vector<Component*> awakeQueue;   // waiting for the outermost build to end
     std::vector<SceneObject*> destroyQueue;
     struct DelayedDestroy {
         Ref<SceneObject> target;
@@ -160,14 +196,16 @@ private:
     std::unique_ptr<Audio> audio;
     std::unique_ptr<Assets> assets;
     std::unique_ptr<MobileAds> ads;
+    std::unique_ptr<WebRequests> web;
+    std::unique_ptr<DownloadCache> cache;
 };
 
 template <class T> T* World::FindObjectOfType() const {
     for (Component* c : live)
-        if (auto* t = dynamic_cast<T*>(c); t && !c->destroyed && c->Object().ActiveInHierarchy())
+        if (T* t = ComponentCast<T>(c); t && !c->destroyed && c->Object().ActiveInHierarchy())
             return t;
     for (Component* c : added)
-        if (auto* t = dynamic_cast<T*>(c); t && !c->destroyed && c->Object().ActiveInHierarchy())
+        if (T* t = ComponentCast<T>(c); t && !c->destroyed && c->Object().ActiveInHierarchy())
             return t;
     return nullptr;
 }
@@ -175,7 +213,7 @@ template <class T> T* World::FindObjectOfType() const {
 template <class T, class Match> T* World::FindObjectOfType(Match match) const {
     for (const auto* list : {&live, &added})
         for (Component* c : *list)
-            if (auto* t = dynamic_cast<T*>(c);
+            if (T* t = ComponentCast<T>(c);
                 t && !c->destroyed && c->Object().ActiveInHierarchy() && match(*t))
                 return t;
     return nullptr;
@@ -185,7 +223,7 @@ template <class T> std::vector<T*> World::FindObjectsOfType() const {
     std::vector<T*> out;
     for (const auto* list : {&live, &added})
         for (Component* c : *list)
-            if (auto* t = dynamic_cast<T*>(c); t && !c->destroyed && c->Object().ActiveInHierarchy())
+            if (T* t = ComponentCast<T>(c); t && !c->destroyed && c->Object().ActiveInHierarchy())
                 out.push_back(t);
     return out;
 }

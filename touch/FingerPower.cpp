@@ -51,7 +51,7 @@ void FingerPower::Update() {
     if (slot >= 0 && slot < slotCount && touchCount > slot) {
         const Touch& touch = world.input.GetTouch(slot);
         if (touch.phase == TouchPhase::Began && !LevelManager::gamePaused && !LevelManager::gameOver &&
-            !world.Ui().CurrentSelected())
+            !world.Ui().TouchBeganOnButton(slot))
             Click({touch.position.x, touch.position.y, 0});
     }
 
@@ -105,7 +105,7 @@ namespace {
 // What is about to be removed can no longer be touched, so nothing pops twice.
 void DisableColliders(SceneObject& object) {
     for (auto& component : object.Components())
-        if (auto* collider = dynamic_cast<Collider2D*>(component.get()))
+        if (auto* collider = ComponentCast<Collider2D>(component.get()))
             collider->SetEnabled(false);
     for (auto& child : object.Children())
         DisableColliders(*child);

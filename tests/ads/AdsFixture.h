@@ -1,10 +1,10 @@
 #pragma once
 
-#include "../platform/TempDir.h"
-#include "../platform/TraceLines.h"
 #include "ads/AdsManager.h"
 #include "platform/MobileAds.h"
-#include "tests/gameplay/LevelFixture.h"
+#include "tests/support/LevelFixture.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/TraceLines.h"
 
 #include <algorithm>
 #include <memory>
@@ -44,13 +44,15 @@ struct AdsFixture {
             out.push_back(line["text"]);
         return out;
     }
-    // "call Show banner" or "event loaded video" for each ad line, in order.
+    // "call Show banner" or "event loaded video" for each ad line in order, leaving out the start
+    // interstitial's.
     std::vector<std::string> AdLines() {
         std::vector<std::string> out;
         for (auto& line : Lines("ad"))
-            out.push_back(line.contains("call")
-                              ? "call " + line["call"].get<std::string>() + " " + line.value("ad", "")
-                              : "event " + line["event"].get<std::string>() + " " + line.value("ad", ""));
+            if (line.value("unit", "") != Ads().startInterstitalAdMobId)
+                out.push_back(line.contains("call")
+                                  ? "call " + line["call"].get<std::string>() + " " + line.value("ad", "")
+                                  : "event " + line["event"].get<std::string>() + " " + line.value("ad", ""));
         return out;
     }
     int Count(const std::vector<std::string>& lines, const std::string& text) {

@@ -1,7 +1,7 @@
 #include "ads/StartInterstitial.h"
 
-#include "../platform/TempDir.h"
-#include "../platform/TraceLines.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/TraceLines.h"
 #include "ads/StartInterstitialIntro.h"
 #include "content/AdsManagerObject.h"
 #include "platform/MobileAds.h"

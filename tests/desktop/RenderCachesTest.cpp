@@ -2,7 +2,7 @@
 #include "desktop/TextCache.h"
 #include "platform/Assets.h"
 #include "platform/Log.h"
-#include "tests/platform/TempDir.h"
+#include "tests/support/TempDir.h"
 
 #include <SDL2/SDL.h>
 #include <fstream>

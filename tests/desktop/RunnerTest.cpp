@@ -56,7 +56,7 @@ TEST_F(RunnerTest, ScriptedRunTraceReadsLineByLine) {
                       "f6 resume\n"
                       "f7 snapshot\n"
                       "f8 quit\n",
-                      "--scene MainScene --seconds 5");
+                      "--scene Level --seconds 5");
     ASSERT_EQ(r.status, 0) << r.output;
     std::vector<std::string> kinds;
     for (auto& line : r.trace) {
