@@ -219,10 +219,10 @@ void MobileAds::Step() {
     const double now = world.time.realtimeSinceStartup;
     size_t before = pending.size();
     network.Collect(now, pending);
-    if (pending.size() != before)
-        std::stable_sort(pending.begin(), pending.end(), [](const AdNotice& a, const AdNotice& b) {
-            return a.due != b.due ? a.due < b.due : a.sequence < b.sequence;
-        });
+    // Few arrive at once: each goes into place behind the ones due before or with it.
+    for (size_t i = before; i < pending.size(); ++i)
+        for (size_t j = i; j > 0 && pending[j - 1].due > pending[j].due; --j)
+            std::swap(pending[j - 1], pending[j]);
     if (pending.empty() || pending.front().due > now)
         return;
     // Handlers may call the SDK again; what they cause is delivered in a later frame.
@@ -244,6 +244,8 @@ AdObject* MobileAds::Find(int id) const {
 }
 
 void MobileAds::TraceCall(std::string_view call, const AdObject* ad, std::string_view unit) const {
+    if (!world.GetTrace())
+        return;
     Json line{{"call", std::string(call)}};
     if (ad) {
         line["ad"] = std::string(AdKindName(ad->Kind()));
@@ -253,6 +255,8 @@ void MobileAds::TraceCall(std::string_view call, const AdObject* ad, std::string
 }
 
 void MobileAds::TraceEvent(const AdNotice& n, const AdObject& ad) const {
+    if (!world.GetTrace())
+        return;
     Json line{{"event", EventName(n.type)}, {"ad", std::string(AdKindName(ad.Kind()))}};
     line["unit"] = ad.Kind() == AdKind::RewardedVideo ? rewardedVideo->LoadedUnitId() : ad.UnitId();
     if (n.type == AdNotice::Type::FailedToLoad)
