@@ -1,5 +1,6 @@
 #include "app/MenuManager.h"
 
+#include "ads/AdsManager.h"
 #include "app/GlobalVariables.h"
 #include "app/Menu.h"
 #include "app/Rate.h"
@@ -9,6 +10,8 @@
 #include "platform/FieldWriter.h"
 #include "platform/Ui.h"
 #include "platform/World.h"
+#include "promotion/CrosspromotionInterstital.h"
+#include "promotion/CrosspromotionMenuManager.h"
 
 bool MenuManager::mainSceneLoaded = false;
 
@@ -55,8 +58,10 @@ void MenuManager::ShowSoundSwitch(const Sprite& background, const Sprite& icon) 
 void MenuManager::Start() {
     World& world = GetWorld();
     const bool inMainScene = world.scenes.ActiveName() == "MainScene";
-    if (inMainScene)
+    if (inMainScene) {
         ratePopUp = world.Find("PopUps/PopUpRate");
+        WirePromotion();
+    }
     for (auto& object : disabledObjects)
         if (SceneObject* o = object.Get())
             o->SetActive(false);
@@ -69,6 +74,28 @@ void MenuManager::Start() {
     // A rate popup shown just now counts as no popup open.
     popupOpened = false;
     popupFullyOpened = false;
+}
+
+// The banner steps aside for the offer wall and comes back when a promotion panel closes.
+void MenuManager::WirePromotion() {
+    World& world = GetWorld();
+    SceneObject* canvas = world.Find("CanvasPromotion");
+    cpmm = canvas ? canvas->GetComponent<CrosspromotionMenuManager>() : nullptr;
+    World* in = &world;
+    if (SceneObject* moreGames = world.Find("ButtonScriptMoreGames"))
+        if (auto* button = moreGames->GetComponent<Button>())
+            button->AddListener([in] {
+                if (AdsManager* ads = AdsManager::Instance(*in))
+                    ads->HideBanner(true);
+            });
+    if (!cpmm)
+        return;
+    for (const Ref<Button>& exit : {cpmm->exitOfferwall, cpmm->exitInterstitial})
+        if (Button* button = exit.Get())
+            button->AddListener([in] {
+                if (AdsManager* ads = AdsManager::Instance(*in))
+                    ads->ShowBanner(true);
+            });
 }
 
 void MenuManager::ShowRatePopUpOrPromotion() {
@@ -85,6 +112,12 @@ void MenuManager::ShowRatePopUpOrPromotion() {
             return;
         }
     }
+    if (!mainSceneLoaded)
+        return;
+    if (AdsManager* ads = AdsManager::Instance(GetWorld()))
+        ads->HideBanner(false);
+    if (CrosspromotionInterstital* promotion = CrosspromotionInterstital::Instance(GetWorld()))
+        promotion->ShowPromotionInterstital();
 }
 
 void MenuManager::Update() {
@@ -94,6 +127,13 @@ void MenuManager::Update() {
 
 void MenuManager::AnswerBackKey() {
     World& world = GetWorld();
+    if (CrosspromotionMenuManager* promotion = cpmm.Get()) {
+        for (const Ref<Button>& exit : {promotion->exitOfferwall, promotion->exitInterstitial})
+            if (Button* button = exit.Get(); button && button->Object().ActiveInHierarchy()) {
+                button->Invoke();
+                return;
+            }
+    }
     const int index = world.scenes.ActiveIndex();
     if (index == mainSceneIndex && !popupOpened) {
         world.SendApplicationQuit();
@@ -292,7 +332,10 @@ void MenuManager::RateButtonClicked() {
     GetWorld().system.OpenUrl("market://details?id=" + GlobalVariables::applicationID);
 }
 
-void MenuManager::OpenPrivacyPolicyLink() {}
+void MenuManager::OpenPrivacyPolicyLink() {
+    if (AdsManager* ads = AdsManager::Instance(GetWorld()))
+        GetWorld().system.OpenUrl(ads->privacyPolicyLink);
+}
 
 void MenuManager::ShowLeaderboard() {
     if (GlobalVariables* shared = GlobalVariables::globalVariables.Get())

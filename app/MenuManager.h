@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+class CrosspromotionMenuManager;
 class Menu;
 class SceneObject;
 class Text;
@@ -44,6 +45,9 @@ public:
     Ref<SceneObject> popupMessageObject;
     Ref<Text> popupMessageHeaderText;
     Ref<Text> popupMessageText;
+    // The promotion panels' manager on "CanvasPromotion" in "MainScene"; its exit buttons answer
+    // the back key first.
+    Ref<CrosspromotionMenuManager> cpmm;
 
     // Set at the end of the main menu's first start-up; stays set for the process.
     static bool mainSceneLoaded;
@@ -98,5 +102,6 @@ private:
     // Whether the table holds the scene; otherwise logs why nothing loads.
     bool SceneExists(std::string_view name);
     void ShowRatePopUpOrPromotion();
+    void WirePromotion();
     void AnswerBackKey();
 };

@@ -1,12 +1,16 @@
 #include "desktop/Runner.h"
 
 #include "content/AppScenes.h"
+#include "content/FpsCounterObject.h"
 #include "content/PersistentObjects.h"
 #include "desktop/DesktopApp.h"
 #include "desktop/HeadlessBackend.h"
 #include "desktop/Script.h"
+#include "platform/DownloadCache.h"
 #include "platform/Snapshot.h"
+#include "platform/WebRequests.h"
 #include "platform/World.h"
+#include "promotion/Crosspromotion.h"
 
 #include <algorithm>
 #include <charconv>
@@ -102,6 +106,23 @@ const SceneInfo* StartScene(const World& world, const RunOptions& options) {
     return start;
 }
 
+// Addresses given on the command line become the stored settings the promotion loader reads;
+// without --data-dir the cache is the XDG one.
+void ApplySettings(World& world, const RunOptions& options) {
+    if (options.dataDir.empty())
+        world.Cache().SetFolder(DefaultCacheDir());
+    if (!options.promotionServer.empty())
+        world.settings.SetString(promotionServerKey, options.promotionServer);
+    if (!options.probe.empty())
+        world.settings.SetString(promotionProbeKey, options.probe);
+    world.settings.Save();
+}
+
+bool WebAddress(std::string_view v) {
+    return (v.starts_with("http://") || v.starts_with("https://")) &&
+           v.find_first_of(" \t\r\n") == std::string_view::npos;
+}
+
 void WriteSnapshots(World& world, HeadlessBackend& backend, Trace* trace) {
     for (const std::string& path : backend.TakeSnapshots()) {
         if (!trace)
@@ -131,6 +152,7 @@ int RunHeadless(const RunOptions& options, Trace* trace) {
     }
     World world(MakeConfig(options, trace, true));
     world.log.SetEchoInfo(trace == nullptr);
+    ApplySettings(world, options);
     PrepareWorld(world, options);
     const SceneInfo* start = StartScene(world, options);
     if (!start)
@@ -138,6 +160,8 @@ int RunHeadless(const RunOptions& options, Trace* trace) {
     HeadlessBackend backend(std::move(script));
     world.SetBackend(&backend);
     world.scenes.LoadNow(start->name);
+    if (options.showFps)
+        ShowFpsCounter(world, true);
 
     const float dt = 1.0f / static_cast<float>(options.fps);
     long long frames = options.frames;
@@ -148,6 +172,8 @@ int RunHeadless(const RunOptions& options, Trace* trace) {
     long long ran = 0;
     for (; ran < frames; ++ran) {
         world.Step(dt);
+        // Simulated time keeps to the clock while the network is in use.
+        world.Web().WaitForActivity(static_cast<int>(1000 / options.fps));
         WriteSnapshots(world, backend, trace);
         if (!backend.Failure().empty()) {
             std::cerr << "balloonpop: " << options.scriptFile.string() << " " << backend.Failure() << "\n";
@@ -185,6 +211,7 @@ int RunWindowed(const RunOptions& options, Trace* trace) {
     }
     World world(MakeConfig(sized, trace, false));
     world.log.SetEchoInfo(trace == nullptr);
+    ApplySettings(world, options);
     PrepareWorld(world, options);
     const SceneInfo* start = StartScene(world, options);
     if (!start)
@@ -196,6 +223,7 @@ int RunWindowed(const RunOptions& options, Trace* trace) {
     desktop.screenshot = options.screenshot;
     desktop.at = std::max(0.0, options.at);
     desktop.fps = options.fps;
+    desktop.showFps = options.showFps;
     int status = RunDesktop(world, desktop);
     if (trace)
         trace->End(world.time.frameCount);
@@ -212,12 +240,22 @@ std::filesystem::path DefaultDataDir() {
     return std::filesystem::temp_directory_path() / "balloonpop";
 }
 
+std::filesystem::path DefaultCacheDir() {
+    if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg)
+        return std::filesystem::path(xdg) / "balloonpop";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::filesystem::path(home) / ".cache" / "balloonpop";
+    return std::filesystem::temp_directory_path() / "balloonpop-cache";
+}
+
 std::string UsageText() {
     return "usage: balloonpop [--headless] [--seconds S | --frames N] [--seed N] [--scene NAME]\n"
            "                  [--size WxH] [--fps N] [--data-dir DIR] [--assets DIR]\n"
            "                  [--script FILE] [--trace FILE|-] [--screenshot FILE --at T]\n"
+           "                  [--show-fps]\n"
            "                  [--clock YYYY-MM-DDTHH:MM]\n"
            "                  [--ads fill|fail|off] [--ad-latency S]\n"
+           "                  [--promotion-server URL] [--probe URL]\n"
            "Headless runs last 10 seconds unless --seconds, --frames or a script's quit say otherwise.\n";
 }
 
@@ -294,6 +332,17 @@ bool ParseOptions(int argc, const char* const* argv, RunOptions& out, std::strin
             if (!value(v))
                 return false;
             out.screenshot = std::string(v);
+        } else if (arg == "--show-fps") {
+            out.showFps = true;
+        } else if (arg == "--promotion-server" || arg == "--probe") {
+            if (!value(v))
+                return false;
+            if (!WebAddress(v))
+                return bad();
+            std::string address(v);
+            if (arg == "--promotion-server" && !address.ends_with("/"))
+                address += "/";
+            (arg == "--probe" ? out.probe : out.promotionServer) = address;
         } else if (arg == "--clock") {
             if (!value(v))
                 return false;

@@ -1,5 +1,6 @@
 #include "desktop/SdlBackend.h"
 
+#include "content/FpsCounterObject.h"
 #include "platform/World.h"
 
 #include <SDL2/SDL.h>
@@ -160,6 +161,10 @@ void SdlBackend::PollEvents(World& world) {
     while (SDL_PollEvent(&e)) {
         if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.scancode == SDL_SCANCODE_F11) {
             ToggleFullscreen();
+            continue;
+        }
+        if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.scancode == SDL_SCANCODE_F3) {
+            ToggleFpsCounter(world);
             continue;
         }
         input.Feed(e);

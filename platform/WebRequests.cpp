@@ -159,6 +159,11 @@ void WebRequests::Poll() {
     }
 }
 
+void WebRequests::WaitForActivity(int ms) {
+    if (multi && !transfers.empty())
+        curl_multi_poll(static_cast<CURLM*>(multi), nullptr, 0, ms, nullptr);
+}
+
 void WebRequests::Finish(Transfer& transfer, int curlCode) {
     WebRequest& request = *transfer.request;
     curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &request.status);

@@ -61,6 +61,9 @@ public:
     // Moves every transfer on and finishes those that have ended; never blocks.
     void Poll();
     int Running() const { return static_cast<int>(transfers.size()); }
+    // Sleeps until a transfer has news or ms have passed; for headless runs, whose frames would
+    // otherwise outrun the network. Returns at once with nothing running.
+    void WaitForActivity(int ms);
 
 private:
     struct Transfer;

@@ -175,7 +175,9 @@ Routine Crosspromotion::CheckInternetConnection() {
     bool connected = false;
     if (!probeAddress.empty()) {
         std::shared_ptr<const WebRequest> probe = GetWorld().Web().Get(probeAddress, ProbeLimits());
-        co_await WaitUntil([probe] { return probe->IsDone(); });
+        // Raw pointers only: the local keeps the request alive across the wait.
+        const WebRequest* waiting = probe.get();
+        co_await WaitUntil([waiting] { return waiting->IsDone(); });
         connected = probe->Error().empty();
     }
     if (connected)
@@ -194,7 +196,8 @@ void Crosspromotion::Refuse(const std::string& what, const std::string& why) {
 
 Routine Crosspromotion::LoadAssetsPathXML() {
     std::shared_ptr<const WebRequest> request = GetWorld().Web().Get(assetsPathXML, XmlLimits());
-    co_await WaitUntil([request] { return request->IsDone(); });
+    const WebRequest* waiting = request.get();
+    co_await WaitUntil([waiting] { return waiting->IsDone(); });
     if (!request->Error().empty()) {
         Refuse(assetsPathXML, request->Error());
         LoadOfflinePromotion();
@@ -217,7 +220,8 @@ Routine Crosspromotion::LoadAssetsPathXML() {
 Routine Crosspromotion::LoadPromotionDataFromServer() {
     std::string address = serverPath + "Version.xml";
     std::shared_ptr<const WebRequest> request = GetWorld().Web().Get(address, XmlLimits());
-    co_await WaitUntil([request] { return request->IsDone(); });
+    const WebRequest* waiting = request.get();
+    co_await WaitUntil([waiting] { return waiting->IsDone(); });
     if (!request->Error().empty()) {
         Refuse(address, request->Error());
         LoadOfflinePromotion();
@@ -280,7 +284,8 @@ void Crosspromotion::UnloadBundle() {
 Routine Crosspromotion::LoadFromCacheOrDownloadPromotion(std::string address, int version) {
     downloadingPromotionActive = true;
     DownloadCache& cache = GetWorld().Cache();
-    co_await WaitUntil([&cache] { return cache.Ready(); });
+    DownloadCache* readyCache = &cache;
+    co_await WaitUntil([readyCache] { return readyCache->Ready(); });
     if (promotionBundle)
         UnloadBundle();
     if (!address.ends_with(archiveName)) {
@@ -291,8 +296,10 @@ Routine Crosspromotion::LoadFromCacheOrDownloadPromotion(std::string address, in
     }
     std::shared_ptr<const CachedArchive> request =
         cache.LoadFromCacheOrDownload(address, version, ArchiveLimits());
-    if (!request->IsDone())
-        co_await WaitUntil([request] { return request->IsDone() || !request->Error().empty(); });
+    if (!request->IsDone()) {
+        const CachedArchive* waiting = request.get();
+        co_await WaitUntil([waiting] { return waiting->IsDone() || !waiting->Error().empty(); });
+    }
     if (!request->Error().empty()) {
         Refuse(address, request->Error());
         LoadOfflinePromotion();

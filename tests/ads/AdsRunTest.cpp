@@ -95,9 +95,11 @@ TEST(AdsRun, FailedStartInterstitialSpeedsTheBarAndTheSplashFollowsWithoutAnAd) 
                                         "event failed interstitial", "event failed video",
                                         "event failed banner", "scene MainScene"}));
     // The request goes out at 0.5 s and fails at 1.0 s; the sped-up bar is full within a second.
-    for (auto& l : trace)
-        if (l["kind"] == "scene" && l["name"] == "Splash")
+    for (auto& l : trace) {
+        if (l["kind"] == "scene" && l["name"] == "Splash") {
             EXPECT_LT(l["t"].get<double>(), 2.0);
+        }
+    }
 }
 
 TEST(AdsRun, AdsOffMakesNoAdCallAndOffersNoVideo) {

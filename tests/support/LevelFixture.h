@@ -12,13 +12,14 @@
 // The real level scene of the app's scene table at a fixed step, optionally with a trace to read back.
 struct LevelFixture : TestWorld {
     explicit LevelFixture(unsigned seed = 1, Trace* trace = nullptr, AdMode ads = AdMode::Fill)
-        : TestWorld(WithAds(TestConfig(trace, seed), ads)) {
+        : TestWorld(Config(seed, trace, ads)) {
         world.scenes.SetTable(AppScenes());
         CreatePersistentObjects(world);
         world.scenes.LoadNow("Level");
     }
 
-    static WorldConfig WithAds(WorldConfig config, AdMode ads) {
+    static WorldConfig Config(unsigned seed, Trace* trace, AdMode ads) {
+        WorldConfig config = TestConfig(trace, seed);
         config.adMode = ads;
         return config;
     }
