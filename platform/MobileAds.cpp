@@ -215,7 +215,16 @@ void MobileAds::TakeInput() {
 }
 
 void MobileAds::Step() {
+    // An app in the background gets its events when it comes back: an ad's opening before the
+    // app leaves, its reward and close right after it returns.
+    if (!CoversApp())
+        Deliver();
     TakeInput();
+    if (!CoversApp())
+        Deliver();
+}
+
+void MobileAds::Deliver() {
     const double now = world.time.realtimeSinceStartup;
     size_t before = pending.size();
     network.Collect(now, pending);

@@ -82,6 +82,7 @@ private:
     void TraceEvent(const AdNotice& notice, const AdObject& ad) const;
     void SendPause(bool paused);
     void TakeInput();
+    void Deliver();
     AdObject* Find(int id) const;
 
     World& world;
