@@ -76,7 +76,7 @@ std::unique_ptr<InterstitialAd> MobileAds::CreateInterstitial(std::string adUnit
 RewardedVideoAd& MobileAds::RewardedVideo() {
     if (!rewardedVideo) {
         rewardedVideo.reset(new RewardedVideoAd(*this));
-        TraceCall("Create", rewardedVideo.get(), "");
+        TraceCall("Create", rewardedVideo.get(), rewardedVideo->UnitId());
     }
     return *rewardedVideo;
 }
@@ -267,7 +267,7 @@ void MobileAds::TraceEvent(const AdNotice& n, const AdObject& ad) const {
     if (!world.GetTrace())
         return;
     Json line{{"event", EventName(n.type)}, {"ad", std::string(AdKindName(ad.Kind()))}};
-    line["unit"] = ad.Kind() == AdKind::RewardedVideo ? rewardedVideo->LoadedUnitId() : ad.UnitId();
+    line["unit"] = ad.UnitId();
     if (n.type == AdNotice::Type::FailedToLoad)
         line["message"] = n.message;
     if (n.type == AdNotice::Type::Rewarded) {

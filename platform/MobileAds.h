@@ -71,7 +71,7 @@ public:
 
 private:
     friend class AdObject;
-    friend class InterstitialAd;
+    friend class FullScreenAd;
     friend class RewardedVideoAd;
     friend class BannerView;
     int Register(AdObject& ad);
