@@ -122,6 +122,8 @@ TEST_F(RunnerTest, BadScriptLineStopsWithItsNumberAndStatusTwo) {
 TEST_F(RunnerTest, UnknownSceneAndBadOptionsStopWithStatusTwo) {
     EXPECT_EQ(Run("", "--scene Nowhere").status, 2);
     EXPECT_EQ(Run("", "--size 12by3").status, 2);
+    EXPECT_EQ(Run("", "--ads sometimes").status, 2);
+    EXPECT_EQ(Run("", "--ad-latency -1").status, 2);
     for (const char* clock : {"2026-02-29T10:00", "2026-13-01T10:00", "2026-01-01T24:00", "2026-01-01 10:00",
                               "tomorrow", "2026-1-1T1:00"})
         EXPECT_EQ(Run("", std::string("--clock ") + clock).status, 2) << clock;
