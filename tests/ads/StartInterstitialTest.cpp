@@ -1,12 +1,13 @@
 #include "ads/StartInterstitial.h"
 
-#include "tests/support/TempDir.h"
-#include "tests/support/TraceLines.h"
 #include "ads/StartInterstitialIntro.h"
+#include "app/FakeLoading.h"
 #include "content/AdsManagerObject.h"
 #include "platform/MobileAds.h"
 #include "platform/Ui.h"
 #include "platform/World.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/TraceLines.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -23,6 +24,7 @@ struct IntroFixture {
         : trace(std::make_unique<Trace>((dir.path / "trace.jsonl").string())),
           world(WorldConfig{1, {}, {}, true, 720, 1280, trace.get(), mode, latency}) {
         StartInterstitial::appStart = true;
+        FakeLoading::showFakeLoading = false;
         world.scenes.SetTable({{0, "Intro", [](World& w) { BuildIntro(w); }}, {1, "Splash", [](World&) {}}});
         world.scenes.LoadNow("Intro");
         intro = StartInterstitialIntro::Instance(world);
@@ -87,6 +89,7 @@ TEST(StartInterstitial, NoNetworkSpeedsTheBarUpAndGoesOnWithoutAnAd) {
     f.Run(1);
     EXPECT_EQ(f.world.scenes.ActiveName(), "Splash");
     EXPECT_FALSE(StartInterstitial::appStart);
+    EXPECT_TRUE(FakeLoading::showFakeLoading);
     EXPECT_EQ(f.world.Ads().Shown(), nullptr);
 }
 
