@@ -15,6 +15,8 @@ class World;
 // Stored-settings keys of the promotion server's addresses; the command line writes them.
 inline constexpr const char* promotionServerKey = "promotionServer";
 inline constexpr const char* promotionProbeKey = "promotionProbe";
+// Stored-settings key of the store's web page template for desktops without a "market:" handler.
+inline constexpr const char* storeWebPageKey = "storeWebPage";
 
 // Keeps the promotion catalogue for the whole run: the built-in copy first, a catalogue archive
 // from the publisher's server (through the download cache) once the next scene has loaded.
