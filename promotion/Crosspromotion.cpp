@@ -385,6 +385,8 @@ void Crosspromotion::OnSceneLoaded() {
             promotionData = promotionBundle->catalogue;
             offlinePromoActive = false;
             crossPromoLoaded = true;
+            GetWorld().log.Info("Crosspromotion: downloaded catalogue version " +
+                                std::to_string(localVersion) + " is current");
         } else {
             LoadOfflinePromotion();
         }
