@@ -240,8 +240,8 @@ void AdsManager::HandleRewardBasedVideoStartedAdMob() {
 }
 
 void AdsManager::HandleRewardBasedVideoRewardedAdMob(const Reward& reward) {
-    GetWorld().log.Info("HandleRewardBasedVideoRewarded event received for " + General(reward.amount, 15) + " " +
-                        reward.type);
+    GetWorld().log.Info("HandleRewardBasedVideoRewarded event received for " + General(reward.amount, 15) +
+                        " " + reward.type);
     VideoRewarded();
 }
 

@@ -48,10 +48,11 @@ public:
     void TakeSixthReward();
     // Sends the popup away.
     void HideAfterSixtDay();
+    // Counts amount coins up in the label, then renews the quit time and sends the popup away.
+    Routine CountCoins(int amount);
 
 private:
     void CheckStreak();
     void MarkDay(int day, bool onDayOne);
     void WriteQuitTime();
-    Routine CountCoins(int amount);
 };

@@ -332,7 +332,10 @@ void MenuManager::RateButtonClicked() {
     GetWorld().system.OpenUrl("market://details?id=" + GlobalVariables::applicationID);
 }
 
-void MenuManager::OpenPrivacyPolicyLink() {}
+void MenuManager::OpenPrivacyPolicyLink() {
+    if (AdsManager* ads = AdsManager::Instance(GetWorld()))
+        GetWorld().system.OpenUrl(ads->privacyPolicyLink);
+}
 
 void MenuManager::ShowLeaderboard() {
     if (GlobalVariables* shared = GlobalVariables::globalVariables.Get())

@@ -27,12 +27,8 @@ void SoundManager::Awake() {
     // Static calls carry no world to search, so the first manager records itself.
     if (!instance)
         instance = this;
-}
-
-void SoundManager::Start() {
-    World& world = GetWorld();
-    world.DontDestroyOnLoad(Object());
-    Settings& settings = world.settings;
+    // Read on creation, so a menu built before this manager's first frame shows the right switch.
+    Settings& settings = GetWorld().settings;
     if (!settings.HasKey("SoundOn")) {
         settings.SetInt("SoundOn", 1);
         settings.SetInt("MusicOn", 1);
@@ -42,6 +38,11 @@ void SoundManager::Start() {
         musicOn = settings.GetInt("MusicOn", 0);
         soundOn = settings.GetInt("SoundOn");
     }
+}
+
+void SoundManager::Start() {
+    World& world = GetWorld();
+    world.DontDestroyOnLoad(Object());
     world.system.sleepTimeout = -1;
     world.scenes.OnSceneLoaded(*this, [this](const SceneInfo& scene) { SceneLoaded(scene.index); });
     // The scene this manager was born with has loaded already; it gets the same treatment.

@@ -1,5 +1,6 @@
 #include "app/SplashScene.h"
 
+#include "ads/AdsManager.h"
 #include "platform/FieldWriter.h"
 #include "platform/Ui.h"
 #include "platform/World.h"
@@ -28,6 +29,8 @@ void SplashScene::Start() {
     appStartedNumber = settings.HasKey("appStartedNumber") ? settings.GetInt("appStartedNumber") + 1 : 1;
     settings.SetInt("appStartedNumber", appStartedNumber);
     StartRoutine("LoadingRoutine", LoadingRoutine());
+    if (AdsManager* ads = AdsManager::Instance(world))
+        ads->Initialize();
 }
 
 Routine SplashScene::LoadingRoutine() {

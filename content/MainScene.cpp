@@ -21,6 +21,7 @@ const Color softInk{0.3f, 0.4f, 0.58f, 1};
 const Color dayLocked{0.55f, 0.6f, 0.7f, 0.7f};
 // Daily-reward popup out of sight below the screen, for any screen shape.
 constexpr float awayBelow = -2600;
+constexpr float titleY = 330;
 
 SceneObject& FullScreen(SceneObject& parent, std::string name) {
     return UiObject(parent, std::move(name), {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
@@ -61,15 +62,15 @@ void AddFloatingBaloon(SceneObject& parent, std::string name, std::string_view s
 // The title drops in and the play button springs up each time the menu opens.
 void AddMenuAnimator(SceneObject& menu) {
     auto& animator = menu.AddComponent<Animator>();
-    animator.states.push_back(
-        State("Open", 0.6f,
-              {Track("TitleHolder", AnimatedProperty::Position,
-                     {{0, {0, 420, 0, 0}}, {0.45f, {0, -14, 0, 0}}, {0.6f, {0, 0, 0, 0}}}),
-               Track("PlayButton", AnimatedProperty::Scale,
-                     {{0, {0, 0, 1, 0}},
-                      {0.3f, {0, 0, 1, 0}},
-                      {0.5f, {1.12f, 1.12f, 1, 0}},
-                      {0.6f, {1, 1, 1, 0}}})}));
+    animator.states.push_back(State(
+        "Open", 0.6f,
+        {Track("TitleHolder", AnimatedProperty::Position,
+               {{0, {0, titleY + 420, 0, 0}}, {0.45f, {0, titleY - 14, 0, 0}}, {0.6f, {0, titleY, 0, 0}}}),
+         Track("PlayButton", AnimatedProperty::Scale,
+               {{0, {0, 0, 1, 0}},
+                {0.3f, {0, 0, 1, 0}},
+                {0.5f, {1.12f, 1.12f, 1, 0}},
+                {0.6f, {1, 1, 1, 0}}})}));
     animator.transitions.push_back({"IsOpen", true, "Open"});
 }
 
@@ -77,14 +78,14 @@ void BuildMainMenu(SceneObject& canvas, MenuManager& menus) {
     SceneObject& menu = FullScreen(canvas, "MainMenu");
     AddImage(menu, "Sky");
     AddImage(UiObject(menu, "Sun", {0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {210, -170}, {190, 190}), "Sun");
-    AddImage(UiObject(menu, "CloudLeft", {-230, 380}, {240, 128}), "Cloud");
+    AddImage(UiObject(menu, "CloudLeft", {-230, 530}, {240, 128}), "Cloud");
     AddImage(UiObject(menu, "CloudRight", {250, -330}, {220, 118}), "Cloud");
     AddFloatingBaloon(menu, "BaloonBlue", "BaloonBlue", {-250, 110}, 0.9f, 3.1f);
     AddFloatingBaloon(menu, "BaloonYellow", "BaloonYellow", {265, 150}, 0.8f, 2.6f);
-    AddFloatingBaloon(menu, "BaloonGreen", "BaloonGreen", {-210, -440}, 0.7f, 2.9f);
-    AddFloatingBaloon(menu, "BaloonPink", "BaloonPink", {230, -470}, 0.75f, 3.4f);
+    AddFloatingBaloon(menu, "BaloonGreen", "BaloonGreen", {-250, -330}, 0.7f, 2.9f);
+    AddFloatingBaloon(menu, "BaloonPink", "BaloonPink", {255, -300}, 0.75f, 3.4f);
 
-    SceneObject& title = UiObject(menu, "TitleHolder", {0, 330}, {640, 300});
+    SceneObject& title = UiObject(menu, "TitleHolder", {0, titleY}, {640, 300});
     AddImage(UiObject(title, "Ribbon", {0, -70}, {600, 131}), "TitleRibbon");
     AddText(UiObject(title, "TitleShadow", {4, 44}, {680, 150}), "Balloon", 128,
             {0.05f, 0.15f, 0.35f, 0.35f});
@@ -131,7 +132,7 @@ SceneObject& Popup(SceneObject& parent, std::string name, std::string title, Vec
 Button& PillButton(SceneObject& parent, std::string name, std::string_view sprite, std::string words,
                    Vec2 at) {
     Button& button = AddButton(UiObject(parent, std::move(name), at, {300, 112}), sprite);
-    AddText(UiObject(button.Object(), "Label", {0, 6}, {280, 90}), std::move(words), 50);
+    AddText(UiObject(button.Object(), "Label", {0, 6}, {280, 90}), std::move(words), 42);
     return button;
 }
 
@@ -143,7 +144,7 @@ void BuildRatePopUp(SceneObject& popups, MenuManager& menus) {
     SceneObject& content = UiObject(body, "ContentHolder", {0, 20}, {560, 360});
     AddText(UiObject(content, "Message", {0, 110}, {540, 120}), "Tap a star to rate Balloon Pop!", 42,
             softInk);
-    SceneObject& stars = UiObject(content, "StarsHolder", {0, -30}, {540, 110});
+    SceneObject& stars = UiObject(content, "StarsHolder", {0, -50}, {540, 110});
     Ref<Rate> rateRef(&rate);
     for (int i = 1; i <= 5; ++i) {
         const std::string n = std::to_string(i);
@@ -157,7 +158,7 @@ void BuildRatePopUp(SceneObject& popups, MenuManager& menus) {
                 target->RateClicked(i);
         });
     }
-    Button& decline = PillButton(body, "NoThanksButton", "ButtonPillGrey", "No, thanks", {0, -220});
+    Button& decline = PillButton(body, "NoThanksButton", "ButtonPillGrey", "No, thanks", {0, -210});
     decline.AddListener([rateRef, menusRef = Ref<MenuManager>(&menus)] {
         if (MenuManager* target = menusRef.Get())
             target->PlayButtonClickSound();
@@ -213,28 +214,31 @@ void BuildDailyReward(SceneObject& canvas) {
     SceneObject& holder = FullScreen(popup, "AnimationHolder");
     holder.GetComponent<RectTransform>()->anchoredPosition = {0, awayBelow};
     AddImage(FullScreen(holder, "Dim"), "White", {0, 0, 0, 0}).raycastTarget = true;
-    SceneObject& body = UiObject(holder, "Body", {0, 0}, {640, 900});
+    SceneObject& body = UiObject(holder, "Body", {0, 0}, {640, 840});
     AddImage(body, "PopupPanel");
-    AddText(UiObject(body, "Title", {0, 370}, {580, 100}), "Daily Reward", 66, ink);
-    AddText(UiObject(body, "Message", {0, 295}, {580, 60}), "Come back every day!", 38, softInk);
-    SceneObject& days = UiObject(body, "Days", {0, 60}, {560, 400});
-    for (int day = 1; day <= 6; ++day)
-        AddDay(days, day,
-               {-180 + 180.0f * ((day - 1) % 3), 100 - 200.0f * static_cast<float>((day - 1) / 3)});
-    SceneObject& dayOne = UiObject(body, "DayOne", {0, -175}, {560, 56});
-    AddText(dayOne, "A new streak starts today", 36, {0.9f, 0.35f, 0.2f, 1});
+    AddText(UiObject(body, "Title", {0, 335}, {580, 100}), "Daily Reward", 66, ink);
+    // Shown only when a streak starts again after a gap, in place of the usual line.
+    SceneObject& dayOne = UiObject(body, "DayOne", {0, 262}, {580, 60});
+    AddText(dayOne, "A new streak starts today!", 38, {0.9f, 0.35f, 0.2f, 0});
+    AddText(FullScreen(dayOne, "Message"), "Come back every day!", 38, softInk);
     dayOne.AddComponent<Animator>().states.push_back(
         State("DailyRewardDay", 1.0f,
               {Track("", AnimatedProperty::Scale,
-                     {{0, {1, 1, 1, 0}}, {0.5f, {1.08f, 1.08f, 1, 0}}, {1, {1, 1, 1, 0}}})},
+                     {{0, {1, 1, 1, 0}}, {0.5f, {1.08f, 1.08f, 1, 0}}, {1, {1, 1, 1, 0}}}),
+               Track("", AnimatedProperty::Color, {{0, {0.9f, 0.35f, 0.2f, 1}}, {1, {0.9f, 0.35f, 0.2f, 1}}}),
+               Track("Message", AnimatedProperty::Color, {{0, {0, 0, 0, 0}}, {1, {0, 0, 0, 0}}})},
               true));
-    SceneObject& coins = UiObject(body, "CoinsHolder", {0, -250}, {300, 80});
+    SceneObject& days = UiObject(body, "Days", {0, 30}, {560, 400});
+    for (int day = 1; day <= 6; ++day)
+        AddDay(days, day,
+               {-180 + 180.0f * ((day - 1) % 3), 100 - 200.0f * static_cast<float>((day - 1) / 3)});
+    SceneObject& coins = UiObject(body, "CoinsHolder", {0, -220}, {300, 80});
     SceneObject& coinsAnimation = FullScreen(coins, "AnimationHolder");
     AddImage(UiObject(coinsAnimation, "Coin", {-90, 0}, {72, 75}), "Coin");
     Text& label = AddText(UiObject(coinsAnimation, "Text", {40, 0}, {200, 80}), "0", 60, ink);
     label.alignment = Text::Align::Left;
 
-    Button& collect = PillButton(body, "CollectButton", "ButtonPillGreen", "Collect", {0, -360});
+    Button& collect = PillButton(body, "CollectButton", "ButtonPillGreen", "Collect", {0, -325});
     auto& rewards = popup.AddComponent<DailyRewards>();
     collect.AddListener([rewardsRef = Ref<DailyRewards>(&rewards)] {
         SoundManager::PlaySound("ButtonClick");

@@ -1,27 +1,19 @@
 #include "content/PersistentObjects.h"
 
-#include "app/GlobalVariables.h"
 #include "content/AdsManagerObject.h"
 #include "content/CrosspromotionObject.h"
+#include "content/FakeLoadingObject.h"
+#include "content/GlobalVariablesObject.h"
 #include "content/SoundManagerObject.h"
 #include "platform/World.h"
 
 #include <algorithm>
 
-namespace {
-
-void CreateGlobalVariablesObject(World& world) {
-    if (world.FindObjectOfType<GlobalVariables>())
-        return;
-    world.CreateObject("GlobalVariables").AddComponent<GlobalVariables>();
-}
-
-} // namespace
-
 void CreatePersistentObjects(World& world) {
     std::vector<SceneObject*> before = world.RootObjects();
     CreateSoundManagerObject(world);
     CreateGlobalVariablesObject(world);
+    CreateFakeLoadingObject(world);
     CreateAdsManagerObject(world);
     CreateCrosspromotionObject(world);
     // A builder may leave marking its object to a later start-up; a scene load before then must

@@ -1,6 +1,7 @@
 #include "desktop/Runner.h"
 
 #include "content/AppScenes.h"
+#include "content/FpsCounterObject.h"
 #include "content/PersistentObjects.h"
 #include "desktop/DesktopApp.h"
 #include "desktop/HeadlessBackend.h"
@@ -161,6 +162,8 @@ int RunHeadless(const RunOptions& options, Trace* trace) {
     HeadlessBackend backend(std::move(script));
     world.SetBackend(&backend);
     world.scenes.LoadNow(start->name);
+    if (options.showFps)
+        ShowFpsCounter(world, true);
 
     const float dt = 1.0f / static_cast<float>(options.fps);
     long long frames = options.frames;
@@ -222,6 +225,7 @@ int RunWindowed(const RunOptions& options, Trace* trace) {
     desktop.screenshot = options.screenshot;
     desktop.at = std::max(0.0, options.at);
     desktop.fps = options.fps;
+    desktop.showFps = options.showFps;
     int status = RunDesktop(world, desktop);
     if (trace)
         trace->End(world.time.frameCount);
@@ -250,6 +254,7 @@ std::string UsageText() {
     return "usage: balloonpop [--headless] [--seconds S | --frames N] [--seed N] [--scene NAME]\n"
            "                  [--size WxH] [--fps N] [--data-dir DIR] [--assets DIR]\n"
            "                  [--script FILE] [--trace FILE|-] [--screenshot FILE --at T]\n"
+           "                  [--show-fps]\n"
            "                  [--clock YYYY-MM-DDTHH:MM]\n"
            "                  [--ads fill|fail|off] [--ad-latency S]\n"
            "                  [--promotion-server URL] [--probe URL]\n"
@@ -329,6 +334,8 @@ bool ParseOptions(int argc, const char* const* argv, RunOptions& out, std::strin
             if (!value(v))
                 return false;
             out.screenshot = std::string(v);
+        } else if (arg == "--show-fps") {
+            out.showFps = true;
         } else if (arg == "--promotion-server" || arg == "--probe") {
             if (!value(v))
                 return false;

@@ -24,6 +24,7 @@ struct RunOptions {
     std::string traceFile;
     std::filesystem::path screenshot;
     double at = -1;
+    bool showFps = false;
     // --clock: the local date and time the run starts at.
     std::optional<std::tm> clock;
     AdMode adMode = AdMode::Fill;

@@ -97,7 +97,8 @@ std::string ParseCommand(const std::vector<std::string_view>& w, ScriptCommand& 
     if (name == "ad") {
         c.kind = K::Ad;
         using A = ScriptCommand::AdAction;
-        const char* usage = "ad takes fill KIND, fail KIND (KIND: interstitial, video, banner), finish, close or leave";
+        const char* usage =
+            "ad takes fill KIND, fail KIND (KIND: interstitial, video, banner), finish, close or leave";
         if (args == 2 && (w[2] == "fill" || w[2] == "fail")) {
             c.adAction = w[2] == "fill" ? A::Fill : A::Fail;
             for (AdKind kind : {AdKind::Interstitial, AdKind::RewardedVideo, AdKind::Banner})
@@ -108,8 +109,8 @@ std::string ParseCommand(const std::vector<std::string_view>& w, ScriptCommand& 
             return usage;
         }
         if (args == 1)
-            for (auto [word, action] : {std::pair{"finish", A::Finish}, std::pair{"close", A::Close},
-                                        std::pair{"leave", A::Leave}})
+            for (auto [word, action] :
+                 {std::pair{"finish", A::Finish}, std::pair{"close", A::Close}, std::pair{"leave", A::Leave}})
                 if (w[2] == word) {
                     c.adAction = action;
                     return "";

@@ -12,7 +12,7 @@ struct AdCommand {
     std::uint64_t sequence = 0;
     int adId = 0;
     AdKind kind = AdKind::Interstitial;
-    double due = 0; // real seconds since start at which the answer is delivered
+    double due = 0;   // real seconds since start at which the answer is delivered
     bool fill = true; // NextLoad: the next load of the kind fills or fails
 };
 

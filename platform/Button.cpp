@@ -1,3 +1,4 @@
+#include "platform/EventSystem.h"
 #include "platform/FieldWriter.h"
 #include "platform/SceneObject.h"
 #include "platform/Trace.h"
@@ -5,6 +6,23 @@
 #include "platform/World.h"
 
 #include <algorithm>
+
+Button::~Button() {
+    if (live)
+        GetWorld().Ui().ButtonChanged(false);
+}
+
+void Button::OnEnable() {
+    if (!live)
+        GetWorld().Ui().ButtonChanged(true);
+    live = true;
+}
+
+void Button::OnDisable() {
+    if (live)
+        GetWorld().Ui().ButtonChanged(false);
+    live = false;
+}
 
 void Button::Describe(FieldWriter& w) const {
     w.Field("interactable", interactable);

@@ -10,50 +10,37 @@
 
 namespace {
 
-struct Candidate {
-    Graphic* graphic = nullptr;
-    // Drawing order: overlay after world, then sorting order, then hierarchy order.
-    std::tuple<bool, int, long> order{false, 0, -1};
-};
-
-struct Search {
-    Vec2 point;
-    const Camera* camera;
-    long index = 0;
-    Candidate best;
-};
-
+// Touches pass through an object under an enabled canvas group that does not block them.
 bool LetsTouchesThrough(const SceneObject& object) {
-    for (const auto& c : object.Components())
-        if (auto* group = dynamic_cast<const CanvasGroup*>(c.get());
-            group && group->Enabled() && !group->blocksRaycasts)
-            return true;
+    for (const SceneObject* o = &object; o; o = o->Parent())
+        for (const auto& c : o->Components())
+            if (auto* group = ComponentCast<CanvasGroup>(c.get());
+                group && group->Enabled() && !group->blocksRaycasts)
+                return true;
     return false;
 }
 
-void Visit(const SceneObject& object, const Canvas* canvas, Search& search) {
-    if (!object.ActiveSelf() || LetsTouchesThrough(object))
-        return;
-    long index = search.index++;
-    if (auto* own = object.GetComponent<Canvas>())
-        canvas = own;
-    // World canvases are out of sight without a main camera.
-    if (canvas && canvas->Enabled() && (search.camera || canvas->mode == CanvasMode::Overlay)) {
-        for (const auto& c : object.Components()) {
-            auto* graphic = dynamic_cast<Graphic*>(c.get());
-            if (!graphic || !graphic->raycastTarget || !graphic->IsActiveAndEnabled())
-                continue;
-            auto* rt = object.GetComponent<RectTransform>();
-            if (!rt || !rt->ScreenRect(search.camera).Contains(search.point))
-                continue;
-            std::tuple<bool, int, long> order{canvas->mode == CanvasMode::Overlay, canvas->sortingOrder,
-                                              index};
-            if (order > search.best.order)
-                search.best = {graphic, order};
-        }
-    }
-    for (const auto& child : object.Children())
-        Visit(*child, canvas, search);
+int ComponentIndex(const Component& component) {
+    const auto& list = component.Object().Components();
+    for (size_t i = 0; i < list.size(); ++i)
+        if (list[i].get() == &component)
+            return static_cast<int>(i);
+    return 0;
+}
+
+// Whether a is drawn over b: overlay canvases above world ones, then the sorting order, then
+// the hierarchy; on one object the first graphic wins.
+bool DrawnOver(const Graphic& a, const Canvas& ca, const Graphic& b, const Canvas& cb) {
+    bool overlayA = ca.mode == CanvasMode::Overlay, overlayB = cb.mode == CanvasMode::Overlay;
+    if (overlayA != overlayB)
+        return overlayA;
+    if (ca.sortingOrder != cb.sortingOrder)
+        return ca.sortingOrder > cb.sortingOrder;
+    const SceneObject& oa = a.Object();
+    const SceneObject& ob = b.Object();
+    if (&oa != &ob)
+        return SceneObject::DrawnBefore(ob, oa);
+    return ComponentIndex(a) < ComponentIndex(b);
 }
 
 } // namespace
@@ -61,16 +48,66 @@ void Visit(const SceneObject& object, const Canvas* canvas, Search& search) {
 EventSystem::EventSystem(World& owner) : world(owner) {
     presses.reserve(16);
     beganOnButton.reserve(16);
+    targets.reserve(64);
+}
+
+void EventSystem::TargetChanged(Graphic& graphic) {
+    bool wanted = graphic.live && graphic.raycastTarget;
+    if (wanted && graphic.targetSlot < 0) {
+        graphic.targetSlot = static_cast<int>(targets.size());
+        targets.push_back({&graphic});
+    } else if (!wanted && graphic.targetSlot >= 0) {
+        auto slot = static_cast<size_t>(graphic.targetSlot);
+        targets[slot] = targets.back();
+        targets[slot].graphic->targetSlot = static_cast<int>(slot);
+        targets.pop_back();
+        graphic.targetSlot = -1;
+    }
+}
+
+void EventSystem::ButtonChanged(bool live) {
+    liveButtons += live ? 1 : -1;
 }
 
 Graphic* EventSystem::GraphicAt(Vec2 screen) const {
-    Search search{screen, Camera::Main(world), 0, {}};
-    for (SceneObject* root : world.RootObjects())
-        Visit(*root, nullptr, search);
-    return search.best.graphic;
+    const Camera* camera = nullptr;
+    bool cameraFound = false;
+    unsigned long long version = world.HierarchyVersion();
+    const Graphic* best = nullptr;
+    const Canvas* bestCanvas = nullptr;
+    for (const Target& target : targets) {
+        const Graphic& graphic = *target.graphic;
+        if (target.canvasVersion != version) {
+            target.canvas = Canvas::Of(graphic.Object());
+            target.canvasVersion = version;
+        }
+        const Canvas* canvas = target.canvas;
+        if (!canvas || !canvas->Enabled() || !graphic.IsActiveAndEnabled())
+            continue;
+        // World canvases are out of sight without a main camera.
+        if (canvas->mode == CanvasMode::World && !cameraFound) {
+            camera = Camera::Main(world);
+            cameraFound = true;
+        }
+        if (canvas->mode == CanvasMode::World && !camera)
+            continue;
+        auto* rt = graphic.Object().GetComponent<RectTransform>();
+        if (!rt || !rt->ScreenRect(camera).Contains(screen))
+            continue;
+        if (best && !DrawnOver(graphic, *canvas, *best, *bestCanvas))
+            continue;
+        if (LetsTouchesThrough(graphic.Object()))
+            continue;
+        best = &graphic;
+        bestCanvas = canvas;
+    }
+    return const_cast<Graphic*>(best);
 }
 
 Button* EventSystem::ButtonAt(Vec2 screen) const {
+    // Only a button takes a touch, so with none about there is nothing to look for.
+    if (liveButtons == 0)
+        return nullptr;
     Graphic* graphic = GraphicAt(screen);
     if (!graphic)
         return nullptr;
@@ -78,7 +115,7 @@ Button* EventSystem::ButtonAt(Vec2 screen) const {
     // The nearest enabled button from the graphic up to its canvas takes the touch.
     for (const SceneObject* o = &graphic->Object(); o; o = o->Parent()) {
         for (const auto& c : o->Components())
-            if (auto* button = dynamic_cast<Button*>(c.get()); button && button->IsActiveAndEnabled())
+            if (auto* button = ComponentCast<Button>(c.get()); button && button->IsActiveAndEnabled())
                 return button->IsInteractable() ? button : nullptr;
         if (canvas && o == &canvas->Object())
             break;

@@ -8,6 +8,7 @@
 class World;
 class SceneObject;
 class Button;
+class Canvas;
 class Graphic;
 
 // UI input: a touch that begins over the topmost raycast-target graphic selects the button it
@@ -34,7 +35,17 @@ public:
     // Forgets the button the finger pressed, so its release clicks nothing (a scroll drag).
     void CancelPress(int fingerId) { TakePress(fingerId); }
 
+    // Graphics and buttons report here as they become raycast targets and stop being ones, as
+    // colliders do to the physics.
+    void TargetChanged(Graphic& graphic);
+    void ButtonChanged(bool live);
+
 private:
+    struct Target {
+        Graphic* graphic;
+        mutable const Canvas* canvas = nullptr;
+        mutable unsigned long long canvasVersion = ~0ull; // the hierarchy version canvas was found at
+    };
     struct Press {
         int fingerId;
         Ref<Button> button;
@@ -45,4 +56,6 @@ private:
     Ref<SceneObject> selected;
     std::vector<Press> presses;
     std::vector<bool> beganOnButton; // by touch index, this frame
+    std::vector<Target> targets;
+    int liveButtons = 0;
 };

@@ -1,5 +1,32 @@
+#include "platform/EventSystem.h"
 #include "platform/FieldWriter.h"
 #include "platform/Ui.h"
+#include "platform/World.h"
+
+RaycastTargetFlag& RaycastTargetFlag::operator=(bool newValue) {
+    if (value == newValue)
+        return *this;
+    value = newValue;
+    if (owner.live)
+        owner.GetWorld().Ui().TargetChanged(owner);
+    return *this;
+}
+
+Graphic::~Graphic() {
+    live = false;
+    if (targetSlot >= 0)
+        GetWorld().Ui().TargetChanged(*this);
+}
+
+void Graphic::OnEnable() {
+    live = true;
+    GetWorld().Ui().TargetChanged(*this);
+}
+
+void Graphic::OnDisable() {
+    live = false;
+    GetWorld().Ui().TargetChanged(*this);
+}
 
 void Text::Describe(FieldWriter& w) const {
     w.Field("text", text);

@@ -36,21 +36,11 @@ struct Physics2D::Impl : b2ContactListener, b2ContactFilter, b2QueryCallback {
         Ref<Collider2D> trigger;
         Ref<Collider2D> other;
     };
-    // Sibling indices from the top of the scene down to a hit's object, for drawing order.
-    struct OrderKey {
-        Collider2D* collider;
-        size_t start;
-        size_t length;
-        int component;
-    };
-
     b2World box{b2Vec2(0, 0)};
     std::vector<Collider2D*> colliders;
     std::vector<Enter> enters;
     Vec2 queryPoint;
     std::vector<Collider2D*> found;
-    std::vector<int> paths;
-    std::vector<OrderKey> keys;
     std::vector<RaycastHit2D> hits;
     bool warnedDirection = false;
 
@@ -62,8 +52,6 @@ struct Physics2D::Impl : b2ContactListener, b2ContactFilter, b2QueryCallback {
         colliders.reserve(256);
         enters.reserve(64);
         found.reserve(32);
-        paths.reserve(256);
-        keys.reserve(32);
         hits.reserve(32);
     }
 
@@ -100,25 +88,6 @@ struct Physics2D::Impl : b2ContactListener, b2ContactFilter, b2QueryCallback {
             body.SetTransform(position, angle);
     }
 
-    void AppendPath(const OrderKey& key) {
-        for (const SceneObject* o = &key.collider->Object(); o; o = o->Parent())
-            paths.push_back(o->SiblingIndex());
-        paths.push_back(key.collider->Object().IsPersistent() ? 1 : 0);
-    }
-
-    // True when a is drawn after b. Paths are stored leaf first, so they compare from the back.
-    bool DrawnAfter(const OrderKey& a, const OrderKey& b) const {
-        size_t n = std::min(a.length, b.length);
-        for (size_t i = 1; i <= n; ++i) {
-            int x = paths[a.start + a.length - i], y = paths[b.start + b.length - i];
-            if (x != y)
-                return x > y;
-        }
-        if (a.length != b.length)
-            return a.length > b.length; // a child is drawn over its parent
-        return a.component > b.component;
-    }
-
     static int ComponentIndex(const Collider2D& c) {
         const auto& list = c.Object().Components();
         for (size_t i = 0; i < list.size(); ++i)
@@ -127,20 +96,23 @@ struct Physics2D::Impl : b2ContactListener, b2ContactFilter, b2QueryCallback {
         return 0;
     }
 
+    // True when a is drawn after b: later in the hierarchy, or later on the same object.
+    static bool DrawnAfter(const Collider2D* a, const Collider2D* b) {
+        const SceneObject& oa = a->Object();
+        const SceneObject& ob = b->Object();
+        if (&oa != &ob)
+            return SceneObject::DrawnBefore(ob, oa);
+        return ComponentIndex(*a) > ComponentIndex(*b);
+    }
+
     void SortFound(Vec2 point) {
-        keys.clear();
-        paths.clear();
-        for (Collider2D* c : found) {
-            OrderKey key{c, paths.size(), 0, ComponentIndex(*c)};
-            AppendPath(key);
-            key.length = paths.size() - key.start;
-            keys.push_back(key);
-        }
-        std::sort(keys.begin(), keys.end(),
-                  [this](const OrderKey& a, const OrderKey& b) { return DrawnAfter(a, b); });
+        // Hits are few; insertion keeps it cheap and stable.
+        for (size_t i = 1; i < found.size(); ++i)
+            for (size_t j = i; j > 0 && DrawnAfter(found[j], found[j - 1]); --j)
+                std::swap(found[j], found[j - 1]);
         hits.clear();
-        for (const OrderKey& key : keys)
-            hits.push_back({key.collider, point});
+        for (Collider2D* c : found)
+            hits.push_back({c, point});
     }
 };
 
@@ -183,6 +155,17 @@ void Physics2D::Unregister(Collider2D& collider) {
 }
 
 void Physics2D::Step() {
+    {
+        // No callback runs while the colliders follow their objects.
+        World::TransformPassScope pass(world);
+        SyncColliders();
+    }
+    // A zero step runs pair finding and the contact update, which is all that is wanted.
+    impl->box.Step(0, 1, 1);
+    DeliverEnters();
+}
+
+void Physics2D::SyncColliders() {
     for (Collider2D* c : impl->colliders) {
         Vec2 extent = c->Extent(c->Object().WorldScale());
         bool changed = !(extent == c->fitted);
@@ -197,9 +180,9 @@ void Physics2D::Step() {
         }
         Impl::Place(*c, *c->body, changed);
     }
-    // A zero step runs pair finding and the contact update, which is all that is wanted.
-    impl->box.Step(0, 1, 1);
+}
 
+void Physics2D::DeliverEnters() {
     // Callbacks may destroy or disable anything, so each event is checked right before it goes.
     for (size_t i = 0; i < impl->enters.size(); ++i) {
         Impl::Enter event = impl->enters[i];

@@ -94,6 +94,8 @@ public:
 
 private:
     struct Impl;
+    void SyncColliders();
+    void DeliverEnters();
     World& world;
     std::unique_ptr<Impl> impl;
 };

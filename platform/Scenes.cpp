@@ -56,6 +56,13 @@ void SceneManager::OnSceneLoaded(Component& listener, std::function<void(const S
     listeners.push_back({Ref<Component>(&listener), std::move(fn)});
 }
 
+void SceneManager::RemoveSceneLoaded(const Component& listener) {
+    // Cleared rather than erased, so a dispatch under way keeps its place in the list.
+    for (Listener& l : listeners)
+        if (l.owner.Get() == &listener)
+            l.owner = nullptr;
+}
+
 bool SceneManager::ApplyPending() {
     if (!pending)
         return false;

@@ -44,6 +44,8 @@ public:
 
     // Called after each scene load, while the listener's component lives.
     void OnSceneLoaded(Component& listener, std::function<void(const SceneInfo&)> fn);
+    // Ends every subscription of the listener; safe to call from a scene-loaded callback.
+    void RemoveSceneLoaded(const Component& listener);
 
     // Frame phase 9: applies a requested load. Returns true if a scene was loaded.
     bool ApplyPending();

@@ -22,8 +22,8 @@ public:
     // Opens an address with the system (xdg-open, never a shell), for the schemes market, http and
     // https only; others are refused with a log line. Headless runs only trace it.
     bool OpenUrl(std::string_view url);
-    // The app's own store identifier.
-    std::string StoreIdentifier() const { return "com.balloonpop.kids"; }
+    // The app's own store identifier; the one place it is written.
+    std::string StoreIdentifier() const { return "com.Quillomir.Vesperine"; }
     std::string EngineVersion() const { return "1.0"; }
     // The local calendar and clock.
     std::tm LocalNow() const;

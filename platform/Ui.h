@@ -69,11 +69,41 @@ public:
     static Canvas* Of(const SceneObject& object);
 };
 
+class Graphic;
+
+// Whether touches hit a graphic. Reads and assigns as a bool; an assignment keeps the event
+// system's list of raycast targets up to date.
+class RaycastTargetFlag {
+public:
+    RaycastTargetFlag& operator=(bool value);
+    RaycastTargetFlag& operator=(const RaycastTargetFlag& other) { return *this = other.value; }
+    operator bool() const { return value; }
+
+private:
+    friend class Graphic;
+    RaycastTargetFlag(Graphic& graphic, bool initial) : owner(graphic), value(initial) {}
+    Graphic& owner;
+    bool value;
+};
+
 // A UI graphic: a base for images and texts; hit by touches when raycastTarget is set.
 class Graphic : public ComponentType<Graphic> {
 public:
+    ~Graphic() override;
     Color color = Color::White();
-    bool raycastTarget = true;
+    RaycastTargetFlag raycastTarget{*this, true};
+
+    // A subclass that overrides these calls them, so that touches keep finding it.
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    friend class RaycastTargetFlag;
+    friend class EventSystem;
+    // Enabled on an active object: a raycast target whenever the flag is set.
+    bool live = false;
+    // Index in the event system's list of targets, or -1.
+    int targetSlot = -1;
 };
 
 class Text : public ComponentType<Text, Graphic> {
@@ -115,8 +145,11 @@ public:
 // A clickable UI element; its graphic on the same object takes the touches.
 class Button : public ComponentType<Button> {
 public:
+    ~Button() override;
     const char* TypeName() const override { return "Button"; }
     void Describe(FieldWriter& w) const override;
+    void OnEnable() override;
+    void OnDisable() override;
 
     bool interactable = true;
     // Adds a click listener and answers its id, for RemoveListener.
@@ -136,6 +169,7 @@ private:
     };
     std::vector<Listener> listeners;
     int nextId = 1;
+    bool live = false; // counted by the event system
 };
 
 // Input-blocking group: covers its object and descendants.

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -76,6 +77,15 @@ TEST_F(RunnerTest, ScriptedRunTraceReadsLineByLine) {
     EXPECT_TRUE((*snapshot)["tree"].is_array());
 }
 
+TEST_F(RunnerTest, ShowFpsPutsTheFrameRateOnScreenFromTheStart) {
+    RunResult r = Run("f40 snapshot @FPS_Text\nf41 quit\n", "--scene MainScene --show-fps");
+    ASSERT_EQ(r.status, 0) << r.output;
+    auto snapshot =
+        std::find_if(r.trace.begin(), r.trace.end(), [](auto& l) { return l["kind"] == "snapshot"; });
+    ASSERT_NE(snapshot, r.trace.end());
+    EXPECT_EQ((*snapshot)["tree"]["Text"]["text"], "60.00 FPS") << *snapshot;
+}
+
 TEST_F(RunnerTest, ExampleGamePopsBalloonsCatchesToysAndKeepsTheBestScore) {
     std::ifstream example(fs::path(BALLOONPOP_ASSETS).parent_path() / "examples" / "level-game.txt");
     std::stringstream text;
@@ -112,6 +122,49 @@ TEST_F(RunnerTest, BadScriptLineStopsWithItsNumberAndStatusTwo) {
 TEST_F(RunnerTest, UnknownSceneAndBadOptionsStopWithStatusTwo) {
     EXPECT_EQ(Run("", "--scene Nowhere").status, 2);
     EXPECT_EQ(Run("", "--size 12by3").status, 2);
+    for (const char* clock : {"2026-02-29T10:00", "2026-13-01T10:00", "2026-01-01T24:00", "2026-01-01 10:00",
+                              "tomorrow", "2026-1-1T1:00"})
+        EXPECT_EQ(Run("", std::string("--clock ") + clock).status, 2) << clock;
+}
+
+std::string Example(const char* name) {
+    std::ifstream example(fs::path(BALLOONPOP_ASSETS).parent_path() / "examples" / name);
+    std::stringstream text;
+    text << example.rdbuf();
+    return text.str();
+}
+
+bool Has(const RunResult& r, const std::string& kind, const std::string& key, const nlohmann::json& value) {
+    return std::any_of(r.trace.begin(), r.trace.end(),
+                       [&](auto& l) { return l["kind"] == kind && l.contains(key) && l[key] == value; });
+}
+
+TEST_F(RunnerTest, VisitsCountTheStartsAndTheSixthRatesThroughTheStore) {
+    const std::string visit = Example("app-visits.txt");
+    for (int start = 1; start <= 6; ++start) {
+        RunResult r = Run(visit, "");
+        ASSERT_EQ(r.status, 0) << r.output;
+        EXPECT_TRUE(Has(r, "scene", "name", "MainScene")) << start;
+        EXPECT_TRUE(Has(r, "log", "text", "appStartedNumber " + std::to_string(start))) << start;
+        EXPECT_EQ(Has(r, "url", "url", "market://details?id=com.Quillomir.Vesperine"), start == 6) << start;
+    }
+}
+
+TEST_F(RunnerTest, BackKeyPausesClosesThePopupAndQuitsFromTheMenu) {
+    RunResult r = Run(Example("app-back-key.txt"), "--seconds 15");
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_TRUE(Has(r, "log", "text", "PopUpPause"));
+    EXPECT_EQ(r.trace.back()["kind"], "end");
+    EXPECT_TRUE(Has(r, "click", "path", "CanvasPromotion/CrosspromotionInterstital/Panel/ExitButton"));
+    EXPECT_EQ(r.trace.back()["frames"], 780) << "quits in the frame of the last back key";
+}
+
+TEST_F(RunnerTest, DailyRewardOnTheNextDayCountsItsCoins) {
+    ASSERT_EQ(Run("", "--clock 2026-12-31T19:00 --seconds 6").status, 0);
+    RunResult r = Run(Example("app-daily-reward.txt"), "--clock 2027-01-01T08:30");
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_TRUE(Has(r, "setting", "key", "LevelReward"));
+    EXPECT_TRUE(Has(r, "text", "text", "100"));
 }
 
 } // namespace

@@ -33,7 +33,7 @@ TEST_F(SystemTest, OpensOnlyTheSchemesTheAppUses) {
     const Case cases[] = {
         {"https://example.org/privacy", true},
         {"http://example.org", true},
-        {"market://details?id=com.balloonpop.kids", true},
+        {"market://details?id=com.Quillomir.Vesperine", true},
         {"HTTPS://EXAMPLE.ORG", true},
         {"file:///etc/passwd", false},
         {"javascript:alert(1)", false},

@@ -51,7 +51,8 @@ struct Views : ::testing::Test {
         world.EndBuild();
         t.Run();
     }
-    std::string Self() const { return Crosspromotion::appID; }
+    // The running app's own identifier.
+    std::string Self() const { return world.system.StoreIdentifier(); }
     CrosspromotionOfferwall& Wall() {
         return *t.Obj("CanvasPromotion/CrossPromotionOfferwall").GetComponent<CrosspromotionOfferwall>();
     }
@@ -84,8 +85,8 @@ struct Views : ::testing::Test {
 };
 
 TEST_F(Views, FiveOtherAppsFillRowsOfTwoAndThreeAndTheRunningAppNeverShows) {
-    Open({App("A", "com.a"), App("Self", "com.balloonpop.kids"), App("B", "com.b"), App("C", "com.c"),
-          App("D", "com.d"), App("E", "com.e")});
+    Open({App("A", "com.a"), App("Self", Self()), App("B", "com.b"), App("C", "com.c"), App("D", "com.d"),
+          App("E", "com.e")});
     CrosspromotionOfferwall& wall = ShowWall();
     EXPECT_EQ(wall.numberOfApps, 5);
     EXPECT_EQ(wall.firstRowNumberOfApps, 2);
@@ -128,7 +129,7 @@ TEST_F(Views, PreviousAndNextTurnGrayAtTheEndsOfTwoApps) {
 }
 
 TEST_F(Views, AnOfferWallWithOnlyTheRunningAppFeaturesNothing) {
-    Open({App("Self", "com.balloonpop.kids")});
+    Open({App("Self", Self())});
     CrosspromotionOfferwall& wall = ShowWall();
     EXPECT_EQ(wall.numberOfApps, 0);
     EXPECT_TRUE(wall.bundle.empty());
@@ -141,7 +142,7 @@ TEST_F(Views, AnOfferWallWithOnlyTheRunningAppFeaturesNothing) {
 
 TEST_F(Views, TheInterstitialShowsThePictureForTheScreenAndNeverTheRunningApp) {
     world.SetScreenSize(1280, 720);
-    Open({App("A", "com.a"), App("Self", "com.balloonpop.kids"), App("B", "com.b")});
+    Open({App("A", "com.a"), App("Self", Self()), App("B", "com.b")});
     CrosspromotionInterstital* view = CrosspromotionInterstital::Instance(world);
     ASSERT_NE(view, nullptr);
     view->ShowPromotionInterstital();
@@ -161,7 +162,7 @@ TEST_F(Views, TheInterstitialShowsThePictureForTheScreenAndNeverTheRunningApp) {
 }
 
 TEST_F(Views, AnInterstitialWithNoOtherAppDoesNotOpen) {
-    Open({App("Self", "com.balloonpop.kids")});
+    Open({App("Self", Self())});
     CrosspromotionInterstital::Instance(world)->ShowPromotionInterstital();
     t.Run();
     EXPECT_FALSE(t.Obj("CanvasPromotion/CrosspromotionInterstital").ActiveSelf());
@@ -177,7 +178,7 @@ TEST_F(Views, StoreLinksCarryTheReferralOnAndroidOnly) {
     ShowWall();
     WallButton("PromoApp").Invoke();
     Tap(Centre("CanvasPromotion/CrossPromotionOfferwall/Panel/RowDown/ContentDown/#0"));
-    const std::string referral = "&amp;referrer=utm_source=" + Self() + "&amp;utm_medium=";
+    const std::string referral = "&amp;referrer=utm_source=" + Crosspromotion::appID + "&amp;utm_medium=";
     EXPECT_EQ(Urls(), (std::vector<std::string>{"market://details?id=com.a" + referral + "Interstital",
                                                 "market://details?id=com.a" + referral + "OfferwallPromoApp",
                                                 "market://details?id=com.a" + referral + "Offerwall"}));

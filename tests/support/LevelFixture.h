@@ -11,10 +11,17 @@
 
 // The real level scene of the app's scene table at a fixed step, optionally with a trace to read back.
 struct LevelFixture : TestWorld {
-    explicit LevelFixture(unsigned seed = 1, Trace* trace = nullptr) : TestWorld(TestConfig(trace, seed)) {
+    explicit LevelFixture(unsigned seed = 1, Trace* trace = nullptr, AdMode ads = AdMode::Fill)
+        : TestWorld(Config(seed, trace, ads)) {
         world.scenes.SetTable(AppScenes());
         CreatePersistentObjects(world);
         world.scenes.LoadNow("Level");
+    }
+
+    static WorldConfig Config(unsigned seed, Trace* trace, AdMode ads) {
+        WorldConfig config = TestConfig(trace, seed);
+        config.adMode = ads;
+        return config;
     }
 
     LevelManager& Level() { return *LevelManager::levelManager; }
