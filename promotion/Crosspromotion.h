@@ -10,7 +10,9 @@
 #include <vector>
 
 class AssetArchive;
+class WebRequest;
 class World;
+class XmlDocument;
 
 // Stored-settings keys of the promotion server's addresses; the command line writes them.
 inline constexpr const char* promotionServerKey = "promotionServer";
@@ -64,6 +66,9 @@ private:
     void OnSceneLoaded();
     void UnloadBundle();
     std::shared_ptr<const CrosspromotionSettings> BuiltInCatalogue();
+    // The answer parsed; false, with the built-in catalogue current and one line, when it failed
+    // or is not XML.
+    bool ReadServerXml(const WebRequest& request, XmlDocument& document);
     // One warning for anything the server sent that cannot be used.
     void Refuse(const std::string& what, const std::string& why);
 
