@@ -2,10 +2,14 @@
 #include "platform/Assets.h"
 #include "platform/DownloadCache.h"
 #include "platform/Log.h"
+#include "platform/System.h"
+#include "platform/Trace.h"
 #include "promotion/CrosspromotionAsset.h"
 #include "tests/promotion/PromotionFixture.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TraceLines.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
 
@@ -113,6 +117,25 @@ TEST(DownloadCacheTest, AFailedDownloadKeepsTheStoredVersionAndLeavesNoTemporary
     for (auto& entry : std::filesystem::directory_iterator(dir.path))
         files += entry.is_regular_file();
     EXPECT_EQ(files, 1);
+}
+
+TEST(StoreWebPage, AMarketLinkOpensTheStoresWebPageWithoutAHandler) {
+    TempDir dir;
+    // No xdg-mime and no xdg-open to be found: no handler for market links.
+    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    setenv("PATH", dir.path.c_str(), 1);
+    Trace trace((dir.path / "t.trace").string());
+    Log log(&trace);
+    System system(log, &trace, false);
+    system.storeWebPage = "https://store.example/details?{query}";
+    system.OpenUrl("market://details?id=com.a&amp;referrer=x");
+    setenv("PATH", path.c_str(), 1);
+    bool opened = false;
+    for (auto& line : LinesOfKind(ReadTrace(dir.path / "t.trace"), "log"))
+        opened = opened ||
+                 line["text"].get<std::string>().ends_with(
+                     "opening the store's web page https://store.example/details?id=com.a&amp;referrer=x");
+    EXPECT_TRUE(opened);
 }
 
 } // namespace
