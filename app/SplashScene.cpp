@@ -44,7 +44,8 @@ Routine SplashScene::LoadingRoutine() {
     if (!progress)
         co_return;
     std::shared_ptr<AsyncLoad> load = progress;
-    co_await WaitUntil([load] { return load->isDone; });
+    auto done = [load] { return load->isDone; };
+    co_await WaitUntil(done);
 }
 
 void SplashScene::Update() {

@@ -3,6 +3,7 @@
 #include <coroutine>
 #include <exception>
 #include <functional>
+#include <type_traits>
 #include <utility>
 
 // What a suspended routine waits for.
@@ -82,7 +83,12 @@ inline RoutineDetail::WaitAwaiter WaitForNextFrame() {
 inline RoutineDetail::WaitAwaiter WaitForEndOfFrame() {
     return {WaitState{WaitKind::EndOfFrame, 0, 0, {}}};
 }
-// Checked once per frame in the routine step; resumes the first time it holds.
-inline RoutineDetail::WaitAwaiter WaitUntil(std::function<bool()> condition) {
-    return {WaitState{WaitKind::Condition, 0, 0, std::move(condition)}};
+// Checked once per frame in the routine step; resumes the first time it holds. A condition that
+// captures is named before the co_await (`auto done = [load] {...}; co_await WaitUntil(done);`):
+// GCC 12 destroys such a temporary twice when the routine ends mid-wait.
+template <class Condition> RoutineDetail::WaitAwaiter WaitUntil(Condition&& condition) {
+    static_assert(std::is_lvalue_reference_v<Condition> ||
+                      std::is_trivially_destructible_v<std::remove_cvref_t<Condition>>,
+                  "name a capturing condition before co_await WaitUntil(condition)");
+    return {WaitState{WaitKind::Condition, 0, 0, std::function<bool()>(std::forward<Condition>(condition))}};
 }

@@ -177,7 +177,8 @@ Routine Crosspromotion::CheckInternetConnection() {
         std::shared_ptr<const WebRequest> probe = GetWorld().Web().Get(probeAddress, ProbeLimits());
         // Raw pointers only: the local keeps the request alive across the wait.
         const WebRequest* waiting = probe.get();
-        co_await WaitUntil([waiting] { return waiting->IsDone(); });
+        auto done = [waiting] { return waiting->IsDone(); };
+        co_await WaitUntil(done);
         connected = probe->Error().empty();
     }
     if (connected)
@@ -197,7 +198,8 @@ void Crosspromotion::Refuse(const std::string& what, const std::string& why) {
 Routine Crosspromotion::LoadAssetsPathXML() {
     std::shared_ptr<const WebRequest> request = GetWorld().Web().Get(assetsPathXML, XmlLimits());
     const WebRequest* waiting = request.get();
-    co_await WaitUntil([waiting] { return waiting->IsDone(); });
+    auto done = [waiting] { return waiting->IsDone(); };
+    co_await WaitUntil(done);
     if (!request->Error().empty()) {
         Refuse(assetsPathXML, request->Error());
         LoadOfflinePromotion();
@@ -221,7 +223,8 @@ Routine Crosspromotion::LoadPromotionDataFromServer() {
     std::string address = serverPath + "Version.xml";
     std::shared_ptr<const WebRequest> request = GetWorld().Web().Get(address, XmlLimits());
     const WebRequest* waiting = request.get();
-    co_await WaitUntil([waiting] { return waiting->IsDone(); });
+    auto done = [waiting] { return waiting->IsDone(); };
+    co_await WaitUntil(done);
     if (!request->Error().empty()) {
         Refuse(address, request->Error());
         LoadOfflinePromotion();
@@ -285,7 +288,8 @@ Routine Crosspromotion::LoadFromCacheOrDownloadPromotion(std::string address, in
     downloadingPromotionActive = true;
     DownloadCache& cache = GetWorld().Cache();
     DownloadCache* readyCache = &cache;
-    co_await WaitUntil([readyCache] { return readyCache->Ready(); });
+    auto done = [readyCache] { return readyCache->Ready(); };
+    co_await WaitUntil(done);
     if (promotionBundle)
         UnloadBundle();
     if (!address.ends_with(archiveName)) {
@@ -298,7 +302,8 @@ Routine Crosspromotion::LoadFromCacheOrDownloadPromotion(std::string address, in
         cache.LoadFromCacheOrDownload(address, version, ArchiveLimits());
     if (!request->IsDone()) {
         const CachedArchive* waiting = request.get();
-        co_await WaitUntil([waiting] { return waiting->IsDone() || !waiting->Error().empty(); });
+        auto done = [waiting] { return waiting->IsDone() || !waiting->Error().empty(); };
+        co_await WaitUntil(done);
     }
     if (!request->Error().empty()) {
         Refuse(address, request->Error());
