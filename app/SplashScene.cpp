@@ -43,9 +43,9 @@ Routine SplashScene::LoadingRoutine() {
     progress = GetWorld().scenes.LoadSceneAsync(sceneToLoad);
     if (!progress)
         co_return;
-    // progress keeps the load alive across the wait.
-    const AsyncLoad* load = progress.get();
-    co_await WaitUntil([load] { return load->isDone; });
+    std::shared_ptr<AsyncLoad> load = progress;
+    auto done = [load] { return load->isDone; };
+    co_await WaitUntil(done);
 }
 
 void SplashScene::Update() {
