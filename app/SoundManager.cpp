@@ -27,12 +27,8 @@ void SoundManager::Awake() {
     // Static calls carry no world to search, so the first manager records itself.
     if (!instance)
         instance = this;
-}
-
-void SoundManager::Start() {
-    World& world = GetWorld();
-    world.DontDestroyOnLoad(Object());
-    Settings& settings = world.settings;
+    // Read on creation, so a menu built before this manager's first frame shows the right switch.
+    Settings& settings = GetWorld().settings;
     if (!settings.HasKey("SoundOn")) {
         settings.SetInt("SoundOn", 1);
         settings.SetInt("MusicOn", 1);
@@ -42,6 +38,11 @@ void SoundManager::Start() {
         musicOn = settings.GetInt("MusicOn", 0);
         soundOn = settings.GetInt("SoundOn");
     }
+}
+
+void SoundManager::Start() {
+    World& world = GetWorld();
+    world.DontDestroyOnLoad(Object());
     world.system.sleepTimeout = -1;
     world.scenes.OnSceneLoaded(*this, [this](const SceneInfo& scene) { SceneLoaded(scene.index); });
     // The scene this manager was born with has loaded already; it gets the same treatment.
@@ -130,6 +131,12 @@ Routine SoundManager::FadeOut(Ref<AudioSource> source, float step) {
 
 void SoundManager::SceneLoaded(int buildIndex) {
     if (buildIndex == mainSceneIndex) {
+        // A fade left over from a short visit to the level would otherwise silence the menu.
+        if (RunningRoutineCount("FadeOut") > 0) {
+            StopRoutines("FadeOut");
+            if (AudioSource* music = menuMusic.Get())
+                music->SetVolume(1);
+        }
         if (!IsSoundPlaying("Music"))
             PlaySound("Music");
     } else if (buildIndex == levelSceneIndex) {
@@ -145,13 +152,6 @@ void SoundManager::SetAllMuted(bool muted) {
 
 void SoundManager::ShowSwitchOnButton(const Sprite& background, const Sprite& icon) {
     SceneObject* canvas = GetWorld().Find("Canvas");
-    MenuManager* menus = canvas ? canvas->GetComponent<MenuManager>() : nullptr;
-    SceneObject* button = menus ? menus->soundButton.Get() : nullptr;
-    if (!button)
-        return;
-    if (auto* image = button->GetComponent<Image>())
-        image->sprite = background;
-    if (auto* first = button->GetChild(0))
-        if (auto* image = first->GetComponent<Image>())
-            image->sprite = icon;
+    if (MenuManager* menus = canvas ? canvas->GetComponent<MenuManager>() : nullptr)
+        menus->ShowSoundSwitch(background, icon);
 }

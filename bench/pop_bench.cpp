@@ -3,6 +3,7 @@
 #include "bench/support/AllocationCounter.h"
 #include "content/DoublePointsSpawner.h"
 #include "content/LevelScene.h"
+#include "content/PersistentObjects.h"
 #include "gameplay/Baloon.h"
 #include "gameplay/LevelManager.h"
 #include "gameplay/Timer.h"
@@ -39,6 +40,7 @@ struct CrowdedLevel {
 
     CrowdedLevel() {
         world.scenes.SetTable({{3, "Level", BuildLevelScene}});
+        CreatePersistentObjects(world);
         world.scenes.LoadNow("Level");
         world.Step(frame);
         level = LevelManager::levelManager.Get();

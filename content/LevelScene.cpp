@@ -1,15 +1,17 @@
 #include "content/LevelScene.h"
 
+#include "ads/BannerSafeArea.h"
 #include "app/Menu.h"
 #include "app/MenuManager.h"
 #include "content/DoublePointsSpawner.h"
 #include "content/GameOverScores.h"
 #include "content/LevelTemplates.h"
+#include "content/PopupBuilding.h"
 #include "content/SceneBuilding.h"
-#include "content/SoundManagerObject.h"
 #include "gameplay/BaloonParticle.h"
 #include "gameplay/BaloonsDestroyer.h"
 #include "gameplay/LevelManager.h"
+#include "gameplay/PlayAreaFit.h"
 #include "gameplay/Timer.h"
 #include "platform/ParticleSystem.h"
 #include "platform/Physics2D.h"
@@ -21,16 +23,20 @@ namespace {
 
 constexpr int poolSize = 12;
 constexpr float canvasUnit = 10.0f / 1280.0f; // world units per canvas unit
+constexpr Vec2 skySize{760, 1350};
+// The spawner draws x from -3 to 3 world units.
+constexpr float spawnHalfRange = 3;
 const Color hudBacking{0.1f, 0.25f, 0.45f, 0.55f};
 const Color panelInk{0.15f, 0.25f, 0.45f, 1};
 
-void AddEdgeTrigger(SceneObject& parent, std::string name, Vec2 position, Vec2 size) {
+SceneObject& AddEdgeTrigger(SceneObject& parent, std::string name, Vec2 position, Vec2 size) {
     SceneObject& edge = parent.GetWorld().CreateObject(std::move(name), &parent);
     edge.localPosition = {position.x, position.y, 0};
     auto& trigger = edge.AddComponent<BoxCollider2D>();
     trigger.isTrigger = true;
     trigger.size = size;
     edge.AddComponent<BaloonsDestroyer>();
+    return edge;
 }
 
 void AddCloud(SceneObject& parent, Vec2 position) {
@@ -100,15 +106,17 @@ AnimatorState Shake() {
                          {0.4f, {0, 0, 0, 0}}})});
 }
 
-void BuildPlayArea(World& world, LevelManager& level) {
+void BuildPlayArea(World& world, LevelManager& level, PlayAreaFit& fit) {
     SceneObject& canvas = world.CreateObject("GameCanvas");
     canvas.localScale = {canvasUnit, canvasUnit, 1};
     canvas.AddComponent<Canvas>().mode = CanvasMode::World;
 
     SceneObject& panel = world.CreateObject("GamePanel", &canvas);
     panel.AddComponent<Animator>().states.push_back(Shake());
-    AddImage(WorldUiObject(panel, "Background", {0, 0}, {760, 1350}), "Sky");
-    AddImage(WorldUiObject(panel, "Sun", {215, 390}, {160, 160}), "Sun");
+    SceneObject& sky = WorldUiObject(panel, "Background", {0, 0}, skySize);
+    AddImage(sky, "Sky");
+    SceneObject& sun = WorldUiObject(panel, "Sun", {215, 390}, {160, 160});
+    AddImage(sun, "Sun");
     SceneObject& baloons = world.CreateObject("BaloonsHolder", &panel);
     SceneObject& toys = world.CreateObject("ToysHolder", &panel);
     SceneObject& clouds = world.CreateObject("Clouds", &panel);
@@ -117,16 +125,20 @@ void BuildPlayArea(World& world, LevelManager& level) {
     SceneObject& effects = world.CreateObject("Effects", &panel);
     level.baloonParticlesPool = ParticlePool(effects, "BaloonParticles", {1, 1, 1, 1}, 16);
     level.bombParticlesPool = ParticlePool(effects, "BombParticles", {1, 0.55f, 0.1f, 1}, 40);
-    level.addTimeAnimationsPool = LabelPool(effects, "AddTimeLabels", "+5s", {0.2f, 0.8f, 0.3f, 1});
-    level.loseTimeAnimationsPool = LabelPool(effects, "LoseTimeLabels", "-5s", {0.9f, 0.2f, 0.2f, 1});
+    // The time labels take their text from the level's amounts at each pop.
+    level.addTimeAnimationsPool = LabelPool(effects, "AddTimeLabels", "", {0.2f, 0.8f, 0.3f, 1});
+    level.loseTimeAnimationsPool = LabelPool(effects, "LoseTimeLabels", "", {0.9f, 0.2f, 0.2f, 1});
     level.addPointsAnimationsPool = LabelPool(effects, "AddPointsLabels", "+1", {1, 0.85f, 0.2f, 1});
 
     // Balloons are born at y -768 and leave above 900, so no edge touches a new one.
     SceneObject& edges = world.CreateObject("EdgeTriggers", &canvas);
-    AddEdgeTrigger(edges, "TopEdge", {0, 1100}, {2400, 400});
+    SceneObject& top = AddEdgeTrigger(edges, "TopEdge", {0, 1100}, {2400, 400});
     AddEdgeTrigger(edges, "BottomEdge", {0, -1250}, {2400, 400});
-    AddEdgeTrigger(edges, "LeftEdge", {-850, 0}, {400, 3000});
-    AddEdgeTrigger(edges, "RightEdge", {850, 0}, {400, 3000});
+    fit.leftEdge = &AddEdgeTrigger(edges, "LeftEdge", {-850, 0}, {400, 3000});
+    fit.rightEdge = &AddEdgeTrigger(edges, "RightEdge", {850, 0}, {400, 3000});
+    fit.background = sky.GetComponent<RectTransform>();
+    fit.backgroundSize = skySize;
+    fit.keepBelowTop = {&sun, &top};
 
     SceneObject& blocker = world.CreateObject("CloudBlocker", &canvas);
     blocker.tag = "Cloud";
@@ -138,28 +150,11 @@ void BuildPlayArea(World& world, LevelManager& level) {
     level.cloudBlocker = &blocker;
 }
 
-// Open and close by "IsOpen"; they play while the game's time stands.
-void AddPopupAnimator(SceneObject& popup) {
-    auto& animator = popup.AddComponent<Animator>();
-    animator.unscaledTime = true;
-    animator.states.push_back(
-        State("Open", 0.3f,
-              {Track("Panel", AnimatedProperty::Scale,
-                     {{0, {0.4f, 0.4f, 1, 0}}, {0.2f, {1.08f, 1.08f, 1, 0}}, {0.3f, {1, 1, 1, 0}}}),
-               Track("", AnimatedProperty::Color, {{0, {0, 0, 0, 0}}, {0.2f, {0, 0, 0, 0.5f}}})}));
-    animator.states.push_back(
-        State("Close", 0.15f,
-              {Track("Panel", AnimatedProperty::Scale, {{0, {1, 1, 1, 0}}, {0.15f, {0.2f, 0.2f, 1, 0}}}),
-               Track("", AnimatedProperty::Color, {{0, {0, 0, 0, 0.5f}}, {0.15f, {0, 0, 0, 0}}})}));
-    animator.transitions.push_back({"IsOpen", true, "Open"});
-    animator.transitions.push_back({"IsOpen", false, "Close"});
-}
-
 SceneObject& Popup(SceneObject& canvas, std::string name, std::string title) {
     SceneObject& popup = UiObject(canvas, std::move(name), {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
     // The dim backing takes the touches meant for what lies under the popup.
     AddImage(popup, "White", {0, 0, 0, 0.5f}).raycastTarget = true;
-    AddPopupAnimator(popup);
+    AddPopupAnimator(popup, "Panel");
     popup.AddComponent<Menu>();
     SceneObject& panel = UiObject(popup, "Panel", {0, 0}, {600, 700});
     AddImage(panel, "PopupPanel");
@@ -184,10 +179,13 @@ void BuildHud(World& world, LevelManager& level) {
     auto& overlay = canvas.AddComponent<Canvas>();
     overlay.mode = CanvasMode::Overlay;
     overlay.sortingOrder = 1;
+    // Narrow phones keep the whole width the top bar is laid out for.
+    overlay.screenMatchMode = Canvas::ScreenMatchMode::Expand;
     canvas.AddComponent<MenuManager>();
 
     SceneObject& hud = UiObject(canvas, "HUD", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
     SceneObject& bar = UiObject(hud, "TopBar", {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 260});
+    bar.AddComponent<BannerSafeArea>();
 
     SceneObject& pauseHolder =
         UiObject(bar, "PauseButtonHolder", {1, 1}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {130, 130});
@@ -231,7 +229,11 @@ void BuildHud(World& world, LevelManager& level) {
     SceneObject& watch = UiObject(overPanel, "WatchVideoPanel", {0, -270}, {540, 130});
     AddImage(watch, "White", hudBacking);
     AddText(UiObject(watch, "Offer", {-60, 0}, {400, 120}), "20 more seconds?", 44);
-    AddButton(UiObject(watch, "WatchVideoButton", {200, 0}, {110, 110}), "ButtonPlay");
+    AddButton(UiObject(watch, "WatchVideoButton", {200, 0}, {110, 110}), "ButtonPlay")
+        .AddListener([levelRef = Ref<LevelManager>(&level)] {
+            if (LevelManager* target = levelRef.Get())
+                target->WatchVideoForContinue();
+        });
     watch.SetActive(false);
 
     level.pointsTextHolder = &points;
@@ -271,10 +273,12 @@ void SetUpLevel(World& world, LevelManager& level) {
 } // namespace
 
 void BuildLevelScene(World& world) {
-    CreateSoundManagerObject(world);
     world.BeginBuild();
     SceneObject& camera = AddMainCamera(world);
     camera.AddComponent<FingerPower>().pierce = true;
+    auto& fit = camera.AddComponent<PlayAreaFit>();
+    // The spawner's range and half a balloon on either side, with a little air.
+    fit.minHalfWidth = spawnHalfRange + BaloonBodySize().x / 2 * canvasUnit + 0.1f;
     SceneObject& fingers = world.CreateObject("FingerPowers");
     for (int slot = 1; slot < FingerPower::slotCount; ++slot) {
         auto& finger = fingers.AddComponent<FingerPower>();
@@ -287,7 +291,7 @@ void BuildLevelScene(World& world) {
     SetUpLevel(world, level);
     manager.AddComponent<DoublePointsSpawner>().doublePointsBaloonPrefab = DoublePointsBaloonTemplate();
 
-    BuildPlayArea(world, level);
+    BuildPlayArea(world, level, fit);
     BuildHud(world, level);
     world.EndBuild();
 }

@@ -2,5 +2,6 @@
 
 class World;
 
-// The main menu "MainScene" as a plain scene: a title and one play button that loads "Level".
+// The main menu "MainScene": title, play, sound switch, rate, privacy policy and leaderboard
+// buttons, the rate and message popups, the daily-reward popup and the loading overlay.
 void BuildMainScene(World& world);

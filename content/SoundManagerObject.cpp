@@ -32,9 +32,9 @@ void CreateSoundManagerObject(World& world) {
     manager.toyPop = AddSource(world, object, "ToyPop", false);
     manager.menuMusic = AddSource(world, object, "Music", true);
     Assets& assets = world.GetAssets();
-    manager.musicOnImageHolder = assets.GetSprite("ButtonSoundOn");
-    manager.musicOnSprite = assets.GetSprite("ButtonSoundOn");
-    manager.musicOffImageHolder = assets.GetSprite("ButtonSoundOff");
-    manager.musicOffSprite = assets.GetSprite("ButtonSoundOff");
+    manager.musicOnImageHolder = assets.GetSprite("ButtonFaceSoundOn");
+    manager.musicOnSprite = assets.GetSprite("IconSoundOn");
+    manager.musicOffImageHolder = assets.GetSprite("ButtonFaceSoundOff");
+    manager.musicOffSprite = assets.GetSprite("IconSoundOff");
     world.EndBuild();
 }

@@ -1,5 +1,6 @@
 #include "desktop/DesktopApp.h"
 
+#include "content/FpsCounterObject.h"
 #include "desktop/SdlBackend.h"
 #include "desktop/SdlMixerAudio.h"
 #include "platform/AudioSource.h"
@@ -17,6 +18,8 @@ constexpr double shortestFrame = 1.0 / 60;
 void LoadStart(World& world, const DesktopOptions& options) {
     if (!options.startScene.empty())
         world.scenes.LoadNow(options.startScene);
+    if (options.showFps)
+        ShowFpsCounter(world, true);
 }
 
 int RunScreenshot(World& world, const DesktopOptions& options) {

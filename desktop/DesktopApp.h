@@ -18,6 +18,8 @@ struct DesktopOptions {
     std::filesystem::path screenshot;
     double at = 0;
     int fps = 60;
+    // The frame-rate display shows from the start (F3 shows and hides it in a window).
+    bool showFps = false;
 };
 
 // Draws the world's current frame offscreen at its screen size and writes it as a PNG; for a

@@ -1,6 +1,7 @@
 #include "desktop/HeadlessBackend.h"
 
 #include "platform/Camera.h"
+#include "platform/MobileAds.h"
 #include "platform/Ui.h"
 #include "platform/World.h"
 
@@ -142,6 +143,35 @@ void HeadlessBackend::Apply(const ScriptCommand& c, World& world) {
     case K::Snapshot:
         snapshots.push_back(c.path);
         break;
+    case K::Ad:
+        ApplyAd(c, world);
+        break;
+    }
+}
+
+void HeadlessBackend::ApplyAd(const ScriptCommand& c, World& world) {
+    MobileAds& ads = world.Ads();
+    using A = ScriptCommand::AdAction;
+    switch (c.adAction) {
+    case A::Fill:
+    case A::Fail:
+        ads.SetNextLoad(c.adKind, c.adAction == A::Fill);
+        return;
+    case A::Finish:
+    case A::Close:
+    case A::Leave:
+        if (!ads.Shown()) {
+            // As a touch at an object that is gone: with ads off or failing, the line has nothing to do.
+            world.log.Warning("Script line " + std::to_string(c.line) + ": no ad is shown, skipped");
+            return;
+        }
+        if (c.adAction == A::Finish)
+            ads.FinishShownAd();
+        else if (c.adAction == A::Close)
+            ads.CloseShownAd();
+        else
+            ads.LeaveFromShownAd();
+        return;
     }
 }
 

@@ -34,6 +34,7 @@ private:
     };
     void Apply(const ScriptCommand& c, World& world);
     bool Resolve(const ScriptCommand::Point& p, World& world, int line, Vec2& out);
+    void ApplyAd(const ScriptCommand& c, World& world);
     void BuildTouches(World& world);
 
     Script script;

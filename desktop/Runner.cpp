@@ -1,11 +1,17 @@
 #include "desktop/Runner.h"
 
 #include "content/AppScenes.h"
+#include "content/FpsCounterObject.h"
+#include "content/PersistentObjects.h"
+#include "desktop/DataFolderLock.h"
 #include "desktop/DesktopApp.h"
 #include "desktop/HeadlessBackend.h"
 #include "desktop/Script.h"
+#include "platform/DownloadCache.h"
 #include "platform/Snapshot.h"
+#include "platform/WebRequests.h"
 #include "platform/World.h"
+#include "promotion/Crosspromotion.h"
 
 #include <algorithm>
 #include <charconv>
@@ -25,6 +31,16 @@ namespace {
 template <class T> bool ParseNumber(std::string_view s, T& out) {
     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
     return ec == std::errc() && p == s.data() + s.size();
+}
+
+// A length of run or a moment in it: finite, not negative, at most a million seconds (eleven days).
+bool ParseSeconds(std::string_view s, double& out) {
+    constexpr double longest = 1e6;
+    double value = 0;
+    if (!ParseNumber(s, value) || !std::isfinite(value) || value < 0 || value > longest)
+        return false;
+    out = value;
+    return true;
 }
 
 constexpr std::uintmax_t maxScriptBytes = 1 << 20;
@@ -57,7 +73,34 @@ WorldConfig MakeConfig(const RunOptions& options, Trace* trace, bool headless) {
     config.screenWidth = options.width;
     config.screenHeight = options.height;
     config.trace = trace;
+    config.adMode = options.adMode;
+    config.adLatency = options.adLatency;
     return config;
+}
+
+// "2026-03-01T08:30" as a local date and time; false for anything else.
+bool ParseClock(std::string_view text, std::tm& out) {
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0;
+    auto field = [&](size_t at, size_t width, int& value) {
+        return ParseNumber(text.substr(at, width), value);
+    };
+    if (text.size() != 16 || text[4] != '-' || text[7] != '-' || text[10] != 'T' || text[13] != ':' ||
+        !field(0, 4, year) || !field(5, 2, month) || !field(8, 2, day) || !field(11, 2, hour) ||
+        !field(14, 2, minute))
+        return false;
+    std::optional<std::tm> start = year >= 1970 ? LocalTime(year, month, day, hour, minute) : std::nullopt;
+    if (!start)
+        return false;
+    out = *start;
+    return true;
+}
+
+// The scene table, the clock and the objects that outlive every scene, before the first load.
+void PrepareWorld(World& world, const RunOptions& options) {
+    world.scenes.SetTable(AppScenes());
+    if (options.clock)
+        world.system.SetClock(*options.clock, [&world] { return world.time.realtimeSinceStartup; });
+    CreatePersistentObjects(world);
 }
 
 // The start scene: --scene, or the first of the table. Null (after a message) when unknown.
@@ -72,6 +115,25 @@ const SceneInfo* StartScene(const World& world, const RunOptions& options) {
         std::cerr << "\n";
     }
     return start;
+}
+
+// Addresses given on the command line become the stored settings the promotion loader reads;
+// without --data-dir the cache is the XDG one.
+void ApplySettings(World& world, const RunOptions& options) {
+    if (options.dataDir.empty())
+        world.Cache().SetFolder(DefaultCacheDir());
+    if (!options.promotionServer.empty())
+        world.settings.SetString(promotionServerKey, options.promotionServer);
+    if (!options.probe.empty())
+        world.settings.SetString(promotionProbeKey, options.probe);
+    if (world.settings.HasKey(storeWebPageKey))
+        world.system.storeWebPage = world.settings.GetString(storeWebPageKey);
+    world.settings.Save();
+}
+
+bool WebAddress(std::string_view v) {
+    return (v.starts_with("http://") || v.starts_with("https://")) &&
+           v.find_first_of(" \t\r\n") == std::string_view::npos;
 }
 
 void WriteSnapshots(World& world, HeadlessBackend& backend, Trace* trace) {
@@ -103,13 +165,16 @@ int RunHeadless(const RunOptions& options, Trace* trace) {
     }
     World world(MakeConfig(options, trace, true));
     world.log.SetEchoInfo(trace == nullptr);
-    world.scenes.SetTable(AppScenes());
+    ApplySettings(world, options);
+    PrepareWorld(world, options);
     const SceneInfo* start = StartScene(world, options);
     if (!start)
         return 2;
     HeadlessBackend backend(std::move(script));
     world.SetBackend(&backend);
     world.scenes.LoadNow(start->name);
+    if (options.showFps)
+        ShowFpsCounter(world, true);
 
     const float dt = 1.0f / static_cast<float>(options.fps);
     long long frames = options.frames;
@@ -120,6 +185,8 @@ int RunHeadless(const RunOptions& options, Trace* trace) {
     long long ran = 0;
     for (; ran < frames; ++ran) {
         world.Step(dt);
+        // Simulated time keeps to the clock while the network is in use.
+        world.Web().WaitForActivity(static_cast<int>(1000 / options.fps));
         WriteSnapshots(world, backend, trace);
         if (!backend.Failure().empty()) {
             std::cerr << "balloonpop: " << options.scriptFile.string() << " " << backend.Failure() << "\n";
@@ -157,7 +224,8 @@ int RunWindowed(const RunOptions& options, Trace* trace) {
     }
     World world(MakeConfig(sized, trace, false));
     world.log.SetEchoInfo(trace == nullptr);
-    world.scenes.SetTable(AppScenes());
+    ApplySettings(world, options);
+    PrepareWorld(world, options);
     const SceneInfo* start = StartScene(world, options);
     if (!start)
         return 2;
@@ -168,6 +236,7 @@ int RunWindowed(const RunOptions& options, Trace* trace) {
     desktop.screenshot = options.screenshot;
     desktop.at = std::max(0.0, options.at);
     desktop.fps = options.fps;
+    desktop.showFps = options.showFps;
     int status = RunDesktop(world, desktop);
     if (trace)
         trace->End(world.time.frameCount);
@@ -184,10 +253,22 @@ std::filesystem::path DefaultDataDir() {
     return std::filesystem::temp_directory_path() / "balloonpop";
 }
 
+std::filesystem::path DefaultCacheDir() {
+    if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg)
+        return std::filesystem::path(xdg) / "balloonpop";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::filesystem::path(home) / ".cache" / "balloonpop";
+    return std::filesystem::temp_directory_path() / "balloonpop-cache";
+}
+
 std::string UsageText() {
     return "usage: balloonpop [--headless] [--seconds S | --frames N] [--seed N] [--scene NAME]\n"
            "                  [--size WxH] [--fps N] [--data-dir DIR] [--assets DIR]\n"
            "                  [--script FILE] [--trace FILE|-] [--screenshot FILE --at T]\n"
+           "                  [--show-fps]\n"
+           "                  [--clock YYYY-MM-DDTHH:MM]\n"
+           "                  [--ads fill|fail|off] [--ad-latency S]\n"
+           "                  [--promotion-server URL] [--probe URL]\n"
            "Headless runs last 10 seconds unless --seconds, --frames or a script's quit say otherwise.\n";
 }
 
@@ -214,7 +295,7 @@ bool ParseOptions(int argc, const char* const* argv, RunOptions& out, std::strin
         } else if (arg == "--seconds") {
             if (!value(v))
                 return false;
-            if (!ParseNumber(v, out.seconds) || out.seconds < 0)
+            if (!ParseSeconds(v, out.seconds))
                 return bad();
         } else if (arg == "--frames") {
             if (!value(v))
@@ -264,10 +345,44 @@ bool ParseOptions(int argc, const char* const* argv, RunOptions& out, std::strin
             if (!value(v))
                 return false;
             out.screenshot = std::string(v);
+        } else if (arg == "--show-fps") {
+            out.showFps = true;
+        } else if (arg == "--promotion-server" || arg == "--probe") {
+            if (!value(v))
+                return false;
+            if (!WebAddress(v))
+                return bad();
+            std::string address(v);
+            if (arg == "--promotion-server" && !address.ends_with("/"))
+                address += "/";
+            (arg == "--probe" ? out.probe : out.promotionServer) = address;
+        } else if (arg == "--clock") {
+            if (!value(v))
+                return false;
+            std::tm start{};
+            if (!ParseClock(v, start))
+                return bad();
+            out.clock = start;
         } else if (arg == "--at") {
             if (!value(v))
                 return false;
-            if (!ParseNumber(v, out.at) || out.at < 0)
+            if (!ParseSeconds(v, out.at))
+                return bad();
+        } else if (arg == "--ads") {
+            if (!value(v))
+                return false;
+            if (v == "fill")
+                out.adMode = AdMode::Fill;
+            else if (v == "fail")
+                out.adMode = AdMode::Fail;
+            else if (v == "off")
+                out.adMode = AdMode::Off;
+            else
+                return bad();
+        } else if (arg == "--ad-latency") {
+            if (!value(v))
+                return false;
+            if (!ParseNumber(v, out.adLatency) || !(out.adLatency >= 0) || out.adLatency > 60)
                 return bad();
         } else {
             error = "unknown option '" + std::string(arg) + "'";
@@ -290,6 +405,16 @@ int RunProgram(int argc, const char* const* argv) {
         std::cout << UsageText();
         return 0;
     }
+    // Before anything is written, so a second copy touches neither the store nor the trace.
+    const std::filesystem::path dataDir = options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
+    DataFolderLock lock(dataDir);
+    if (!lock.Held()) {
+        std::cerr << "balloonpop: another copy of the game is running on the data folder " << dataDir.string()
+                  << "\n";
+        return 1;
+    }
+    if (!lock.Problem().empty())
+        std::cerr << "balloonpop: running without the one-copy lock, " << lock.Problem() << "\n";
     std::unique_ptr<Trace> trace;
     if (!options.traceFile.empty()) {
         trace = std::make_unique<Trace>(options.traceFile);

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "platform/AdTypes.h"
+
+#include <ctime>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 // Command-line settings of the balloonpop program.
@@ -20,6 +24,14 @@ struct RunOptions {
     std::string traceFile;
     std::filesystem::path screenshot;
     double at = -1;
+    bool showFps = false;
+    // --clock: the local date and time the run starts at.
+    std::optional<std::tm> clock;
+    AdMode adMode = AdMode::Fill;
+    double adLatency = 1.0;
+    // Promotion server's base address and the connectivity probe's, kept as stored settings.
+    std::string promotionServer;
+    std::string probe;
     bool help = false;
 };
 
@@ -28,5 +40,7 @@ bool ParseOptions(int argc, const char* const* argv, RunOptions& out, std::strin
 std::string UsageText();
 // The default data folder: $XDG_DATA_HOME/balloonpop or ~/.local/share/balloonpop.
 std::filesystem::path DefaultDataDir();
+// The default cache folder: $XDG_CACHE_HOME/balloonpop or ~/.cache/balloonpop.
+std::filesystem::path DefaultCacheDir();
 // The whole program: 0 on success, 2 for bad options or a bad script, 1 for other failures.
 int RunProgram(int argc, const char* const* argv);

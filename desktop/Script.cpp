@@ -94,6 +94,29 @@ std::string ParseCommand(const std::vector<std::string_view>& w, ScriptCommand& 
             c.path = std::string(w[2].substr(1));
         return "";
     }
+    if (name == "ad") {
+        c.kind = K::Ad;
+        using A = ScriptCommand::AdAction;
+        const char* usage =
+            "ad takes fill KIND, fail KIND (KIND: interstitial, video, banner), finish, close or leave";
+        if (args == 2 && (w[2] == "fill" || w[2] == "fail")) {
+            c.adAction = w[2] == "fill" ? A::Fill : A::Fail;
+            for (AdKind kind : {AdKind::Interstitial, AdKind::RewardedVideo, AdKind::Banner})
+                if (w[3] == AdKindName(kind)) {
+                    c.adKind = kind;
+                    return "";
+                }
+            return usage;
+        }
+        if (args == 1)
+            for (auto [word, action] :
+                 {std::pair{"finish", A::Finish}, std::pair{"close", A::Close}, std::pair{"leave", A::Leave}})
+                if (w[2] == word) {
+                    c.adAction = action;
+                    return "";
+                }
+        return usage;
+    }
     struct Simple {
         std::string_view word;
         K kind;

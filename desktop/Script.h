@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/AdTypes.h"
 #include "platform/Math.h"
 
 #include <string>
@@ -8,7 +9,9 @@
 
 // One line of a runner script.
 struct ScriptCommand {
-    enum class Kind { Touch, Down, Move, Up, Back, Pause, Resume, Quit, Snapshot };
+    enum class Kind { Touch, Down, Move, Up, Back, Pause, Resume, Quit, Snapshot, Ad };
+    // What an ad line does to the sandbox ad network.
+    enum class AdAction { Fill, Fail, Finish, Close, Leave };
     struct Point {
         Vec2 position;
         std::string path; // set for @PATH points
@@ -21,6 +24,8 @@ struct ScriptCommand {
     int slot = -1;
     std::vector<Point> points; // touch, down, move
     std::string path;          // snapshot target, empty for the whole scene
+    AdAction adAction = AdAction::Fill;
+    AdKind adKind = AdKind::Interstitial; // fill, fail
 };
 
 // A parsed script, in file order. Parsing checks every line before the run starts.

@@ -1,5 +1,6 @@
 #include "desktop/SdlBackend.h"
 
+#include "content/FpsCounterObject.h"
 #include "platform/World.h"
 
 #include <SDL2/SDL.h>
@@ -92,6 +93,7 @@ std::unique_ptr<SdlBackend> SdlBackend::CreateWindowed(World& world, int width, 
                    std::to_string(b->pixelWidth) + "x" + std::to_string(b->pixelHeight) + " pixels" +
                    ((info.flags & SDL_RENDERER_PRESENTVSYNC) ? ", vsync" : ""));
     b->drawer = std::make_unique<SceneRenderer>(b->renderer, world);
+    b->ads = std::make_unique<AdOverlay>(b->renderer, world);
     return b;
 }
 
@@ -111,10 +113,12 @@ std::unique_ptr<SdlBackend> SdlBackend::CreateOffscreen(World& world, int width,
     }
     b->UpdateSize(world);
     b->drawer = std::make_unique<SceneRenderer>(b->renderer, world);
+    b->ads = std::make_unique<AdOverlay>(b->renderer, world);
     return b;
 }
 
 SdlBackend::~SdlBackend() {
+    ads.reset();
     drawer.reset();
     if (renderer)
         SDL_DestroyRenderer(renderer);
@@ -159,6 +163,10 @@ void SdlBackend::PollEvents(World& world) {
             ToggleFullscreen();
             continue;
         }
+        if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.scancode == SDL_SCANCODE_F3) {
+            ToggleFpsCounter(world);
+            continue;
+        }
         input.Feed(e);
     }
     input.EndFrame();
@@ -168,16 +176,21 @@ void SdlBackend::PollEvents(World& world) {
 
 void SdlBackend::Render(World&) {
     if (window) {
-        drawer->Draw();
+        Draw();
         SDL_RenderPresent(renderer);
     } else if (drawEachFrame) {
-        drawer->Draw();
+        Draw();
         SDL_RenderFlush(renderer);
     }
 }
 
-bool SdlBackend::SaveScreenshot(const std::filesystem::path& file, std::string& error) {
+void SdlBackend::Draw() {
     drawer->Draw();
+    ads->Draw();
+}
+
+bool SdlBackend::SaveScreenshot(const std::filesystem::path& file, std::string& error) {
+    Draw();
     SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, pixelWidth, pixelHeight, 24, SDL_PIXELFORMAT_RGB24);
     if (!shot) {
         error = std::string("cannot make the screenshot: ") + SDL_GetError();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "desktop/AdOverlay.h"
 #include "desktop/InputMapper.h"
 #include "desktop/SceneRenderer.h"
 #include "platform/Backend.h"
@@ -51,6 +52,8 @@ private:
     SdlBackend() = default;
     void UpdateSize(World& world);
     void ToggleFullscreen();
+    // The scene, then the ads above it.
+    void Draw();
 
     SDL_Window* window = nullptr;
     SDL_Surface* surface = nullptr;
@@ -60,4 +63,5 @@ private:
     int pixelWidth = 1, pixelHeight = 1;
     InputMapper input;
     std::unique_ptr<SceneRenderer> drawer;
+    std::unique_ptr<AdOverlay> ads;
 };

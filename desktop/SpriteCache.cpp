@@ -6,6 +6,7 @@
 #include <SDL2/SDL_image.h>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -110,7 +111,17 @@ SDL_Texture* SpriteCache::Get(const Sprite& sprite, float pixelWidth, float pixe
 SDL_Surface* SpriteCache::Rasterise(const Sprite& sprite, bool vector, int width, int height) {
     std::filesystem::path file = assets.SpriteFile(sprite.name);
     SDL_Surface* surface = nullptr;
-    if (file.empty()) {
+    const Picture* picture = file.empty() ? assets.FindPicture(sprite.name) : nullptr;
+    if (picture) {
+        surface =
+            SDL_CreateRGBSurfaceWithFormat(0, picture->width, picture->height, 32, SDL_PIXELFORMAT_RGBA32);
+        if (surface) {
+            for (int row = 0; row < picture->height; ++row)
+                std::memcpy(static_cast<unsigned char*>(surface->pixels) + row * surface->pitch,
+                            picture->rgba.data() + static_cast<std::size_t>(row) * picture->width * 4,
+                            static_cast<std::size_t>(picture->width) * 4);
+        }
+    } else if (file.empty()) {
         log.Warning("Renderer: no image file for sprite " + sprite.name);
         return nullptr;
     }

@@ -33,6 +33,13 @@ void BaloonParticle::PlayAddPointAnimation(int points) {
     StartRoutine("AddPointCoroutine", AddPointCoroutine(points));
 }
 
+void BaloonParticle::ShowLabelText(std::string text) {
+    SceneObject* label = Object().GetChild(0);
+    SceneObject* textObject = label ? label->GetChild(0) : nullptr;
+    if (Text* shown = textObject ? textObject->GetComponent<Text>() : nullptr)
+        shown->text = std::move(text);
+}
+
 void BaloonParticle::PlayLabel() {
     SceneObject* label = Object().GetChild(0);
     if (Animator* animator = label ? label->GetComponent<Animator>() : nullptr)
@@ -66,10 +73,7 @@ Routine BaloonParticle::LoseTimeCoroutine() {
 
 Routine BaloonParticle::AddPointCoroutine(int points) {
     active = true;
-    SceneObject* label = Object().GetChild(0);
-    SceneObject* textObject = label ? label->GetChild(0) : nullptr;
-    if (Text* text = textObject ? textObject->GetComponent<Text>() : nullptr)
-        text->text = "+" + std::to_string(points);
+    ShowLabelText("+" + std::to_string(points));
     PlayLabel();
     co_await WaitForSeconds(labelSeconds);
     active = false;

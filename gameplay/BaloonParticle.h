@@ -3,6 +3,8 @@
 #include "platform/Component.h"
 #include "platform/Routine.h"
 
+#include <string>
+
 // An element of an effect pool: plays one particle burst or floating label and is busy
 // meanwhile.
 class BaloonParticle : public Component {
@@ -19,6 +21,8 @@ public:
     void PlayLoseTimeAnimation();
     // The same, with "+points" on the label at child 0 of child 0.
     void PlayAddPointAnimation(int points);
+    // Writes the label at child 0 of child 0, for elements whose text follows the game.
+    void ShowLabelText(std::string text);
 
 private:
     Routine BaloonParticleCoroutine();

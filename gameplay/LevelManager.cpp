@@ -11,6 +11,7 @@
 #include "touch/FingerPower.h"
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 bool LevelManager::gamePaused = false;
@@ -36,6 +37,13 @@ template <class Play> void LendFromPool(std::vector<Ref<SceneObject>>& pool, Vec
         play(*particle);
         return;
     }
+}
+
+// "+5s", "-2.5s": the shortest decimal form of the amount.
+std::string TimeLabel(char sign, float seconds) {
+    char digits[32];
+    std::snprintf(digits, sizeof digits, "%g", static_cast<double>(seconds));
+    return sign + std::string(digits) + "s";
 }
 
 } // namespace
@@ -182,6 +190,37 @@ void LevelManager::HomeButtonPressed() {
     GetWorld().scenes.LoadScene("MainScene");
 }
 
+void LevelManager::WatchVideoForContinue() {
+    if (!AdsManager::videoReady)
+        return;
+    if (AdsManager* ads = AdsManager::Instance(GetWorld()))
+        ads->ShowVideoReward();
+}
+
+void LevelManager::ContinueGameAfterVideoIsWatched() {
+    StartRoutine("ContinueCoroutine", ContinueCoroutine());
+}
+
+Routine LevelManager::ContinueCoroutine() {
+    World& world = GetWorld();
+    if (MenuManager* menus = SceneMenuManager(world))
+        menus->ClosePopUpMenu(gameOverPopup.Get());
+    world.SetTimeScale(1);
+    alreadyContinuedWithVideo = true;
+    co_await WaitForSeconds(0.4f);
+    if (watchVideoPanelHolder)
+        watchVideoPanelHolder->SetActive(false);
+    gameOver = false;
+    gamePaused = false;
+    gameTime = 20;
+    SetUpTimer();
+    if (timer) {
+        timer->gameoverCalled = false;
+        timer->gamePaused = false;
+    }
+    StartRoutine("SpawnBaloon", SpawnBaloon());
+}
+
 Routine LevelManager::SpawnBaloon() {
     World& world = GetWorld();
     co_await WaitForSeconds(world.random.Range(minBaloonSpawnTime, maxBaloonSpewnTime));
@@ -206,11 +245,17 @@ void LevelManager::PlayBombParticleOnPosition(Vec3 position) {
 }
 
 void LevelManager::PlayAddTimeOnPosition(Vec3 position) {
-    LendFromPool(addTimeAnimationsPool, position, [](BaloonParticle& p) { p.PlayAddTimeAnimation(); });
+    LendFromPool(addTimeAnimationsPool, position, [this](BaloonParticle& p) {
+        p.ShowLabelText(TimeLabel('+', addTimeAmount));
+        p.PlayAddTimeAnimation();
+    });
 }
 
 void LevelManager::PlayLoseTimeOnPosition(Vec3 position) {
-    LendFromPool(loseTimeAnimationsPool, position, [](BaloonParticle& p) { p.PlayLoseTimeAnimation(); });
+    LendFromPool(loseTimeAnimationsPool, position, [this](BaloonParticle& p) {
+        p.ShowLabelText(TimeLabel('-', substractTimeAmount));
+        p.PlayLoseTimeAnimation();
+    });
 }
 
 void LevelManager::PlayAddPointOnPosition(Vec3 position, int points) {

@@ -90,6 +90,12 @@ public:
     Routine RestartGameCoroutine();
     // Leaves for the main menu at once.
     void HomeButtonPressed();
+    // The watch-video panel's button: shows the rewarded video while one is ready.
+    void WatchVideoForContinue();
+    // The rewarded video's reward: the lost game goes on for 20 seconds.
+    void ContinueGameAfterVideoIsWatched();
+    // Closes the game-over popup and, 0.4 s later, runs the game again with 20 seconds.
+    Routine ContinueCoroutine();
     // One run of the spawner chain: waits, places one balloon, starts the next run.
     Routine SpawnBaloon();
 

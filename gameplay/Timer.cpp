@@ -8,6 +8,7 @@
 #include "platform/Ui.h"
 #include "platform/World.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -96,13 +97,22 @@ void Timer::GameOver() {
         return;
     }
     if (world.settings.GetInt("ScoreOfTheHighes", 0) < level->pointsScored) {
-        world.settings.SetInt("ScoreOfTheHighes", level->pointsScored);
+        world.settings.SetIntKeepHighest("ScoreOfTheHighes", level->pointsScored);
+        // On disk now: the app may be killed before its next pause or quit.
+        world.settings.Save();
         if (GlobalVariables* global = GlobalVariables::globalVariables.Get())
             global->PostScoreToLeaderboard(level->pointsScored);
     }
 }
 
 void Timer::AddTime(float sec) {
+    if (sec < 0) {
+        // Time taken away comes off the whole rest, borrowing from the minutes, down to zero.
+        const float left = std::max(0.0f, minutes * 60 + seconds + sec);
+        minutes = std::floor(left / 60);
+        seconds = left - minutes * 60;
+        return;
+    }
     seconds += sec;
     if (seconds >= 60) {
         minutes += std::floor(seconds / 60);

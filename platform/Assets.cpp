@@ -107,6 +107,8 @@ void Assets::LoadManifest(const char* folder, Table& table) {
 }
 
 Sprite Assets::GetSprite(std::string_view name) {
+    if (auto it = pictures.find(name); it != pictures.end())
+        return {it->first, it->second.width, it->second.height};
     if (auto it = sprites.find(name); it != sprites.end())
         return {it->first, it->second.width, it->second.height};
     if (warnedSprites.insert(std::string(name)).second)
@@ -130,4 +132,20 @@ std::filesystem::path Assets::SpriteFile(std::string_view name) const {
 std::filesystem::path Assets::ClipFile(std::string_view name) const {
     auto it = clips.find(name);
     return it == clips.end() ? std::filesystem::path{} : root / "sounds" / it->second.file;
+}
+
+Sprite Assets::AddPicture(std::string name, Picture picture) {
+    Sprite sprite{name, picture.width, picture.height};
+    pictures[std::move(name)] = std::move(picture);
+    return sprite;
+}
+
+void Assets::RemovePicture(std::string_view name) {
+    if (auto it = pictures.find(name); it != pictures.end())
+        pictures.erase(it);
+}
+
+const Picture* Assets::FindPicture(std::string_view name) const {
+    auto it = pictures.find(name);
+    return it == pictures.end() ? nullptr : &it->second;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Picture.h"
+
 #include <filesystem>
 #include <map>
 #include <set>
@@ -38,6 +40,12 @@ public:
     std::filesystem::path ClipFile(std::string_view name) const;
     const std::filesystem::path& Root() const { return root; }
 
+    // Pictures made at run time (downloaded ones): a sprite of that name draws the pixels.
+    Sprite AddPicture(std::string name, Picture picture);
+    void RemovePicture(std::string_view name);
+    // Pixels of a run-time picture, for the backends; null for file sprites and unknown names.
+    const Picture* FindPicture(std::string_view name) const;
+
 private:
     struct Entry {
         std::string file;
@@ -51,6 +59,7 @@ private:
     Log& log;
     Table sprites;
     Table clips;
+    std::map<std::string, Picture, std::less<>> pictures;
     std::set<std::string, std::less<>> warnedSprites;
     std::set<std::string, std::less<>> warnedClips;
 };

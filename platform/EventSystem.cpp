@@ -47,6 +47,7 @@ bool DrawnOver(const Graphic& a, const Canvas& ca, const Graphic& b, const Canva
 
 EventSystem::EventSystem(World& owner) : world(owner) {
     presses.reserve(16);
+    beganOnButton.reserve(16);
     targets.reserve(64);
 }
 
@@ -132,8 +133,14 @@ Ref<Button> EventSystem::TakePress(int fingerId) {
     return nullptr;
 }
 
+bool EventSystem::TouchBeganOnButton(int touchIndex) const {
+    return touchIndex >= 0 && static_cast<size_t>(touchIndex) < beganOnButton.size() &&
+           beganOnButton[static_cast<size_t>(touchIndex)];
+}
+
 void EventSystem::Step() {
     const std::vector<Touch>& touches = world.input.Touches();
+    beganOnButton.assign(touches.size(), false);
     for (size_t i = 0; i < touches.size(); ++i) {
         Touch touch = touches[i];
         switch (touch.phase) {
@@ -141,8 +148,10 @@ void EventSystem::Step() {
             TakePress(touch.fingerId);
             Button* button = ButtonAt(touch.position);
             selected = button ? &button->Object() : nullptr;
-            if (button)
+            if (button) {
                 presses.push_back({touch.fingerId, button});
+                beganOnButton[i] = true;
+            }
             break;
         }
         case TouchPhase::Ended: {

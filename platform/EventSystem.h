@@ -24,11 +24,16 @@ public:
     // The selected object, or null; safe to call from any callback.
     SceneObject* CurrentSelected() const { return selected.Get(); }
     void SetSelected(SceneObject* object) { selected = object; }
+    // Whether the touch at that index of this frame's touches began on a button this frame, so a
+    // finger handler answers for its own finger whatever the others did.
+    bool TouchBeganOnButton(int touchIndex) const;
     // The topmost raycast-target graphic under a screen point (pixels, origin top-left): overlay
     // canvases above world canvases, a higher sorting order above, later in the hierarchy above.
     Graphic* GraphicAt(Vec2 screen) const;
     // The interactable button that a touch at the screen point would press, or null.
     Button* ButtonAt(Vec2 screen) const;
+    // Forgets the button the finger pressed, so its release clicks nothing (a scroll drag).
+    void CancelPress(int fingerId) { TakePress(fingerId); }
 
     // Graphics and buttons report here as they become raycast targets and stop being ones, as
     // colliders do to the physics.
@@ -50,6 +55,7 @@ private:
     World& world;
     Ref<SceneObject> selected;
     std::vector<Press> presses;
+    std::vector<bool> beganOnButton; // by touch index, this frame
     std::vector<Target> targets;
     int liveButtons = 0;
 };

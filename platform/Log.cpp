@@ -1,8 +1,10 @@
 #include "platform/Log.h"
 
+#include "platform/LogMarkup.h"
 #include "platform/Trace.h"
 
 #include <cstdio>
+#include <unistd.h>
 
 namespace {
 
@@ -20,13 +22,16 @@ const char* LevelName(LogLevel level) {
 
 } // namespace
 
+Log::Log(Trace* traceTo) : trace(traceTo), terminalColors(isatty(fileno(stderr)) == 1) {}
+
 void Log::Write(LogLevel level, std::string_view text) {
     if (!enabled) {
         return;
     }
     const char* name = LevelName(level);
     if (level != LogLevel::Info || echoInfo) {
-        std::fprintf(stderr, "[%s] %.*s\n", name, static_cast<int>(text.size()), text.data());
+        const std::string shown = terminalColors ? LogMarkup::ToTerminal(text) : LogMarkup::Strip(text);
+        std::fprintf(stderr, "[%s] %.*s\n", name, static_cast<int>(shown.size()), shown.data());
     }
     if (trace != nullptr) {
         trace->Log(name, text);

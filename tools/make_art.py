@@ -483,6 +483,85 @@ def icon_more_games(c, cut):
     return [el("rect", x=x, y=y, width=28, height=28, rx=8, fill=c) for x in (48, 84) for y in (48, 84)]
 
 
+def icon_rate(c, cut):
+    return [el("polygon", points=star_points(80, 82, 34, 15), fill=c, stroke=c, stroke_width=7,
+               stroke_linejoin="round")]
+
+
+def icon_privacy(c, cut):
+    shield = "M80 44 L110 55 C110 82 99 102 80 114 C61 102 50 82 50 55 Z"
+    parts = [el("path", d=shield, fill=c, stroke=c, stroke_width=6, stroke_linejoin="round")]
+    if cut:
+        parts.append(el("path", d="M66 78 L77 89 L96 68", fill="none", stroke=cut, stroke_width=8,
+                        stroke_linecap="round", stroke_linejoin="round"))
+    return parts
+
+
+def icon_leaderboard(c, cut):
+    return [el("rect", x=44, y=78, width=22, height=34, rx=4, fill=c),
+            el("rect", x=69, y=58, width=22, height=54, rx=4, fill=c),
+            el("rect", x=94, y=88, width=22, height=24, rx=4, fill=c),
+            el("polygon", points=star_points(80, 40, 12, 5.5), fill=c, stroke=c, stroke_width=3,
+               stroke_linejoin="round")]
+
+
+def icon_only(icon, size=160):
+    """An icon by itself, to lie on a button face of the same size."""
+    return size, size, [], [group(icon(WHITE, None), transform="translate(0 -3)")]
+
+
+def button_face(base, size=160):
+    return round_button(base, lambda c, cut: [], size)
+
+
+def pill_button(base):
+    dark = mix(base, BLACK, 0.3)
+    defs = [linear("face", [(0, mix(base, WHITE, 0.35), 1), (1, base, 1)]),
+            linear("gloss", [(0, WHITE, 0.5), (1, WHITE, 0.05)])]
+    body = [
+        el("rect", x=4, y=14, width=312, height=100, rx=50, fill=dark),
+        el("rect", x=4, y=4, width=312, height=100, rx=50, fill="url(#face)"),
+        el("rect", x=10, y=10, width=300, height=88, rx=44, fill="none", stroke=WHITE, stroke_width=3,
+           stroke_opacity=0.35),
+        el("rect", x=40, y=12, width=240, height=34, rx=17, fill="url(#gloss)"),
+    ]
+    return 320, 120, defs, body
+
+
+def coin():
+    defs = [radial("gold", [(0, "#FFF3A8", 1), (0.6, "#FFD23A", 1), (1, "#F5A400", 1)], 40, 34, 48)]
+    body = [
+        el("circle", cx=48, cy=52, r=42, fill="#C77A00"),
+        el("circle", cx=48, cy=46, r=42, fill="url(#gold)", stroke="#E59400", stroke_width=3),
+        el("circle", cx=48, cy=46, r=30, fill="none", stroke="#E59400", stroke_width=4, stroke_opacity=0.8),
+        el("polygon", points=star_points(48, 47, 18, 8), fill="#FFF7CC", stroke="#E59400", stroke_width=2.5,
+           stroke_linejoin="round"),
+        el("ellipse", cx=34, cy=24, rx=12, ry=5, fill=WHITE, fill_opacity=0.55, transform="rotate(-25 34 24)"),
+    ]
+    return 96, 100, defs, body
+
+
+def day_card():
+    defs = [linear("card", [(0, "#FFFFFF", 1), (1, "#DDF0FF", 1)])]
+    body = [
+        el("rect", x=6, y=12, width=168, height=196, rx=30, fill="#0B3A66", fill_opacity=0.16),
+        el("rect", x=4, y=4, width=172, height=196, rx=30, fill="#7CC4FA"),
+        el("rect", x=12, y=12, width=156, height=180, rx=24, fill="url(#card)"),
+    ]
+    return 180, 210, defs, body
+
+
+def title_ribbon():
+    defs = [linear("ribbon", [(0, "#FF7A85", 1), (1, "#E23D52", 1)])]
+    body = [
+        el("polygon", points="0,40 60,30 60,130 0,120 22,80", fill="#B52B3E"),
+        el("polygon", points="640,40 580,30 580,130 640,120 618,80", fill="#B52B3E"),
+        el("rect", x=40, y=14, width=560, height=112, rx=26, fill="url(#ribbon)"),
+        el("rect", x=54, y=24, width=532, height=26, rx=13, fill=WHITE, fill_opacity=0.3),
+    ]
+    return 640, 140, defs, body
+
+
 def star_button(filled):
     if filled:
         face, line = "url(#star)", "#E89A00"
@@ -573,6 +652,18 @@ def sprites():
         "ButtonSoundOff": round_button("#A3A8BF", icon_sound_off),
         "ButtonClose": round_button("#FF5A5F", icon_close, 100),
         "ButtonMoreGames": round_button("#FF6FB5", icon_more_games),
+        "ButtonRate": round_button("#FFB02E", icon_rate),
+        "ButtonPrivacy": round_button("#22BFA8", icon_privacy),
+        "ButtonLeaderboard": round_button("#3DA5FF", icon_leaderboard),
+        "ButtonFaceSoundOn": button_face("#9B6BFF"),
+        "ButtonFaceSoundOff": button_face("#A3A8BF"),
+        "IconSoundOn": icon_only(icon_sound_on),
+        "IconSoundOff": icon_only(icon_sound_off),
+        "ButtonPillGreen": pill_button("#43C85A"),
+        "ButtonPillGrey": pill_button("#9AA3B8"),
+        "Coin": coin(),
+        "DayCard": day_card(),
+        "TitleRibbon": title_ribbon(),
         "ButtonStar": star_button(True),
         "ButtonStarEmpty": star_button(False),
         "PopupPanel": popup_panel(),

@@ -51,7 +51,7 @@ void FingerPower::Update() {
     if (slot >= 0 && slot < slotCount && touchCount > slot) {
         const Touch& touch = world.input.GetTouch(slot);
         if (touch.phase == TouchPhase::Began && !LevelManager::gamePaused && !LevelManager::gameOver &&
-            !world.Ui().CurrentSelected())
+            !world.Ui().TouchBeganOnButton(slot))
             Click({touch.position.x, touch.position.y, 0});
     }
 

@@ -102,6 +102,9 @@ void FingerPower::ClickOnBaloonWithoutRaycast(SceneObject& baloon) {
         }
         break;
     case kindCluster:
+        // Without its body at child 0 the cluster was popped already and its release is under way.
+        if (!ComponentOf<Collider2D>(ChildOf(&baloon, 0)))
+            return;
         if (auto* spread = ComponentOf<Animator>(ChildOf(baloon.GetChild(1), 0)))
             spread->Play("BaloonsSpread");
         level->ScorePoint(1);

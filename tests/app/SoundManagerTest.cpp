@@ -1,15 +1,14 @@
 #include "app/SoundManager.h"
 
-#include "../platform/TempDir.h"
-#include "../platform/TraceLines.h"
 #include "app/MenuManager.h"
 #include "content/SoundManagerObject.h"
 #include "platform/AudioSource.h"
 #include "platform/Trace.h"
 #include "platform/Ui.h"
 #include "platform/World.h"
+#include "tests/support/TestWorld.h"
+#include "tests/support/TraceLines.h"
 
-#include <filesystem>
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
@@ -18,27 +17,18 @@ namespace {
 
 // The app's scene indices with empty scenes that create the sound manager, as the real ones do.
 struct SoundScenes {
-    TempDir dir;
-    std::filesystem::path tracePath = dir.path / "trace.jsonl";
-    Trace trace{tracePath.string()};
+    TraceFile traced;
     std::optional<World> world;
 
     explicit SoundScenes(std::optional<int> storedSoundOn = std::nullopt) {
         {
             // A first run stores what the second run reads, as across app starts.
-            WorldConfig config;
-            config.dataDir = dir.path;
-            World first(config);
+            World first(TestConfig(nullptr, 1, traced.dir.path));
             if (storedSoundOn)
                 first.settings.SetInt("SoundOn", *storedSoundOn);
             first.settings.Save();
         }
-        WorldConfig config;
-        config.dataDir = dir.path;
-        config.trace = &trace;
-        config.assetsDir =
-            std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "assets";
-        world.emplace(config);
+        world.emplace(TestConfig(&traced.trace, 1, traced.dir.path));
         world->scenes.SetTable({{0, "Intro", CreateSoundManagerObject},
                                 {1, "Splash", CreateSoundManagerObject},
                                 {2, "MainScene", BuildMenu},
@@ -57,21 +47,17 @@ struct SoundScenes {
 
     void Load(const char* name) {
         world->scenes.LoadNow(name);
-        world->Step(1.0f / 60);
+        world->Step(TestWorld::frame);
     }
     void Step(int frames = 1) {
         for (int i = 0; i < frames; ++i)
-            world->Step(1.0f / 60);
+            world->Step(TestWorld::frame);
     }
     AudioSource& Source(const char* name) {
         return *world->Find(std::string("SoundManager/") + name)->GetComponent<AudioSource>();
     }
-    int Events(const std::string& source, const std::string& event) {
-        int n = 0;
-        for (const auto& line : LinesOfKind(ReadTrace(tracePath), "sound"))
-            if (line.value("source", "") == source && line.value("event", "") == event)
-                ++n;
-        return n;
+    int Events(const std::string& source, const std::string& event) const {
+        return traced.Count("sound", {{"source", source}, {"event", event}});
     }
 };
 
@@ -121,6 +107,19 @@ TEST(SoundManager, MenuMusicStartsOnceAndFadesOutInTheLevel) {
     EXPECT_FLOAT_EQ(music.Volume(), 1);
 }
 
+TEST(SoundManager, QuickReturnToTheMenuDuringTheFadeKeepsItsMusicPlaying) {
+    SoundScenes app;
+    app.Load("MainScene");
+    AudioSource& music = app.Source("Music");
+    app.world->scenes.LoadScene("Level");
+    app.Step(10);
+    ASSERT_LT(music.Volume(), 1);
+    app.world->scenes.LoadScene("MainScene");
+    app.Step(60);
+    EXPECT_TRUE(music.IsPlaying());
+    EXPECT_FLOAT_EQ(music.Volume(), 1);
+}
+
 TEST(SoundManager, FadeRestoresFullVolumeEvenFromALowerOne) {
     SoundScenes app;
     app.Load("MainScene");
@@ -154,7 +153,7 @@ TEST(SoundManager, SoundOffSilencesEverythingWhileTheMutedMusicRunsOn) {
     EXPECT_EQ(app.world->settings.GetInt("SoundOn"), 0);
     for (const auto& child : app.world->Find("SoundManager")->Children())
         EXPECT_TRUE(child->GetComponent<AudioSource>()->Mute()) << child->name;
-    EXPECT_EQ(app.world->Find("SoundButton")->GetComponent<Image>()->sprite.name, "ButtonSoundOff");
+    EXPECT_EQ(app.world->Find("SoundButton")->GetComponent<Image>()->sprite.name, "ButtonFaceSoundOff");
 
     for (const char* name :
          {"ButtonClick", "PopupArrive", "BaloonPop", "ToyPop", "PlusSec", "MinusSec", "BombSound"})
@@ -184,8 +183,8 @@ TEST(SoundManager, SwitchSurvivesARestartOfTheApp) {
     EXPECT_EQ(app.Events("Music", "play"), 0);
     SoundManager::ToggleSound();
     EXPECT_EQ(app.world->settings.GetInt("SoundOn"), 1);
-    EXPECT_EQ(app.world->Find("SoundButton")->GetComponent<Image>()->sprite.name, "ButtonSoundOn");
-    EXPECT_EQ(app.world->Find("SoundButton/Icon")->GetComponent<Image>()->sprite.name, "ButtonSoundOn");
+    EXPECT_EQ(app.world->Find("SoundButton")->GetComponent<Image>()->sprite.name, "ButtonFaceSoundOn");
+    EXPECT_EQ(app.world->Find("SoundButton/Icon")->GetComponent<Image>()->sprite.name, "IconSoundOn");
 }
 
 TEST(SoundManager, StoredValueOutsideTheSwitchLeavesEverythingSilent) {

@@ -3,7 +3,7 @@
 #include "desktop/TurnedCopies.h"
 #include "platform/Assets.h"
 #include "platform/Log.h"
-#include "tests/platform/TempDir.h"
+#include "tests/support/TempDir.h"
 
 #include <SDL2/SDL.h>
 #include <fstream>

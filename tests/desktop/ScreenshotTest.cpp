@@ -1,9 +1,10 @@
+#include "content/SceneBuilding.h"
 #include "desktop/DesktopApp.h"
 #include "platform/Camera.h"
 #include "platform/ParticleSystem.h"
 #include "platform/Ui.h"
 #include "platform/World.h"
-#include "tests/platform/TempDir.h"
+#include "tests/support/TempDir.h"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
@@ -55,10 +56,7 @@ protected:
         config.screenHeight = 640;
         world = std::make_unique<World>(config);
 
-        SceneObject& cameraObject = world->CreateObject("Main Camera");
-        cameraObject.tag = "MainCamera";
-        cameraObject.localPosition = {0, 0, -10};
-        cameraObject.AddComponent<Camera>().backgroundColor = {0, 0, 1, 1};
+        AddMainCamera(*world).GetComponent<Camera>()->backgroundColor = {0, 0, 1, 1};
         SceneObject& canvasObject = world->CreateObject("Canvas");
         canvasObject.AddComponent<Canvas>();
         SceneObject& red = world->CreateObject("Red", &canvasObject);

@@ -2,7 +2,7 @@
 
 #include "platform/Assets.h"
 #include "platform/Log.h"
-#include "tests/platform/TempDir.h"
+#include "tests/support/TempDir.h"
 
 #include <SDL2/SDL.h>
 #include <cstdint>

@@ -1,9 +1,8 @@
 #include "gameplay/Baloon.h"
 
-#include "../platform/TempDir.h"
-#include "../platform/TraceLines.h"
-#include "LevelFixture.h"
 #include "platform/Physics2D.h"
+#include "tests/support/LevelFixture.h"
+#include "tests/support/TraceLines.h"
 
 #include <array>
 #include <cmath>
@@ -180,15 +179,16 @@ TEST(Baloon, SpawnedBaloonsLeaveThroughTheTop) {
     SceneObject& holder = f.Obj("BaloonsHolder");
     // Rising at 260 to 420 units a second, none lives much longer than six seconds.
     EXPECT_LT(holder.ChildCount(), 16);
+    // The trigger above the view takes them; it moves with the view's top on taller screens.
+    const float topEdge = f.Obj("TopEdge").localPosition.y;
     for (auto& b : holder.Children())
-        EXPECT_LT(b->localPosition.y, 1000);
+        EXPECT_LT(b->localPosition.y, topEdge);
 }
 
 TEST(Baloon, EmptyToyAndPictureListsAreLoggedAndSkipped) {
-    TempDir dir;
-    Trace trace((dir.path / "trace.jsonl").string());
+    TraceFile traced;
     {
-        LevelFixture f(2, &trace);
+        LevelFixture f(2, &traced.trace);
         f.Level().listOfToys.clear();
         f.Level().baloonImages.clear();
         SceneObject& b = BaloonOfKind(f, 1);
@@ -196,7 +196,7 @@ TEST(Baloon, EmptyToyAndPictureListsAreLoggedAndSkipped) {
         EXPECT_EQ(b.ChildCount(), 2);
     }
     std::set<std::string> texts;
-    for (auto& line : LinesOfKind(ReadTrace(dir.path / "trace.jsonl"), "log"))
+    for (auto& line : LinesOfKind(traced.Lines(), "log"))
         texts.insert(line["text"].get<std::string>());
     EXPECT_TRUE(texts.count("Baloon: listOfToys is empty; no toy added"));
     EXPECT_TRUE(texts.count("BaloonImageChanger: baloonImages is empty; the picture is kept"));

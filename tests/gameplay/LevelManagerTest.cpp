@@ -1,9 +1,8 @@
-#include "../platform/TempDir.h"
-#include "../platform/TraceLines.h"
-#include "LevelFixture.h"
 #include "ads/AdsManager.h"
 #include "gameplay/Baloon.h"
 #include "gameplay/BaloonParticle.h"
+#include "tests/support/LevelFixture.h"
+#include "tests/support/TraceLines.h"
 #include "touch/FingerPower.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,6 @@
-#include "../platform/TempDir.h"
-#include "../platform/TraceLines.h"
-#include "LevelFixture.h"
 #include "ads/AdsManager.h"
+#include "tests/support/LevelFixture.h"
+#include "tests/support/TraceLines.h"
 
 #include <gtest/gtest.h>
 
@@ -28,18 +27,19 @@ TEST_P(TimerAddTime, ChangesMinutesAndSecondsButNotTheHundredths) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TimerAddTime,
-                         testing::Values(AddTimeCase{0, 3, -5, 0, 0},   // runs out
-                                         AddTimeCase{1, 3, -5, 0, 0},   // the minute is lost too
+                         testing::Values(AddTimeCase{0, 3, -5, 0, 0},  // runs out
+                                         AddTimeCase{1, 3, -5, 0, 58}, // borrows from the minute
+                                         AddTimeCase{1, 1, -5, 0, 56}, AddTimeCase{2, 10, -75, 0, 55},
+                                         AddTimeCase{1, 0, -60, 0, 0}, AddTimeCase{0, 0, -5, 0, 0},
                                          AddTimeCase{0, 45, 30, 1, 15}, // carries into a minute
                                          AddTimeCase{0, 3, 5, 0, 8}, AddTimeCase{1, 59, 1, 2, 0},
                                          AddTimeCase{2, 10, 125, 4, 15}, AddTimeCase{0, 20, -20, 0, 0}));
 
 // A 20-second game from its first label to the frame of time-up and after.
 TEST(Timer, TwentySecondGameTimeline) {
-    TempDir dir;
-    Trace trace((dir.path / "trace.jsonl").string());
+    TraceFile traced;
     {
-        LevelFixture f(1, &trace);
+        LevelFixture f(1, &traced.trace);
         f.Countdown().minutes = 0;
         f.Countdown().seconds = 20;
         Text& label = f.TimerLabel();
@@ -78,7 +78,7 @@ TEST(Timer, TwentySecondGameTimeline) {
         EXPECT_EQ(label.text, "0:00");
         EXPECT_EQ(f.world.time.timeScale, 1);
     }
-    auto scales = LinesOfKind(ReadTrace(dir.path / "trace.jsonl"), "timescale");
+    auto scales = LinesOfKind(traced.Lines(), "timescale");
     ASSERT_EQ(scales.size(), 2u);
     EXPECT_EQ(scales[0]["value"], 0);
     EXPECT_EQ(scales[0]["f"], 1200);
@@ -118,10 +118,9 @@ TEST(Timer, LoseTimeNearTheEndRunsOutAfterTheHundredthsLeft) {
 }
 
 TEST(Timer, AsksTheAdsManagerOncePerGameAndTurnsWhiteWhenTimeIsAdded) {
-    TempDir dir;
-    Trace trace((dir.path / "trace.jsonl").string());
+    TraceFile traced;
     {
-        LevelFixture f(1, &trace);
+        LevelFixture f(1, &traced.trace);
         f.world.CreateObject("Ads").AddComponent<AdsManager>();
         Timer& timer = f.Countdown();
         timer.minutes = 0;
@@ -135,7 +134,7 @@ TEST(Timer, AsksTheAdsManagerOncePerGameAndTurnsWhiteWhenTimeIsAdded) {
         f.RunSeconds(6);
         EXPECT_EQ(f.TimerLabel().color, Color::Red());
     }
-    auto logs = LinesOfKind(ReadTrace(dir.path / "trace.jsonl"), "log");
+    auto logs = LinesOfKind(traced.Lines(), "log");
     int asked = 0;
     for (auto& line : logs)
         asked += line["text"] == "isVideoAvailable";
@@ -194,21 +193,30 @@ class TimerBestScore : public testing::TestWithParam<BestCase> {};
 
 TEST_P(TimerBestScore, KeptOnlyWhenBeaten) {
     const BestCase& c = GetParam();
-    TempDir dir;
-    Trace trace((dir.path / "trace.jsonl").string());
+    TraceFile traced;
+    const std::filesystem::path data = traced.dir.path / "data";
     {
-        LevelFixture f(1, &trace);
+        LevelFixture f(1, &traced.trace, AdMode::Fill, data);
         if (c.stored)
             f.world.settings.SetInt("ScoreOfTheHighes", c.best);
         f.Level().pointsScored = c.score;
         f.EndTimeNow();
         f.Run(3);
-        EXPECT_EQ(f.world.settings.GetInt("ScoreOfTheHighes", -1), c.stored || c.written ? c.want : -1);
+        EXPECT_EQ(f.world.settings.GetInt("ScoreOfTheHighes", -1), c.want);
+        if (c.written) {
+            // What a copy killed right after the game over leaves on disk.
+            Log quiet;
+            quiet.SetEnabled(false);
+            Settings disk(quiet, nullptr);
+            disk.Open(data);
+            EXPECT_EQ(disk.GetInt("ScoreOfTheHighes", -1), c.want);
+        }
     }
     int writes = 0;
-    for (auto& line : LinesOfKind(ReadTrace(dir.path / "trace.jsonl"), "setting"))
+    for (auto& line : LinesOfKind(traced.Lines(), "setting"))
         writes += line["key"] == "ScoreOfTheHighes";
-    EXPECT_EQ(writes, (c.stored ? 1 : 0) + (c.written ? 1 : 0));
+    // The shared settings object creates the key as 0 at start-up.
+    EXPECT_EQ(writes, 1 + (c.stored ? 1 : 0) + (c.written ? 1 : 0));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TimerBestScore,

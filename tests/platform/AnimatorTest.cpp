@@ -1,9 +1,9 @@
 #include "platform/Animator.h"
 
-#include "TempDir.h"
-#include "TraceLines.h"
 #include "platform/Ui.h"
 #include "platform/World.h"
+#include "tests/support/TestWorld.h"
+#include "tests/support/TraceLines.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -11,13 +11,7 @@
 
 namespace {
 
-constexpr float Frame = 1.0f / 60;
-
-WorldConfig Traced(Trace& trace) {
-    WorldConfig config;
-    config.trace = &trace;
-    return config;
-}
+constexpr float Frame = TestWorld::frame;
 
 AnimationTrack Track(std::string target, AnimatedProperty property, std::vector<Keyframe> keys) {
     return {std::move(target), property, std::move(keys)};
@@ -25,9 +19,9 @@ AnimationTrack Track(std::string target, AnimatedProperty property, std::vector<
 
 // A popup as the menus build it: its animator opens and closes the child "Panel" on "IsOpen".
 struct Popup {
-    TempDir dir;
-    Trace trace{(dir.path / "trace.jsonl").string()};
-    World world{Traced(trace)};
+    TraceFile traced;
+    TestWorld frames{TestConfig(&traced.trace)};
+    World& world = frames.world;
     SceneObject* root = nullptr;
     SceneObject* panel = nullptr;
     Image* image = nullptr;
@@ -52,18 +46,9 @@ struct Popup {
         world.EndBuild();
     }
 
-    void Run(float seconds) {
-        for (int frames = static_cast<int>(seconds / Frame + 0.5f); frames > 0; --frames)
-            world.Step(Frame);
-    }
+    void Run(float seconds) { frames.RunSeconds(seconds); }
 
-    std::vector<std::string> Warnings() {
-        std::vector<std::string> texts;
-        for (const auto& line : LinesOfKind(ReadTrace(dir.path / "trace.jsonl"), "log"))
-            if (line["level"] == "warning")
-                texts.push_back(line["text"]);
-        return texts;
-    }
+    std::vector<std::string> Warnings() const { return traced.Logs("warning"); }
 };
 
 TEST(Animator, IsOpenPlaysTheOpeningStateThenTheClosingOne) {

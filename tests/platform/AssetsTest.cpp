@@ -1,9 +1,9 @@
 #include "platform/Assets.h"
 
-#include "TempDir.h"
-#include "TraceLines.h"
 #include "platform/Log.h"
 #include "platform/Trace.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/TraceLines.h"
 
 #include <filesystem>
 #include <fstream>

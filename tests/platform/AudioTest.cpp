@@ -1,7 +1,7 @@
-#include "TempDir.h"
-#include "TraceLines.h"
 #include "platform/AudioSource.h"
 #include "platform/World.h"
+#include "tests/support/TestWorld.h"
+#include "tests/support/TraceLines.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -10,13 +10,7 @@
 
 namespace {
 
-constexpr float Frame = 1.0f / 60;
-
-WorldConfig Traced(Trace& trace) {
-    WorldConfig config;
-    config.trace = &trace;
-    return config;
-}
+constexpr float Frame = TestWorld::frame;
 
 // Remembers what reached the mixer, to see volumes and channels.
 struct RecordingBackend : AudioBackend {
@@ -33,10 +27,9 @@ struct RecordingBackend : AudioBackend {
 };
 
 struct Sounds : ::testing::Test {
-    TempDir dir;
-    std::filesystem::path file = dir.path / "trace.jsonl";
-    Trace trace{file.string()};
-    World world{Traced(trace)};
+    TraceFile traced;
+    TestWorld frames{TestConfig(&traced.trace)};
+    World& world = frames.world;
 
     AudioSource& Source(const std::string& name, float length, bool loop = false, bool playOnAwake = false) {
         world.BeginBuild();
@@ -47,13 +40,10 @@ struct Sounds : ::testing::Test {
         world.EndBuild();
         return s;
     }
-    void Run(float seconds) {
-        for (int frames = static_cast<int>(seconds / Frame + 0.5f); frames > 0; --frames)
-            world.Step(Frame);
-    }
+    void Run(float seconds) { frames.RunSeconds(seconds); }
     std::vector<std::string> SoundLines() {
         std::vector<std::string> out;
-        for (const auto& line : LinesOfKind(ReadTrace(file), "sound"))
+        for (const auto& line : LinesOfKind(traced.Lines(), "sound"))
             out.push_back(line["source"].get<std::string>() + " " + line["event"].get<std::string>());
         return out;
     }
@@ -158,7 +148,7 @@ TEST_F(Sounds, ASourceOnAnInactiveObjectDoesNotPlay) {
     s.Play();
     EXPECT_FALSE(s.IsPlaying());
     EXPECT_TRUE(SoundLines().empty());
-    const auto logs = LinesOfKind(ReadTrace(file), "log");
+    const auto logs = LinesOfKind(traced.Lines(), "log");
     ASSERT_EQ(logs.size(), 1u);
     EXPECT_EQ(logs[0]["text"], "Can not play a disabled audio source: BombSound");
 }

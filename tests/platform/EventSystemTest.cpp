@@ -1,5 +1,6 @@
 #include "platform/EventSystem.h"
 
+#include "content/SceneBuilding.h"
 #include "platform/Camera.h"
 #include "platform/Ui.h"
 #include "platform/World.h"
@@ -162,9 +163,7 @@ TEST_F(Touches, TheTopmostGraphicTakesTheTouch) {
     Tap({360, 640});
     EXPECT_EQ(clicks.back(), "Popup") << "higher sorting order";
 
-    SceneObject& cameraObject = world.CreateObject("Main Camera");
-    cameraObject.tag = "MainCamera";
-    auto& camera = cameraObject.AddComponent<Camera>();
+    auto& camera = *AddMainCamera(world).GetComponent<Camera>();
     SceneObject& game = MakeCanvas("Game", CanvasMode::World, 100);
     game.localScale = {10.0f / 1280, 10.0f / 1280, 1};
     SceneObject& target = world.CreateObject("Target", &game);

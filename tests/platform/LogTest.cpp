@@ -1,8 +1,8 @@
 #include "platform/Log.h"
 
-#include "TempDir.h"
-#include "TraceLines.h"
 #include "platform/Trace.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/TraceLines.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "platform/System.h"
 
-#include "TempDir.h"
-#include "TraceLines.h"
 #include "platform/Log.h"
 #include "platform/Trace.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/TraceLines.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -33,7 +33,7 @@ TEST_F(SystemTest, OpensOnlyTheSchemesTheAppUses) {
     const Case cases[] = {
         {"https://example.org/privacy", true},
         {"http://example.org", true},
-        {"market://details?id=com.balloonpop.kids", true},
+        {"market://details?id=com.Quillomir.Vesperine", true},
         {"HTTPS://EXAMPLE.ORG", true},
         {"file:///etc/passwd", false},
         {"javascript:alert(1)", false},

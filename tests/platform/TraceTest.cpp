@@ -1,7 +1,7 @@
 #include "platform/Trace.h"
 
-#include "TempDir.h"
-#include "TraceLines.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/TraceLines.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 #include "platform/Ui.h"
 
-#include "TempDir.h"
-#include "TraceLines.h"
 #include "platform/Camera.h"
 #include "platform/Trace.h"
 #include "platform/World.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/TraceLines.h"
 
 #include <gtest/gtest.h>
 #include <string>

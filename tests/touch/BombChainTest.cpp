@@ -205,4 +205,47 @@ TEST(BombChain, ReleaseOfAClusterGoneBeforeItFiresDoesNothing) {
     EXPECT_EQ(scene.balloons->ChildCount(), 0);
 }
 
+// A cluster already popped (by a touch or a first bomb) is reached by a bomb before its release.
+struct LateBombCase {
+    bool firstPopByBomb;
+    float secondsLater;
+};
+
+class LateBomb : public testing::TestWithParam<LateBombCase> {};
+
+TEST_P(LateBomb, ClusterBetweenPopAndReleaseScoresOnceAndItsInnerBalloonsStayPoppable) {
+    const LateBombCase& c = GetParam();
+    PopFixture scene(true, 8);
+    SceneObject& cluster = scene.AddCluster({0, 0}, 2);
+    Ref<SceneObject> clusterRef = &cluster;
+    SceneObject& more = *cluster.GetChild(1)->GetChild(0);
+    std::vector<Ref<SceneObject>> inner = {more.GetChild(0), more.GetChild(1)};
+    if (c.firstPopByBomb) {
+        scene.AddBaloon(5, {0, 300});
+        scene.Tap(Vec2{0, 300});
+    } else {
+        scene.Tap(Vec2{0, 0});
+    }
+    ASSERT_EQ(scene.Score(), 1);
+    scene.RunSeconds(c.secondsLater);
+    scene.AddBaloon(5, {-300, 0});
+    scene.Tap(Vec2{-300, 0});
+    EXPECT_EQ(scene.Score(), 1);
+    scene.RunSeconds(0.3f);
+    EXPECT_FALSE(Alive(clusterRef));
+    int expected = 1;
+    for (auto& r : inner) {
+        ASSERT_TRUE(Alive(r));
+        ASSERT_EQ(r->Parent(), scene.balloons);
+        EXPECT_TRUE(r->GetChild(0)->GetComponent<Collider2D>()->Enabled());
+        scene.TapObject(*r->GetChild(0));
+        EXPECT_EQ(scene.Score(), ++expected);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BombChain, LateBomb,
+                         testing::Values(LateBombCase{false, 0.03f}, LateBombCase{false, 0.125f},
+                                         LateBombCase{false, 0.11f}, LateBombCase{true, 0.03f},
+                                         LateBombCase{true, 0.125f}));
+
 } // namespace

@@ -119,6 +119,33 @@ TEST(FingerPower, TouchThatSelectsAButtonPopsNothingBeneathIt) {
     EXPECT_TRUE(Popped(b));
 }
 
+// One finger on the pause button over a balloon, another on a balloon elsewhere, in one frame.
+class ButtonFingerBeside : public ::testing::TestWithParam<bool> {};
+
+TEST_P(ButtonFingerBeside, ButtonFingerPopsNothingAndTheOtherFingerPops) {
+    const bool buttonFirst = GetParam();
+    PopFixture scene(true);
+    SceneObject& under = scene.AddBaloon(0, {0, 0});
+    SceneObject& beside = scene.AddBaloon(0, {0, 400});
+    SceneObject& hud = scene.world.CreateObject("Hud");
+    hud.AddComponent<Canvas>().mode = CanvasMode::Overlay;
+    SceneObject& pause = scene.world.CreateObject("PauseButton", &hud);
+    pause.AddComponent<RectTransform>().sizeDelta = {200, 200};
+    pause.AddComponent<Image>();
+    pause.AddComponent<Button>();
+    scene.Step();
+    Vec2 onButton = scene.ScreenOf({0, 0});
+    Vec2 onBalloon = scene.ScreenOf({0, 400});
+    scene.TapScreen(buttonFirst ? std::vector<Vec2>{onButton, onBalloon}
+                                : std::vector<Vec2>{onBalloon, onButton});
+    EXPECT_FALSE(Popped(under));
+    EXPECT_TRUE(Popped(beside));
+    EXPECT_EQ(scene.Score(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(FingerPower, ButtonFingerBeside, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "ButtonFirst" : "ButtonSecond"; });
+
 TEST(FingerPower, DoublePointsWindowClosesOnTheFirstFrameAfterItsEnd) {
     PopFixture scene(true);
     scene.level->doublePointsDuration = 1;

@@ -1,47 +1,23 @@
 #include "app/SoundManager.h"
-#include "content/DoublePointsSpawner.h"
-#include "content/LevelScene.h"
 #include "gameplay/Baloon.h"
+#include "gameplay/BaloonParticle.h"
 #include "gameplay/LevelManager.h"
 #include "gameplay/Timer.h"
 #include "platform/Animator.h"
 #include "platform/Camera.h"
 #include "platform/Ui.h"
 #include "platform/World.h"
+#include "tests/support/LevelFixture.h"
 #include "touch/FingerPower.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <gtest/gtest.h>
 
 namespace {
 
-// The real level scene with its spawners stopped, so that a test places the balloons it needs.
-struct Level {
-    World world{Config()};
-    LevelManager* level = nullptr;
-
-    static WorldConfig Config() {
-        WorldConfig config;
-        config.assetsDir =
-            std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "assets";
-        return config;
-    }
-
-    Level() {
-        world.scenes.SetTable({{3, "Level", BuildLevelScene}});
-        world.scenes.LoadNow("Level");
-        world.Step(1.0f / 60);
-        level = LevelManager::levelManager.Get();
-        level->StopRoutines("SpawnBaloon");
-        world.FindObjectOfType<DoublePointsSpawner>()->StopRoutines("DropDoublePointsBaloon");
-        Run(2);
-    }
-
-    void Run(int frames) {
-        for (int i = 0; i < frames; ++i)
-            world.Step(1.0f / 60);
-    }
+// The real level with its spawners stopped, so that a test places the balloons it needs.
+struct PopLevel : StoppedLevel {
+    LevelManager* level = &StoppedLevel::Level();
 
     // A still balloon from the level's template whose creation rolled the kind; the others rolled
     // on the way are removed.
@@ -67,14 +43,14 @@ struct Level {
 
     void Tap(const SceneObject& object) {
         world.input.EditTouches() = {{0, TouchPhase::Began, ScreenOf(object)}};
-        world.Step(1.0f / 60);
+        Run(1);
         world.input.EditTouches().clear();
-        world.Step(1.0f / 60);
+        Run(1);
     }
 };
 
 TEST(LevelPop, SceneHasTenPierceHandlersWithSlotZeroOnTheMainCamera) {
-    Level scene;
+    PopLevel scene;
     auto handlers = scene.world.FindObjectsOfType<FingerPower>();
     ASSERT_EQ(handlers.size(), 10u);
     std::vector<bool> slots(10, false);
@@ -90,7 +66,7 @@ TEST(LevelPop, SceneHasTenPierceHandlersWithSlotZeroOnTheMainCamera) {
 }
 
 TEST(LevelPop, ToyBalloonOfTheTemplateDropsItsToyForACatch) {
-    Level scene;
+    PopLevel scene;
     SceneObject& toyBaloon = scene.Spawn(1, {-60, 100});
     ASSERT_EQ(toyBaloon.ChildCount(), 3);
     SceneObject& toy = *toyBaloon.GetChild(2);
@@ -107,7 +83,7 @@ TEST(LevelPop, ToyBalloonOfTheTemplateDropsItsToyForACatch) {
 }
 
 TEST(LevelPop, ClusterOfTheTemplateReleasesPoppableInnerBalloons) {
-    Level scene;
+    PopLevel scene;
     SceneObject& cluster = scene.Spawn(2, {-60, 100});
     scene.Tap(*cluster.GetChild(0));
     EXPECT_EQ(scene.level->pointsScored, 1);
@@ -126,12 +102,42 @@ TEST(LevelPop, ClusterOfTheTemplateReleasesPoppableInnerBalloons) {
 }
 
 TEST(LevelPop, CloudsOfTheSceneBlockTouches) {
-    Level scene;
+    PopLevel scene;
     SceneObject* cloud = scene.world.Find("Clouds/#0");
     ASSERT_NE(cloud, nullptr);
     SceneObject& b = scene.Spawn(0, {cloud->localPosition.x, cloud->localPosition.y});
     scene.Tap(*b.GetChild(0));
     EXPECT_EQ(scene.level->pointsScored, 0);
+}
+
+TEST(LevelPop, LoseTimeAtOneMinuteOneBorrowsFromTheMinuteAndTheGameGoesOn) {
+    PopLevel scene;
+    Timer& timer = *scene.level->timer;
+    SceneObject& b = scene.Spawn(4, {-60, 100});
+    timer.minutes = 1;
+    timer.seconds = 1;
+    timer.miliseconds = 50;
+    scene.Tap(*b.GetChild(0));
+    scene.Run(1);
+    EXPECT_FALSE(LevelManager::gameOver);
+    EXPECT_EQ(scene.world.Find("TimerText")->GetComponent<Text>()->text.substr(0, 5), "0:56:");
+}
+
+// The floating time labels say what a pop really adds or takes away.
+TEST(LevelPop, TimeLabelsShowTheLevelsAmounts) {
+    PopLevel scene;
+    scene.level->addTimeAmount = 7;
+    scene.level->substractTimeAmount = 2.5f;
+    scene.Tap(*scene.Spawn(3, {-200, 100}).GetChild(0));
+    scene.Tap(*scene.Spawn(4, {200, 100}).GetChild(0));
+    auto shown = [&](const char* pool) {
+        for (auto& label : scene.world.Find(pool)->Children())
+            if (label->GetComponent<BaloonParticle>()->active)
+                return label->GetChild(0)->GetChild(0)->GetComponent<Text>()->text;
+        return std::string("none active");
+    };
+    EXPECT_EQ(shown("AddTimeLabels"), "+7s");
+    EXPECT_EQ(shown("LoseTimeLabels"), "-2.5s");
 }
 
 } // namespace

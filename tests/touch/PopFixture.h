@@ -1,8 +1,7 @@
 #pragma once
 
-#include "../platform/TempDir.h"
-#include "../platform/TraceLines.h"
 #include "app/SoundManager.h"
+#include "content/SceneBuilding.h"
 #include "content/SoundManagerObject.h"
 #include "gameplay/Baloon.h"
 #include "gameplay/BaloonParticle.h"
@@ -15,9 +14,10 @@
 #include "platform/Trace.h"
 #include "platform/Ui.h"
 #include "platform/World.h"
+#include "tests/support/TestWorld.h"
+#include "tests/support/TraceLines.h"
 #include "touch/FingerPower.h"
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -28,10 +28,8 @@ struct PopFixture {
     static constexpr float unit = 10.0f / 1280.0f; // world units per holder unit
     static constexpr float fixedStep = 1.0f / 64;  // exact in binary, so clocks add up exactly
 
-    TempDir dir;
-    std::filesystem::path tracePath = dir.path / "trace.jsonl";
-    Trace trace{tracePath.string()};
-    World world{Config()};
+    TraceFile traced;
+    World world{TestConfig(&traced.trace)};
     FingerPower* finger = nullptr;
     std::vector<FingerPower*> handlers; // slots 1 to 9
     LevelManager* level = nullptr;
@@ -40,21 +38,9 @@ struct PopFixture {
     SceneObject* toys = nullptr;
     SceneObject* indicator = nullptr;
 
-    WorldConfig Config() {
-        WorldConfig config;
-        config.trace = &trace;
-        config.assetsDir =
-            std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "assets";
-        return config;
-    }
-
     explicit PopFixture(bool pierce, int poolSize = 4) {
         world.BeginBuild();
-        SceneObject& camera = world.CreateObject("Main Camera");
-        camera.tag = "MainCamera";
-        camera.localPosition = {0, 0, -10};
-        camera.AddComponent<Camera>();
-        finger = &camera.AddComponent<FingerPower>();
+        finger = &AddMainCamera(world).AddComponent<FingerPower>();
         finger->pierce = pierce;
         SceneObject& others = world.CreateObject("FingerPowers");
         for (int slot = 1; slot < FingerPower::slotCount; ++slot) {
@@ -241,22 +227,10 @@ struct PopFixture {
     int Score() const { return level->pointsScored; }
 
     // Trace lines so far of sound plays from the named source.
-    int Plays(const std::string& source) {
-        std::fflush(nullptr);
-        int n = 0;
-        for (const auto& line : LinesOfKind(ReadTrace(tracePath), "sound"))
-            if (line.value("source", "") == source && line.value("event", "") == "play")
-                ++n;
-        return n;
+    int Plays(const std::string& source) const {
+        return traced.Count("sound", {{"source", source}, {"event", "play"}});
     }
-    int LogLines(const std::string& text) {
-        std::fflush(nullptr);
-        int n = 0;
-        for (const auto& line : LinesOfKind(ReadTrace(tracePath), "log"))
-            if (line.value("text", "") == text)
-                ++n;
-        return n;
-    }
+    int LogLines(const std::string& text) const { return traced.Count("log", {{"text", text}}); }
 
     static int Busy(const std::vector<Ref<SceneObject>>& pool) {
         int n = 0;

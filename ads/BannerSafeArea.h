@@ -1,0 +1,16 @@
+#pragma once
+
+#include "platform/Component.h"
+#include "platform/Math.h"
+
+// Keeps a top-anchored UI rectangle below the banner: while the banner shows, the rectangle
+// moves down by the banner's height in canvas units, and back up when it hides.
+class BannerSafeArea : public Component {
+public:
+    const char* TypeName() const override { return "BannerSafeArea"; }
+    void Awake() override;
+    void Update() override;
+
+private:
+    Vec2 restingPosition;
+};

@@ -1,0 +1,103 @@
+#include "ads/StartInterstitialIntro.h"
+
+#include "ads/StartInterstitial.h"
+#include "app/FakeLoading.h"
+#include "platform/FieldWriter.h"
+#include "platform/Ui.h"
+#include "platform/World.h"
+
+#include <algorithm>
+
+float StartInterstitialIntro::timeout = 15.0f;
+float StartInterstitialIntro::speedupStep = 0.017f;
+float StartInterstitialIntro::step = 0;
+Ref<StartInterstitialIntro> StartInterstitialIntro::instance;
+
+void StartInterstitialIntro::Describe(FieldWriter& w) const {
+    w.Field("stopTimer", stopTimer);
+    w.Field("speedUp", speedUp);
+    w.Field("interstitialCalled", interstitialCalled);
+    w.Field("step", step);
+}
+
+StartInterstitialIntro* StartInterstitialIntro::Instance(World& world) {
+    if (!instance)
+        instance = world.FindObjectOfType<StartInterstitialIntro>();
+    return instance.Get();
+}
+
+void StartInterstitialIntro::Start() {
+    speedupStep = 0.017f;
+    StartRoutine("StartProgressBar", StartProgressBar());
+}
+
+float StartInterstitialIntro::Fill() const {
+    return progressBar ? progressBar->fillAmount : 0;
+}
+
+void StartInterstitialIntro::SetFill(float value) {
+    if (progressBar)
+        progressBar->fillAmount = std::clamp(value, 0.0f, 1.0f);
+}
+
+Routine StartInterstitialIntro::StartProgressBar() {
+    co_await WaitForSeconds(0.2f);
+    const Time& time = GetWorld().time;
+    const float start = static_cast<float>(time.time);
+    for (;;) {
+        const float elapsed = static_cast<float>(time.time) - start;
+        if (elapsed > timeout || stopTimer) {
+            SetFill(1);
+            HandleStartInterstitial();
+            co_return;
+        }
+        if (speedUp) {
+            SetFill(Fill() + step);
+        } else {
+            step = elapsed / timeout;
+            SetFill(step);
+        }
+        if (Fill() == 1)
+            stopTimer = true;
+        co_await WaitForNextFrame();
+    }
+}
+
+void StartInterstitialIntro::SpeedUp() {
+    speedUp = true;
+    step = speedupStep;
+}
+
+void StartInterstitialIntro::HandleStartInterstitial() {
+    StartInterstitial* start = StartInterstitial::Instance(GetWorld());
+    if (start && start->adLoaded) {
+        GetWorld().log.Info("START INTERSTITIAL, AD JE LOADED POZOVI START");
+        interstitialCalled = true;
+        if (blackBg)
+            blackBg->SetEnabled(true);
+        start->ShowStartInterstitial();
+        return;
+    }
+    GetWorld().log.Info("START INTERSTITIAL, AD NIJE LOADED UCITAJ SPLASH SCENU");
+    EnableFakeLoadingAndLoadSplash();
+}
+
+void StartInterstitialIntro::EnableFakeLoadingAndLoadSplash() {
+    FakeLoading::showFakeLoading = true;
+    StartInterstitial::appStart = false;
+    GetWorld().scenes.LoadScene("Splash");
+}
+
+void StartInterstitialIntro::OnApplicationPause(bool paused) {
+    if (paused)
+        return;
+    StartInterstitial* start = StartInterstitial::Instance(GetWorld());
+    if (!start || !start->adLoaded)
+        return;
+    if (interstitialCalled) {
+        GetWorld().log.Info("VEC JE BIO POZVAN INTERSTITIAL, NE RADIM NISTA");
+        return;
+    }
+    GetWorld().log.Info("OnApplicationPause ali Resume, RESETUJEM SAMO AD LOADED");
+    start->adLoaded = false;
+}

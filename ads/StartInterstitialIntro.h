@@ -1,0 +1,44 @@
+#pragma once
+
+#include "platform/Component.h"
+#include "platform/Ref.h"
+#include "platform/Routine.h"
+
+class World;
+class Image;
+
+// The intro's progress bar under which the start interstitial loads: it fills over the time-out,
+// speeds up once the ad has loaded or failed, then shows the ad over a black background or hands
+// over to "Splash".
+class StartInterstitialIntro : public Component {
+public:
+    const char* TypeName() const override { return "StartInterstitialIntro"; }
+    void Describe(FieldWriter& w) const override;
+    void Start() override;
+    void OnApplicationPause(bool paused) override;
+
+    Ref<Image> progressBar;
+    Ref<Image> blackBg;
+    bool stopTimer = false;
+    bool speedUp = false;
+    bool interstitialCalled = false;
+    static float timeout;
+    static float speedupStep;
+    static float step;
+
+    // The live component, found and remembered on first use; null when none exists.
+    static StartInterstitialIntro* Instance(World& world);
+
+    Routine StartProgressBar();
+    // From now on the bar grows by speedupStep each frame.
+    void SpeedUp();
+    // Shows the loaded ad, or goes on to the splash scene.
+    void HandleStartInterstitial();
+    // Takes the loading overlay into use, ends the start sequence and loads "Splash".
+    void EnableFakeLoadingAndLoadSplash();
+
+private:
+    float Fill() const;
+    void SetFill(float value);
+    static Ref<StartInterstitialIntro> instance;
+};

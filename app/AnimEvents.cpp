@@ -1,0 +1,13 @@
+#include "app/AnimEvents.h"
+
+#include "app/SoundManager.h"
+#include "platform/World.h"
+
+void AnimEvents::LoadScene() {
+    GetWorld().scenes.LoadScene("Loading");
+}
+
+void AnimEvents::PlayButtonClickSound(bool playButtonSound) {
+    if (playButtonSound)
+        SoundManager::PlaySound("ButtonClick");
+}

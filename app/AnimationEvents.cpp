@@ -1,0 +1,11 @@
+#include "app/AnimationEvents.h"
+
+#include "platform/World.h"
+
+void AnimationEvents::DestroyParentObject() {
+    World& world = GetWorld();
+    if (SceneObject* parent = Object().Parent())
+        world.Destroy(*parent);
+    else
+        world.log.Warning("AnimationEvents: " + Object().name + " has no parent to destroy");
+}

@@ -1,0 +1,18 @@
+#include "app/IntroLoading.h"
+
+#include "platform/World.h"
+
+namespace {
+constexpr float introSeconds = 3.0f;
+} // namespace
+
+void IntroLoading::Start() {
+    StartRoutine("StartUp", StartUp());
+}
+
+void IntroLoading::LoadSpashScreen() {}
+
+Routine IntroLoading::StartUp() {
+    co_await WaitForSeconds(introSeconds);
+    GetWorld().scenes.LoadScene("Splash");
+}

@@ -1,0 +1,86 @@
+#include "app/Rate.h"
+
+#include "app/GlobalVariables.h"
+#include "app/MenuManager.h"
+#include "platform/Animator.h"
+#include "platform/FieldWriter.h"
+#include "platform/Ui.h"
+#include "platform/World.h"
+
+int Rate::appStartedNumber = 0;
+int Rate::alreadyRated = 0;
+
+namespace {
+constexpr int starCount = 5;
+constexpr float starSeconds = 0.5f;
+const char* const starsPath = "PopUpRate/AnimationHolder/Body/ContentHolder/StarsHolder/StarBG";
+} // namespace
+
+void Rate::Describe(FieldWriter& w) const {
+    w.Field("rateURL", rateURL);
+    w.Field("rateClicked", rateClicked);
+}
+
+void Rate::Start() {
+    const size_t first = rateUrlAndroid.find('?');
+    if (first == std::string::npos) {
+        // Without a query there is nothing to take over; the app's own page is the one to rate.
+        rateURL = "market://details?id=" + GlobalVariables::applicationID;
+        return;
+    }
+    const size_t next = rateUrlAndroid.find('?', first + 1);
+    rateURL =
+        "market://details?" +
+        rateUrlAndroid.substr(first + 1, next == std::string::npos ? std::string::npos : next - first - 1);
+}
+
+void Rate::MarkRated() {
+    alreadyRated = 1;
+    Settings& settings = GetWorld().settings;
+    settings.SetInt("alreadyRated", 1);
+    settings.Save();
+}
+
+void Rate::RateClicked(int number) {
+    if (rateClicked)
+        return;
+    MarkRated();
+    rateClicked = true;
+    StartRoutine("StarRoutine", StarRoutine(number));
+}
+
+Routine Rate::StarRoutine(int number) {
+    World& world = GetWorld();
+    if (number >= 1 && number <= starCount) {
+        for (int i = 1; i <= number; ++i) {
+            const std::string path = starsPath + std::to_string(i) + "/Star" + std::to_string(i);
+            if (SceneObject* star = world.Find(path))
+                if (auto* image = star->GetComponent<Image>())
+                    image->SetEnabled(true);
+        }
+        world.system.OpenUrl(rateURL);
+        co_await WaitForSeconds(starSeconds);
+        HideRateMenu(world.Find("PopUpRate"));
+        co_await WaitForSeconds(starSeconds);
+        co_await WaitForNextFrame();
+    } else {
+        co_await WaitForNextFrame();
+    }
+    MarkRated();
+}
+
+void Rate::NoThanks() {
+    MarkRated();
+    HideRateMenu(GetWorld().Find("PopUpRate"));
+}
+
+void Rate::HideRateMenu(SceneObject* menu) {
+    SceneObject* canvas = GetWorld().Find("Canvas");
+    if (MenuManager* menus = canvas ? canvas->GetComponent<MenuManager>() : nullptr)
+        menus->ClosePopUpMenu(menu);
+}
+
+void Rate::ShowRateMenu() {
+    if (auto* animator = Object().GetComponent<Animator>())
+        animator->Play("Open");
+}

@@ -1,0 +1,55 @@
+#include "app/SplashScene.h"
+
+#include "ads/AdsManager.h"
+#include "platform/FieldWriter.h"
+#include "platform/Ui.h"
+#include "platform/World.h"
+
+namespace {
+constexpr float fakeStep = 0.05f;
+constexpr float fakeStepSeconds = 0.05f;
+constexpr float fakeEnd = 0.5f;
+// The load takes over the bar once it has passed the fake half.
+constexpr float loadTakesOver = 0.49f;
+} // namespace
+
+void SplashScene::Describe(FieldWriter& w) const {
+    w.Field("appStartedNumber", appStartedNumber);
+    w.Field("myProgress", myProgress);
+}
+
+void SplashScene::Start() {
+    World& world = GetWorld();
+    sceneToLoad = "MainScene";
+    SceneObject* bar = world.Find("ProgressBar");
+    progressBar = bar ? bar->GetComponent<Image>() : nullptr;
+    if (!progressBar)
+        world.log.Warning("SplashScene: no image on ProgressBar");
+    Settings& settings = world.settings;
+    appStartedNumber = settings.HasKey("appStartedNumber") ? settings.GetInt("appStartedNumber") + 1 : 1;
+    settings.SetInt("appStartedNumber", appStartedNumber);
+    StartRoutine("LoadingRoutine", LoadingRoutine());
+    if (AdsManager* ads = AdsManager::Instance(world))
+        ads->Initialize();
+}
+
+Routine SplashScene::LoadingRoutine() {
+    while (myProgress < fakeEnd) {
+        myProgress += fakeStep;
+        if (Image* bar = progressBar.Get())
+            bar->fillAmount = myProgress;
+        co_await WaitForSeconds(fakeStepSeconds);
+    }
+    progress = GetWorld().scenes.LoadSceneAsync(sceneToLoad);
+    if (!progress)
+        co_return;
+    // progress keeps the load alive across the wait.
+    const AsyncLoad* load = progress.get();
+    co_await WaitUntil([load] { return load->isDone; });
+}
+
+void SplashScene::Update() {
+    if (progress && progress->progress > loadTakesOver)
+        if (Image* bar = progressBar.Get())
+            bar->fillAmount = progress->progress;
+}

@@ -1,0 +1,6 @@
+#pragma once
+
+class World;
+
+// The promotion loader's persistent object "Crosspromotion", made once per app start.
+void CreateCrosspromotionObject(World& world);

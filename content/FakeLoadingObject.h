@@ -1,0 +1,6 @@
+#pragma once
+
+class World;
+
+// Builds the persistent loading overlay, hidden, unless one exists already.
+void CreateFakeLoadingObject(World& world);

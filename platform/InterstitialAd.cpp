@@ -1,0 +1,5 @@
+#include "platform/InterstitialAd.h"
+
+void InterstitialAd::LoadAd(const AdRequest&) {
+    RequestLoad();
+}

@@ -1,0 +1,392 @@
+#include "promotion/Crosspromotion.h"
+
+#include "platform/AssetArchive.h"
+#include "platform/Assets.h"
+#include "platform/DownloadCache.h"
+#include "platform/FieldWriter.h"
+#include "platform/WebRequests.h"
+#include "platform/World.h"
+#include "platform/Xml.h"
+#include "promotion/CrosspromotionAsset.h"
+
+#include <cctype>
+#include <charconv>
+
+std::string Crosspromotion::appID;
+bool Crosspromotion::crossPromoLoaded = false;
+Ref<Crosspromotion> Crosspromotion::instance;
+bool Crosspromotion::applicationIsQuitting = false;
+
+struct Crosspromotion::Bundle {
+    explicit Bundle(Assets& to) : assets(to), archive(CatalogueLimits::maxTotalBytes) {}
+    ~Bundle() {
+        for (const std::string& name : pictures)
+            assets.RemovePicture(name);
+    }
+    Assets& assets;
+    AssetArchive archive;
+    std::filesystem::path file;
+    // The catalogue asset it holds, or null when it holds none.
+    std::shared_ptr<const CrosspromotionSettings> catalogue;
+    std::vector<std::string> pictures;
+};
+
+namespace {
+
+constexpr const char* serverFolder = "content/CrossPromotionPlexa/New/";
+constexpr const char* archiveName = "crosspromotionsettings";
+
+WebRequestLimits ProbeLimits() {
+    return {3000, 5000, 64 * 1024, 3};
+}
+WebRequestLimits XmlLimits() {
+    return {5000, 15000, 64 * 1024, 3};
+}
+WebRequestLimits ArchiveLimits() {
+    return {5000, 120000, CatalogueLimits::maxTotalBytes, 3};
+}
+
+std::string Trim(std::string text) {
+    auto space = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+    while (!text.empty() && space(text.back()))
+        text.pop_back();
+    size_t start = 0;
+    while (start < text.size() && space(text[start]))
+        ++start;
+    return text.substr(start);
+}
+
+// A folder name that stays one path segment whatever the text holds.
+std::string PathSegment(std::string_view text) {
+    static constexpr char hex[] = "0123456789ABCDEF";
+    std::string out;
+    for (char c : text) {
+        auto byte = static_cast<unsigned char>(c);
+        if (std::isalnum(byte) != 0 || c == '-' || c == '_' || c == '.' || c == '~') {
+            out += c;
+        } else {
+            out += '%';
+            out += hex[byte >> 4];
+            out += hex[byte & 15];
+        }
+    }
+    if (out == "." || out == "..")
+        out = out == "." ? "%2E" : "%2E%2E";
+    return out;
+}
+
+// The server's text for a version: a whole number in decimal that fits 32 bits, nothing else.
+bool ParseVersion(const std::string& text, int& out) {
+    std::string trimmed = Trim(text);
+    if (trimmed.empty())
+        return false;
+    auto [end, error] = std::from_chars(trimmed.data(), trimmed.data() + trimmed.size(), out);
+    return error == std::errc() && end == trimmed.data() + trimmed.size();
+}
+
+} // namespace
+
+void Crosspromotion::Describe(FieldWriter& w) const {
+    w.Field("offlinePromoActive", offlinePromoActive);
+    w.Field("downloadingPromotionActive", downloadingPromotionActive);
+    w.Field("serverPath", serverPath);
+    w.Field("localVersion", localVersion);
+    w.Field("serverVersion", serverVersion);
+    w.Field("crossPromoLoaded", crossPromoLoaded);
+    w.Field("appCount", promotionData ? static_cast<int>(promotionData->PlatformApps().size()) : 0);
+}
+
+Crosspromotion* Crosspromotion::Instance(World& world) {
+    if (applicationIsQuitting)
+        return nullptr;
+    if (Crosspromotion* known = instance.Get(); known && &known->GetWorld() == &world)
+        return known;
+    instance = world.FindObjectOfType<Crosspromotion>();
+    if (!instance)
+        world.log.Error("Crosspromotion error. Ne postoji instanca ovog tipa");
+    return instance.Get();
+}
+
+void Crosspromotion::Awake() {
+    Object().name = "Crosspromotion";
+    GetWorld().DontDestroyOnLoad(Object());
+    if (!instance || &instance->GetWorld() != &GetWorld()) {
+        // A loader made in a new run of the app (tests run several) starts from scratch.
+        instance = this;
+        applicationIsQuitting = false;
+        crossPromoLoaded = false;
+    }
+    Settings& settings = GetWorld().settings;
+    baseAddress = settings.GetString(promotionServerKey);
+    probeAddress = settings.GetString(promotionProbeKey, baseAddress);
+    assetsPathXML = baseAddress + serverFolder + "AssetbundlesPath.xml";
+    serverPath = baseAddress + serverFolder;
+    GetWorld().scenes.OnSceneLoaded(*this, [this](const SceneInfo&) { OnSceneLoaded(); });
+}
+
+void Crosspromotion::OnEnable() {
+    if (instance.Get() != this)
+        GetWorld().Destroy(Object());
+}
+
+void Crosspromotion::OnApplicationQuit() {
+    instance = nullptr;
+    applicationIsQuitting = true;
+}
+
+std::shared_ptr<const CrosspromotionSettings> Crosspromotion::BuiltInCatalogue() {
+    if (builtInTried)
+        return builtIn;
+    builtInTried = true;
+    Assets& assets = GetWorld().GetAssets();
+    if (assets.Root().empty())
+        return nullptr;
+    AssetFolder folder(assets.Root() / "Crosspromotion", CatalogueLimits::maxTotalBytes);
+    CrosspromotionAsset asset(folder, assets, "promo/builtin/");
+    std::string error;
+    if (asset.LoadAll(error))
+        builtIn = std::make_shared<CrosspromotionSettings>(asset.Settings());
+    else
+        GetWorld().log.Warning("Crosspromotion: built-in catalogue unreadable: " + error);
+    return builtIn;
+}
+
+void Crosspromotion::Start() {
+    appID = GetWorld().system.StoreIdentifier();
+    promotionData = BuiltInCatalogue();
+    if (!promotionData) {
+        offlinePromoActive = false;
+        crossPromoLoaded = false;
+        GetWorld().log.Error(
+            std::string(
+                "Crosspromotion error.  SO za offline promociju se ne nalazi na odgovarajucoj putanji "
+                "Resources/") +
+            offlinePromotionPath);
+    }
+    Settings& settings = GetWorld().settings;
+    if (settings.HasKey("localVersionPromotion"))
+        localVersion = settings.GetInt("localVersionPromotion");
+    if (!promotionData || !promotionData->PromotionOn())
+        return;
+    StartRoutine("checkInternetConnection", CheckInternetConnection());
+}
+
+Routine Crosspromotion::CheckInternetConnection() {
+    bool connected = false;
+    if (!probeAddress.empty()) {
+        std::shared_ptr<const WebRequest> probe = GetWorld().Web().Get(probeAddress, ProbeLimits());
+        // Raw pointers only: the local keeps the request alive across the wait.
+        const WebRequest* waiting = probe.get();
+        co_await WaitUntil([waiting] { return waiting->IsDone(); });
+        connected = probe->Error().empty();
+    }
+    if (connected)
+        InitalLoadPromotion();
+    else
+        OfflineSequence();
+}
+
+void Crosspromotion::InitalLoadPromotion() {
+    StartRoutine("LoadAssetsPathXML", LoadAssetsPathXML());
+}
+
+void Crosspromotion::Refuse(const std::string& what, const std::string& why) {
+    GetWorld().log.Warning("Crosspromotion: " + what + " unusable, built-in catalogue kept: " + why);
+}
+
+bool Crosspromotion::ReadServerXml(const WebRequest& request, XmlDocument& document) {
+    std::string error;
+    if (!request.Error().empty())
+        error = request.Error();
+    else if (!document.Parse(request.Text(), error))
+        error = "not XML: " + error;
+    if (error.empty())
+        return true;
+    Refuse(request.Url(), error);
+    LoadOfflinePromotion();
+    return false;
+}
+
+Routine Crosspromotion::LoadAssetsPathXML() {
+    std::shared_ptr<const WebRequest> request = GetWorld().Web().Get(assetsPathXML, XmlLimits());
+    const WebRequest* waiting = request.get();
+    co_await WaitUntil([waiting] { return waiting->IsDone(); });
+    XmlDocument document;
+    if (!ReadServerXml(*request, document))
+        co_return;
+    XmlElement first = document.Root().FirstChildElement();
+    if (first && first.Name() == "path")
+        serverPath = Trim(first.Text());
+    AddPlatformFolders();
+    StartRoutine("LoadPromotionDataFromServer", LoadPromotionDataFromServer());
+}
+
+Routine Crosspromotion::LoadPromotionDataFromServer() {
+    std::string address = serverPath + "Version.xml";
+    std::shared_ptr<const WebRequest> request = GetWorld().Web().Get(address, XmlLimits());
+    const WebRequest* waiting = request.get();
+    co_await WaitUntil([waiting] { return waiting->IsDone(); });
+    XmlDocument document;
+    if (!ReadServerXml(*request, document))
+        co_return;
+    std::optional<std::string> version = document.Root().Attribute("PromotionVersion");
+    int parsed = 0;
+    if (!version || !ParseVersion(*version, parsed)) {
+        Refuse(address, version ? "PromotionVersion is not a whole number" : "no PromotionVersion");
+        LoadOfflinePromotion();
+        co_return;
+    }
+    serverVersion = parsed;
+    serverPath += archiveName;
+    if (!downloadingPromotionActive)
+        StartArchiveLoad(serverPath, serverVersion);
+}
+
+void Crosspromotion::OfflineSequence() {
+    if (localVersion < 1) {
+        LoadOfflinePromotion();
+        return;
+    }
+    AddPlatformFolders();
+    serverPath += archiveName;
+    if (!downloadingPromotionActive)
+        StartArchiveLoad(serverPath, localVersion);
+}
+
+void Crosspromotion::AddPlatformFolders() {
+    if (!promotionData)
+        return;
+    const CrosspromotionSettings& data = *promotionData;
+    const std::string engine = PathSegment(GetWorld().system.EngineVersion());
+    if (data.Platform == Platforms::Android)
+        serverPath += std::string(ToText(data.Platform)) + "/" + ToText(data.AccountGP) + "/" +
+                      ToText(data.AppCategoryGP) + "/" + engine + "/";
+    else if (data.Platform == Platforms::iOS)
+        serverPath += std::string(ToText(data.Platform)) + "/" + ToText(data.AccountIOS) + "/" +
+                      ToText(data.AppCategoryIOS) + "/" + engine + "/";
+}
+
+void Crosspromotion::StartArchiveLoad(const std::string& address, int version) {
+    // Set before the first step runs, so no second load starts meanwhile.
+    downloadingPromotionActive = true;
+    StartRoutine("LoadFromCacheOrDownloadPromotion", LoadFromCacheOrDownloadPromotion(address, version));
+}
+
+void Crosspromotion::UnloadBundle() {
+    promotionBundle.reset();
+}
+
+Routine Crosspromotion::LoadFromCacheOrDownloadPromotion(std::string address, int version) {
+    downloadingPromotionActive = true;
+    DownloadCache& cache = GetWorld().Cache();
+    DownloadCache* readyCache = &cache;
+    co_await WaitUntil([readyCache] { return readyCache->Ready(); });
+    if (promotionBundle)
+        UnloadBundle();
+    if (!address.ends_with(archiveName)) {
+        // Early in a run the archive's address is not known yet: there is nothing to find.
+        LoadOfflinePromotion();
+        downloadingPromotionActive = false;
+        co_return;
+    }
+    std::shared_ptr<const CachedArchive> request =
+        cache.LoadFromCacheOrDownload(address, version, ArchiveLimits());
+    if (!request->IsDone()) {
+        const CachedArchive* waiting = request.get();
+        co_await WaitUntil([waiting] { return waiting->IsDone() || !waiting->Error().empty(); });
+    }
+    if (!request->Error().empty()) {
+        Refuse(address, request->Error());
+        LoadOfflinePromotion();
+        downloadingPromotionActive = false;
+        co_return;
+    }
+    auto bundle = std::make_shared<Bundle>(GetWorld().GetAssets());
+    bundle->file = request->File();
+    std::string error;
+    std::error_code ec;
+    if (!bundle->archive.Open(bundle->file, error)) {
+        // A damaged file must not be handed back again.
+        std::filesystem::remove(bundle->file, ec);
+        Refuse(address, error);
+        LoadOfflinePromotion();
+        downloadingPromotionActive = false;
+        co_return;
+    }
+    promotionBundle = bundle;
+    CrosspromotionAsset asset(bundle->archive, GetWorld().GetAssets(),
+                              "promo/" + std::to_string(++bundleGeneration) + "/");
+    bool loaded = asset.Begin(error);
+    while (loaded) {
+        // One picture a frame.
+        CrosspromotionAsset::Progress progress = asset.Step(error);
+        bundle->pictures = asset.Pictures();
+        if (progress == CrosspromotionAsset::Progress::Failed)
+            loaded = false;
+        if (progress != CrosspromotionAsset::Progress::Working)
+            break;
+        co_await WaitForNextFrame();
+    }
+    for (const std::string& line : asset.Skipped())
+        GetWorld().log.Warning("Crosspromotion: left out " + line +
+                               ": its store identifier is not a package name");
+    if (loaded) {
+        bundle->catalogue = std::make_shared<CrosspromotionSettings>(asset.Settings());
+        crossPromoLoaded = true;
+        LoadOfflinePromotion();
+        localVersion = version;
+        GetWorld().settings.SetInt("localVersionPromotion", version);
+        GetWorld().settings.Save();
+    } else {
+        std::filesystem::remove(bundle->file, ec);
+        Refuse(address, error);
+        LoadOfflinePromotion();
+    }
+    downloadingPromotionActive = false;
+}
+
+void Crosspromotion::LoadOfflinePromotion() {
+    if (offlinePromoActive)
+        return;
+    promotionData = BuiltInCatalogue();
+    if (!promotionData) {
+        offlinePromoActive = false;
+        crossPromoLoaded = false;
+        GetWorld().log.Error(
+            std::string("Crosspromotion error. SO za offline promociju se ne nalazi na odgovarajucoj putanji "
+                        "Resources/") +
+            offlinePromotionPath);
+        return;
+    }
+    offlinePromoActive = true;
+    crossPromoLoaded = true;
+}
+
+void Crosspromotion::LoadPromotion() {
+    if (crossPromoLoaded)
+        return;
+    LoadOfflinePromotion();
+    if (!downloadingPromotionActive)
+        StartArchiveLoad(serverPath, serverVersion);
+}
+
+void Crosspromotion::OnSceneLoaded() {
+    if (!IsActiveAndEnabled() || instance.Get() != this)
+        return;
+    if (!crossPromoLoaded || !offlinePromoActive)
+        return;
+    if (promotionBundle) {
+        if (promotionBundle->catalogue) {
+            promotionData = promotionBundle->catalogue;
+            offlinePromoActive = false;
+            crossPromoLoaded = true;
+            GetWorld().log.Info("Crosspromotion: downloaded catalogue version " +
+                                std::to_string(localVersion) + " is current");
+        } else {
+            LoadOfflinePromotion();
+        }
+        return;
+    }
+    if (!downloadingPromotionActive)
+        StartArchiveLoad(serverPath, serverVersion);
+}

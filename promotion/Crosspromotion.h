@@ -1,0 +1,84 @@
+#pragma once
+
+#include "platform/Component.h"
+#include "platform/Ref.h"
+#include "platform/Routine.h"
+#include "promotion/CrossPromotionSetup.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class AssetArchive;
+class WebRequest;
+class World;
+class XmlDocument;
+
+// Stored-settings keys of the promotion server's addresses; the command line writes them.
+inline constexpr const char* promotionServerKey = "promotionServer";
+inline constexpr const char* promotionProbeKey = "promotionProbe";
+// Stored-settings key of the store's web page template for desktops without a "market:" handler.
+inline constexpr const char* storeWebPageKey = "storeWebPage";
+
+// Keeps the promotion catalogue for the whole run: the built-in copy first, a catalogue archive
+// from the publisher's server (through the download cache) once the next scene has loaded.
+class Crosspromotion : public Component {
+public:
+    const char* TypeName() const override { return "Crosspromotion"; }
+    void Describe(FieldWriter& w) const override;
+    void Awake() override;
+    void OnEnable() override;
+    void Start() override;
+    void OnApplicationQuit() override;
+
+    // The current catalogue; null until one has been made current.
+    std::shared_ptr<const CrosspromotionSettings> promotionData;
+    bool offlinePromoActive = false;
+    bool downloadingPromotionActive = false;
+    std::string assetsPathXML;
+    std::string serverPath;
+    int localVersion = 0;
+    int serverVersion = 0;
+
+    static constexpr const char* offlinePromotionPath = "Crosspromotion/CrosspromotionData";
+    static std::string appID;
+    static bool crossPromoLoaded;
+
+    // The single loader; null (with an error line when none is found) or after quitting began.
+    static Crosspromotion* Instance(World& world);
+
+    // Makes the built-in catalogue current and starts an archive load; nothing once one is current.
+    void LoadPromotion();
+    void LoadOfflinePromotion();
+    // Whether an archive is held, for the scene-load hook and tests.
+    bool HoldsArchive() const { return promotionBundle != nullptr; }
+
+private:
+    struct Bundle;
+    Routine CheckInternetConnection();
+    Routine LoadAssetsPathXML();
+    Routine LoadPromotionDataFromServer();
+    Routine LoadFromCacheOrDownloadPromotion(std::string address, int version);
+    void InitalLoadPromotion();
+    void OfflineSequence();
+    void StartArchiveLoad(const std::string& address, int version);
+    void AddPlatformFolders();
+    void OnSceneLoaded();
+    void UnloadBundle();
+    std::shared_ptr<const CrosspromotionSettings> BuiltInCatalogue();
+    // The answer parsed; false, with the built-in catalogue current and one line, when it failed
+    // or is not XML.
+    bool ReadServerXml(const WebRequest& request, XmlDocument& document);
+    // One warning for anything the server sent that cannot be used.
+    void Refuse(const std::string& what, const std::string& why);
+
+    std::string baseAddress;
+    std::string probeAddress;
+    std::shared_ptr<const CrosspromotionSettings> builtIn;
+    bool builtInTried = false;
+    std::shared_ptr<Bundle> promotionBundle;
+    int bundleGeneration = 0;
+
+    static Ref<Crosspromotion> instance;
+    static bool applicationIsQuitting;
+};

@@ -1,0 +1,26 @@
+#include "promotion/CrosspromotionOfferwallApp.h"
+
+#include "platform/FieldWriter.h"
+#include "platform/Ui.h"
+#include "platform/World.h"
+#include "promotion/Crosspromotion.h"
+#include "promotion/StoreLink.h"
+
+void CrosspromotionOfferwallApp::Describe(FieldWriter& w) const {
+    w.Field("bundleID", bundleID);
+}
+
+void CrosspromotionOfferwallApp::Awake() {
+    referral = referral + Crosspromotion::appID + "&amp;utm_medium=Offerwall";
+    if (auto* button = Object().GetComponent<Button>())
+        listener = button->AddListener([this] { OpenApp(); });
+}
+
+void CrosspromotionOfferwallApp::OnDestroy() {
+    if (auto* button = Object().GetComponent<Button>())
+        button->RemoveListener(listener);
+}
+
+void CrosspromotionOfferwallApp::OpenApp() {
+    PromotionAccess::OpenStorePage(GetWorld(), bundleID, referral);
+}

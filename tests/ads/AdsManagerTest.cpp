@@ -1,0 +1,193 @@
+#include "AdsFixture.h"
+#include "platform/BannerView.h"
+#include "platform/InterstitialAd.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct HeightCase {
+    float reference;
+    int screenHeight;
+    float pix;
+    float expected;
+    std::vector<std::string> lines;
+};
+
+class BannerHeight : public ::testing::TestWithParam<HeightCase> {};
+
+TEST_P(BannerHeight, ConvertsPixelsToWholeCanvasUnitsAndLogsEachStep) {
+    const HeightCase& c = GetParam();
+    TempDir dir;
+    {
+        Trace trace((dir.path / "trace.jsonl").string());
+        World world(WorldConfig{1, {}, {}, true, 720, c.screenHeight, &trace});
+        world.CreateObject("Canvas").AddComponent<Canvas>().referenceResolution = {720, c.reference};
+        auto& ads = world.CreateObject("Ads").AddComponent<AdsManager>();
+        EXPECT_EQ(ads.GetRealHeightFromPix(c.pix), c.expected);
+    }
+    std::vector<std::string> texts;
+    for (auto& line : LinesOfKind(ReadTrace(dir.path / "trace.jsonl"), "log"))
+        texts.push_back(line["text"]);
+    EXPECT_EQ(texts, c.lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AdsManager, BannerHeight,
+    ::testing::Values(HeightCase{1280,
+                                 1920,
+                                 100,
+                                 66,
+                                 {"Banner height: 100", "Banner Screen height: 1920",
+                                  "Banner Screen height ratio: 0.6666667", "Banner height new: 66"}},
+                      HeightCase{1280,
+                                 960,
+                                 75,
+                                 100,
+                                 {"Banner height: 75", "Banner Screen height: 960",
+                                  "Banner Screen height ratio: 1.333333", "Banner height new: 100"}},
+                      HeightCase{1280,
+                                 1280,
+                                 50.5f,
+                                 50,
+                                 {"Banner height: 50.5", "Banner Screen height: 1280",
+                                  "Banner Screen height ratio: 1", "Banner height new: 50"}}),
+    [](const auto& info) { return "Screen" + std::to_string(info.param.screenHeight); });
+
+TEST(AdsManager, BannerHeightWithoutACanvasIsZeroAndSaysWhy) {
+    TempDir dir;
+    {
+        Trace trace((dir.path / "trace.jsonl").string());
+        World world(WorldConfig{1, {}, {}, true, 720, 1280, &trace});
+        auto& ads = world.CreateObject("Ads").AddComponent<AdsManager>();
+        EXPECT_EQ(ads.GetRealHeightFromPix(100), 0);
+    }
+    auto logs = LinesOfKind(ReadTrace(dir.path / "trace.jsonl"), "log");
+    ASSERT_EQ(logs.size(), 3u);
+    EXPECT_EQ(logs[2]["level"], "warning");
+    EXPECT_EQ(logs[2]["text"], "Banner height: no \"Canvas\" to scale by; 0 canvas units");
+}
+
+// Steps: "init" (banner view made, its load on the way), "loaded" (its loaded event has come),
+// "hide true", "hide false", "show true", "show false".
+struct BannerCase {
+    const char* name;
+    std::vector<std::string> steps;
+    bool visible;
+    float height;
+    bool allowed;
+};
+
+class BannerSequence : public ::testing::TestWithParam<BannerCase> {};
+
+TEST_P(BannerSequence, EndsShownOrHiddenAsThePermissionSays) {
+    const BannerCase& c = GetParam();
+    AdsFixture f;
+    for (const std::string& step : c.steps) {
+        if (step == "init") {
+            f.Ads().Initialize();
+            f.Run(5);
+            ASSERT_TRUE(f.Ads().banner);
+        } else if (step == "loaded") {
+            f.RunSeconds(1.1f);
+        } else {
+            bool flag = step.ends_with("true");
+            if (step.starts_with("hide"))
+                f.Ads().HideBanner(flag);
+            else
+                f.Ads().ShowBanner(flag);
+        }
+    }
+    f.Run(1);
+    EXPECT_EQ(f.Sdk().VisibleBanner() != nullptr, c.visible);
+    EXPECT_EQ(AdsManager::bannerHeight, c.height);
+    EXPECT_EQ(AdsManager::allowBannerShowing, c.allowed);
+    // The HUD's top bar stays below the banner.
+    EXPECT_EQ(f.level->Obj("TopBar").GetComponent<RectTransform>()->anchoredPosition.y, -c.height);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AdsManager, BannerSequence,
+    ::testing::Values(
+        BannerCase{"ShownOnLoad", {"init", "loaded"}, true, 100, true},
+        BannerCase{"DisallowedBeforeLoad", {"init", "hide true", "loaded"}, false, 0, false},
+        BannerCase{"AllowedAgain", {"init", "hide true", "loaded", "show true"}, true, 100, true},
+        BannerCase{
+            "HideAndShowWhileAllowed", {"init", "loaded", "hide false", "show false"}, true, 100, true},
+        BannerCase{
+            "ShowFalseKeepsItDisallowed", {"init", "loaded", "hide true", "show false"}, false, 0, false},
+        BannerCase{"BeforeTheViewOnlyTheFlag", {"hide true", "show false"}, false, 0, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(AdsManager, FailedBannerIsHiddenAndNeverLoadedAgain) {
+    AdsFixture f;
+    f.Sdk().SetNextLoad(AdKind::Banner, false);
+    f.StartAds();
+    f.RunSeconds(3);
+    EXPECT_EQ(f.Sdk().VisibleBanner(), nullptr);
+    EXPECT_EQ(AdsManager::bannerHeight, 0);
+    EXPECT_EQ(f.Count(f.AdLines(), "call LoadAd banner"), 1);
+    EXPECT_EQ(f.Count(f.LogTexts(), "HandleFailedToReceiveAd event received with message: No fill"), 1);
+}
+
+TEST(AdsManager, InterstitialShownWhileLoadingLoadsAgainAndShowsNothing) {
+    AdsFixture f;
+    f.Ads().Initialize();
+    f.Run(3);
+    ASSERT_TRUE(f.Ads().interstitialAdMob);
+    f.Ads().ShowInterstitial();
+    f.Run(1);
+    EXPECT_EQ(f.Sdk().Shown(), nullptr);
+    auto lines = f.AdLines();
+    EXPECT_EQ(f.Count(lines, "call LoadAd interstitial"), 2);
+    EXPECT_EQ(f.Count(lines, "call Show interstitial"), 0);
+
+    // Once loaded, it shows over the app, and its close loads the next one.
+    f.RunSeconds(1.1f);
+    f.Ads().ShowInterstitial();
+    f.Run(2);
+    ASSERT_NE(f.Sdk().Shown(), nullptr);
+    f.Sdk().CloseShownAd();
+    f.Run(1);
+    auto logs = f.LogTexts();
+    EXPECT_EQ(f.Count(logs, "HandleAdOpened event received"), 1);
+    EXPECT_EQ(f.Count(logs, "HandleAdClosed event received"), 1);
+    EXPECT_EQ(f.Count(f.AdLines(), "call LoadAd interstitial"), 3);
+}
+
+TEST(AdsManager, VideoAvailabilityIsLoggedAndKeptInVideoReady) {
+    AdsFixture f;
+    f.Ads().IsVideoRewardAvailable();
+    EXPECT_FALSE(AdsManager::videoReady);
+    f.StartAds();
+    f.Ads().IsVideoRewardAvailable();
+    EXPECT_TRUE(AdsManager::videoReady);
+    auto logs = f.LogTexts();
+    std::vector<std::string> asked;
+    for (auto& text : logs)
+        if (text.starts_with("isVideo") || text.starts_with("Video reward is"))
+            asked.push_back(text);
+    EXPECT_EQ(asked, (std::vector<std::string>{"isVideoAvailable", "Video reward is not available!",
+                                               "isVideoAvailable", "Video reward is available!"}));
+}
+
+TEST(AdsManager, AdsOffRequestsNothing) {
+    AdsFixture f(AdMode::Off);
+    f.Ads().Initialize();
+    f.RunSeconds(2);
+    f.Ads().IsVideoRewardAvailable();
+    EXPECT_FALSE(AdsManager::videoReady);
+    EXPECT_TRUE(f.AdLines().empty());
+}
+
+TEST(AdsManager, DisablingDestroysTheBanner) {
+    AdsFixture f;
+    f.StartAds();
+    ASSERT_NE(f.Sdk().VisibleBanner(), nullptr);
+    f.Ads().SetEnabled(false);
+    EXPECT_FALSE(f.Ads().banner);
+    EXPECT_EQ(f.Sdk().VisibleBanner(), nullptr);
+    EXPECT_EQ(f.Count(f.AdLines(), "call Destroy banner"), 1);
+}
+
+} // namespace

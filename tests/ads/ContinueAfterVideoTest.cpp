@@ -1,0 +1,165 @@
+#include "AdsFixture.h"
+#include "platform/RewardedVideoAd.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A lost game with the watch-video panel up, its video loaded.
+struct LostGame : AdsFixture {
+    LostGame() {
+        StartAds();
+        level->Level().pointsScored = 37;
+        RunOut();
+    }
+    // The last seconds of a game: the timer asks for a video, then the time is up.
+    void RunOut() {
+        level->Countdown().minutes = 0;
+        level->Countdown().seconds = 2;
+        level->Countdown().miliseconds = 50;
+        RunSeconds(3);
+    }
+    bool PanelShown() { return level->Obj("Canvas/PopUpGameOver/Panel/WatchVideoPanel").ActiveSelf(); }
+    void Watch() {
+        level->Press("PopUpGameOver/Panel/WatchVideoPanel/WatchVideoButton");
+        Run(1);
+    }
+};
+
+TEST(ContinueAfterVideo, OfferedAtTimeUpWhenTheVideoIsLoaded) {
+    LostGame f;
+    EXPECT_TRUE(LevelManager::gameOver);
+    EXPECT_TRUE(AdsManager::videoReady);
+    EXPECT_TRUE(f.PanelShown());
+}
+
+TEST(ContinueAfterVideo, NotOfferedWhenTheVideoFailedToLoad) {
+    AdsFixture f;
+    f.Sdk().SetNextLoad(AdKind::RewardedVideo, false);
+    f.StartAds();
+    f.level->Countdown().minutes = 0;
+    f.level->Countdown().seconds = 2;
+    f.RunSeconds(3);
+    EXPECT_TRUE(LevelManager::gameOver);
+    EXPECT_FALSE(f.level->Obj("Canvas/PopUpGameOver/Panel/WatchVideoPanel").ActiveSelf());
+    // The panel's button does nothing while no video is ready.
+    f.level->Obj("PopUpGameOver/Panel/WatchVideoPanel/WatchVideoButton").GetComponent<Button>()->Invoke();
+    f.Run(1);
+    EXPECT_EQ(f.Sdk().Shown(), nullptr);
+}
+
+struct CloseCase {
+    const char* name;
+    bool watchToTheEnd;
+    bool continued;
+};
+
+class VideoClosed : public ::testing::TestWithParam<CloseCase> {};
+
+TEST_P(VideoClosed, ContinuesOnlyAfterTheRewardAndLoadsTheNextVideo) {
+    const CloseCase& c = GetParam();
+    LostGame f;
+    f.Watch();
+    ASSERT_NE(f.Sdk().Shown(), nullptr);
+    f.RunSeconds(c.watchToTheEnd ? MobileAds::videoSeconds + 0.1f : 2);
+    f.Sdk().CloseShownAd();
+    f.RunSeconds(1.5f);
+    EXPECT_EQ(f.Sdk().Shown(), nullptr);
+    EXPECT_EQ(LevelManager::alreadyContinuedWithVideo, c.continued);
+    EXPECT_EQ(LevelManager::gameOver, !c.continued);
+    EXPECT_EQ(f.level->Obj("Canvas/PopUpGameOver").ActiveSelf(), !c.continued);
+    EXPECT_EQ(f.PanelShown(), !c.continued);
+    auto logs = f.LogTexts();
+    EXPECT_EQ(f.Count(logs, "HandleRewardBasedVideoRewarded event received for 20 seconds"),
+              c.continued ? 1 : 0);
+    EXPECT_EQ(f.Count(logs, "HandleRewardBasedVideoClosed event received"), 1);
+    EXPECT_EQ(f.Count(f.AdLines(), "call LoadAd video"), 2);
+    // The app was away while the video played and is back.
+    auto app = f.Lines("app");
+    ASSERT_EQ(app.size(), 2u);
+    EXPECT_EQ(app[0]["event"], "pause");
+    EXPECT_EQ(app[1]["event"], "resume");
+}
+
+INSTANTIATE_TEST_SUITE_P(ContinueAfterVideo, VideoClosed,
+                         ::testing::Values(CloseCase{"AfterItsReward", true, true},
+                                           CloseCase{"BeforeItsReward", false, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ContinueAfterVideo, GoesOnForTwentySecondsWithTheScoreAndTwoSpawners) {
+    LostGame f;
+    LevelManager& level = f.level->Level();
+    f.Watch();
+    f.Sdk().FinishShownAd();
+    f.Run(1);
+    // Touches are still ignored during the 0.4 s before the game runs again.
+    EXPECT_TRUE(LevelManager::gameOver);
+    EXPECT_EQ(f.level->TimerLabel().text, "0:00");
+    f.RunSeconds(0.45f);
+    EXPECT_FALSE(LevelManager::gameOver);
+    EXPECT_FALSE(LevelManager::gamePaused);
+    EXPECT_EQ(f.W().time.timeScale, 1);
+    EXPECT_EQ(level.pointsScored, 37);
+    EXPECT_EQ(level.gameTime, 20);
+    EXPECT_EQ(level.RunningRoutineCount("SpawnBaloon"), 2);
+    EXPECT_FALSE(f.PanelShown());
+    EXPECT_EQ(f.level->Countdown().minutes, 0);
+    EXPECT_EQ(f.level->Countdown().seconds, 20);
+
+    // The second time-up ends the game without the offer, and scores again.
+    level.pointsScored = 45;
+    f.RunSeconds(21.2f);
+    EXPECT_TRUE(LevelManager::gameOver);
+    EXPECT_FALSE(f.PanelShown());
+    EXPECT_EQ(f.W().settings.GetInt("ScoreOfTheHighes", 0), 45);
+
+    // A restart gives one spawner again and allows a new continue.
+    f.level->Press("PopUpGameOver/Panel/RestartButton");
+    f.level->RunUntilRestarted();
+    EXPECT_FALSE(LevelManager::alreadyContinuedWithVideo);
+    EXPECT_EQ(level.RunningRoutineCount("SpawnBaloon"), 1);
+    f.RunOut();
+    EXPECT_TRUE(f.PanelShown());
+}
+
+TEST(ContinueAfterVideo, StretchLastsTwentySecondsPlusTheHundredthsRest) {
+    LostGame f;
+    // The counter goes on during the continue's 0.4 s wait: 97 hundredths become about 57.
+    f.level->Countdown().miliseconds = 97;
+    f.Watch();
+    f.Sdk().FinishShownAd();
+    for (int frames = 0; LevelManager::gameOver && frames < 60; ++frames)
+        f.Run(1);
+    const float rest = f.level->Countdown().miliseconds;
+    EXPECT_NEAR(rest, 57, 2);
+    f.Run(1);
+    EXPECT_TRUE(f.level->TimerLabel().text.starts_with("0:20:5")) << f.level->TimerLabel().text;
+    f.RunSeconds(20 + rest / 100 - 0.1f);
+    EXPECT_FALSE(LevelManager::gameOver);
+    f.RunSeconds(0.2f);
+    EXPECT_TRUE(LevelManager::gameOver);
+}
+
+TEST(ContinueAfterVideo, ARewardArrivingTwiceContinuesOnce) {
+    LostGame f;
+    f.Ads().HandleRewardBasedVideoOpenedAdMob();
+    f.Ads().HandleRewardBasedVideoRewardedAdMob(Reward{"seconds", 20});
+    f.Ads().HandleRewardBasedVideoRewardedAdMob(Reward{"seconds", 20});
+    EXPECT_EQ(f.level->Level().RunningRoutineCount("ContinueCoroutine"), 1);
+    f.RunSeconds(0.5f);
+    EXPECT_EQ(f.level->Level().RunningRoutineCount("SpawnBaloon"), 2);
+}
+
+TEST(ContinueAfterVideo, ARewardAfterTheLevelIsGoneIsOnlyLogged) {
+    LostGame f;
+    f.W().scenes.LoadScene("MainScene");
+    f.Run(1);
+    ASSERT_FALSE(LevelManager::levelManager);
+    f.Ads().HandleRewardBasedVideoOpenedAdMob();
+    f.Ads().HandleRewardBasedVideoRewardedAdMob(Reward{"coins", 2.5});
+    auto logs = f.LogTexts();
+    EXPECT_EQ(f.Count(logs, "HandleRewardBasedVideoRewarded event received for 2.5 coins"), 1);
+    EXPECT_EQ(f.Count(logs, "Video reward: no level is loaded, nothing to continue"), 1);
+}
+
+} // namespace

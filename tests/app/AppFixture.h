@@ -1,0 +1,93 @@
+#pragma once
+
+#include "app/DailyRewards.h"
+#include "app/MenuManager.h"
+#include "app/Rate.h"
+#include "app/SoundManager.h"
+#include "content/AppScenes.h"
+#include "content/PersistentObjects.h"
+#include "platform/Backend.h"
+#include "platform/Trace.h"
+#include "platform/Ui.h"
+#include "platform/World.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/TestWorld.h"
+#include "tests/support/TraceLines.h"
+
+#include <ctime>
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+// Presses the back key in the frame after Back() asks for it, as a platform would.
+struct BackKeyBackend : Backend {
+    bool due = false;
+    void PollEvents(World& world) override {
+        world.input.SetBackKeyDown(due);
+        due = false;
+    }
+};
+
+// One app start on the real scenes over a data folder that later starts can share, with the
+// process-wide state a fresh process would have.
+struct AppStart {
+    explicit AppStart(const std::filesystem::path& dataDir, std::string scene = "Intro",
+                      std::optional<std::tm> clock = std::nullopt)
+        : trace((dataDir / "trace.jsonl").string()), world(WithoutAds(TestConfig(&trace, 1, dataDir))) {
+        MenuManager::mainSceneLoaded = false;
+        Rate::alreadyRated = 0;
+        Rate::appStartedNumber = 0;
+        DailyRewards::LevelReward = 0;
+        SoundManager::instance = nullptr;
+        world.SetBackend(&backend);
+        world.scenes.SetTable(AppScenes());
+        if (clock)
+            world.system.SetClock(*clock, [this] { return world.time.realtimeSinceStartup; });
+        CreatePersistentObjects(world);
+        world.scenes.LoadNow(scene);
+    }
+    ~AppStart() {
+        if (!world.QuitRequested())
+            world.SendApplicationQuit();
+    }
+
+    void Run(int frames) {
+        for (int i = 0; i < frames && !world.QuitRequested(); ++i)
+            world.Step(1 / 60.f);
+    }
+    void RunSeconds(float seconds) { Run(static_cast<int>(seconds * 60 + 0.5f)); }
+    // Runs until the named scene has loaded, at most a minute.
+    // The menus' flow on its own: the intro waits its 3 s without a start interstitial.
+    static WorldConfig WithoutAds(WorldConfig config) {
+        config.adMode = AdMode::Off;
+        return config;
+    }
+    void RunUntilScene(const std::string& name) {
+        for (int i = 0; i < 3600 && world.scenes.ActiveName() != name; ++i)
+            Run(1);
+    }
+    void Back() {
+        backend.due = true;
+        Run(1);
+    }
+    SceneObject& Obj(const std::string& path) {
+        if (SceneObject* found = world.Find(path))
+            return *found;
+        throw std::runtime_error("no object " + path);
+    }
+    void Press(const std::string& path) { Obj(path).GetComponent<Button>()->Invoke(); }
+    MenuManager& Menus() { return *Obj("Canvas").GetComponent<MenuManager>(); }
+    bool Shown(const std::string& path) {
+        SceneObject* found = world.Find(path);
+        return found && found->ActiveInHierarchy();
+    }
+    std::vector<nlohmann::json> Lines(const std::string& kind) {
+        return LinesOfKind(ReadTrace(tracePath()), kind);
+    }
+    std::filesystem::path tracePath() const { return world.Config().dataDir / "trace.jsonl"; }
+
+    Trace trace;
+    BackKeyBackend backend;
+    World world;
+};

@@ -1,0 +1,134 @@
+#include "platform/MobileAds.h"
+
+#include "platform/BannerView.h"
+#include "platform/InterstitialAd.h"
+#include "platform/RewardedVideoAd.h"
+#include "platform/World.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+World MakeWorld(AdMode mode = AdMode::Fill, double latency = 0.5) {
+    WorldConfig config;
+    config.adMode = mode;
+    config.adLatency = latency;
+    return World(config);
+}
+
+void Frames(World& world, int frames) {
+    for (int i = 0; i < frames; ++i)
+        world.Step(1 / 60.f);
+}
+
+// Records the app's pause and resume with the frame they came in.
+class PauseProbe : public Component {
+public:
+    const char* TypeName() const override { return "PauseProbe"; }
+    void OnApplicationPause(bool paused) override {
+        seen.push_back(std::string(paused ? "pause" : "resume") + " " +
+                       std::to_string(GetWorld().time.frameCount));
+    }
+    std::vector<std::string>& seen;
+    explicit PauseProbe(std::vector<std::string>& out) : seen(out) {}
+};
+
+TEST(MobileAds, EventsMadeOnTheNetworkThreadReachHandlersOnTheMainThread) {
+    World world = MakeWorld();
+    const std::thread::id main = std::this_thread::get_id();
+    std::vector<std::unique_ptr<InterstitialAd>> ads;
+    std::vector<std::thread::id> handlerThreads;
+    std::vector<unsigned long long> loadedFrames;
+    int failed = 0;
+    // Loads go out over many frames while earlier ones are answered, half of them failing.
+    for (int i = 0; i < 40; ++i) {
+        auto& ad = ads.emplace_back(world.Ads().CreateInterstitial("unit-" + std::to_string(i)));
+        ad->OnAdLoaded.Subscribe([&] {
+            handlerThreads.push_back(std::this_thread::get_id());
+            loadedFrames.push_back(world.time.frameCount);
+        });
+        ad->OnAdFailedToLoad.Subscribe([&](const std::string& message) {
+            handlerThreads.push_back(std::this_thread::get_id());
+            EXPECT_EQ(message, "No fill");
+            ++failed;
+        });
+        world.Ads().SetNextLoad(AdKind::Interstitial, i % 2 == 0);
+        ad->LoadAd(AdRequestBuilder().Build());
+        Frames(world, 1);
+    }
+    Frames(world, 40);
+    EXPECT_NE(world.Ads().NetworkThreadId(), std::thread::id());
+    EXPECT_NE(world.Ads().NetworkThreadId(), main);
+    ASSERT_EQ(handlerThreads.size(), 40u);
+    for (auto id : handlerThreads)
+        EXPECT_EQ(id, main);
+    EXPECT_EQ(failed, 20);
+    // Each answer comes exactly in the frame its latency has passed: the first load went out
+    // before frame 0 and is due at 0.5 s, the end of frame 29; each later one a frame later.
+    ASSERT_EQ(loadedFrames.size(), 20u);
+    for (size_t i = 0; i < loadedFrames.size(); ++i)
+        EXPECT_EQ(loadedFrames[i], 29 + 2 * i);
+    for (auto& ad : ads)
+        EXPECT_EQ(ad->IsLoaded(), ad->Id() % 2 == 1);
+}
+
+TEST(MobileAds, AFullScreenAdTakesTheTouchesAndPausesTheAppUntilClosed) {
+    World world = MakeWorld();
+    std::vector<std::string> seen;
+    world.CreateObject("Probe").AddComponent<PauseProbe>(seen);
+    auto ad = world.Ads().CreateInterstitial("unit");
+    ad->OnAdOpening.Subscribe([&] { seen.push_back("opening " + std::to_string(world.time.frameCount)); });
+    ad->OnAdClosed.Subscribe([&] { seen.push_back("closed " + std::to_string(world.time.frameCount)); });
+    ad->LoadAd(AdRequest{});
+    Frames(world, 31);
+    ASSERT_TRUE(ad->IsLoaded());
+    ad->Show();
+    EXPECT_FALSE(ad->IsLoaded());
+    Frames(world, 2);
+    ASSERT_NE(world.Ads().Shown(), nullptr);
+
+    // A touch beside the close button reaches neither the ad nor the game.
+    world.input.EditTouches() = {Touch{0, TouchPhase::Began, {100, 640}}};
+    Frames(world, 1);
+    EXPECT_TRUE(world.input.Touches().empty());
+    ASSERT_NE(world.Ads().Shown(), nullptr);
+    world.input.EditTouches() = {Touch{0, TouchPhase::Began, world.Ads().CloseButtonRect().Center()}};
+    Frames(world, 1);
+    EXPECT_EQ(world.Ads().Shown(), nullptr);
+    EXPECT_EQ(seen, (std::vector<std::string>{"opening 31", "pause 31", "resume 34", "closed 34"}));
+}
+
+TEST(MobileAds, TheVideoGrantsItsRewardWhenTheCountdownRunsOut) {
+    World world = MakeWorld();
+    RewardedVideoAd& video = world.Ads().RewardedVideo();
+    EXPECT_EQ(&video, &world.Ads().RewardedVideo());
+    std::vector<std::string> seen;
+    video.OnAdStarted.Subscribe([&] { seen.push_back("started"); });
+    video.OnAdRewarded.Subscribe(
+        [&](const Reward& r) { seen.push_back(r.type + " " + std::to_string(r.amount)); });
+    video.OnAdClosed.Subscribe([&] { seen.push_back("closed"); });
+    video.LoadAd(AdRequest{}, "video-unit");
+    Frames(world, 31);
+    video.Show();
+    Frames(world, 60 * 4);
+    EXPECT_EQ(seen, (std::vector<std::string>{"started"}));
+    Frames(world, 61);
+    EXPECT_TRUE(world.Ads().Shown()->rewarded);
+    // Closed after its reward: nothing more is granted.
+    world.Ads().CloseShownAd();
+    Frames(world, 1);
+    EXPECT_EQ(seen, (std::vector<std::string>{"started", "seconds 20.000000", "closed"}));
+}
+
+TEST(MobileAds, SmartBannerHeightFollowsTheScreen) {
+    EXPECT_EQ(BannerView::SmartHeightInPixels(720, 1280), 100);
+    EXPECT_EQ(BannerView::SmartHeightInPixels(1080, 1920), 150);
+    EXPECT_EQ(BannerView::SmartHeightInPixels(540, 960), 75);
+    EXPECT_EQ(BannerView::SmartHeightInPixels(720, 720), 64);   // a short screen: 32
+    EXPECT_EQ(BannerView::SmartHeightInPixels(720, 2000), 180); // a tall one: 90
+}
+
+} // namespace
