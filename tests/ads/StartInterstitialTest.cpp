@@ -92,6 +92,7 @@ TEST(StartInterstitial, NoNetworkSpeedsTheBarUpAndGoesOnWithoutAnAd) {
     f.Run(1);
     EXPECT_EQ(f.world.scenes.ActiveName(), "Splash");
     EXPECT_FALSE(StartInterstitial::appStart);
+    EXPECT_TRUE(FakeLoading::showFakeLoading);
     EXPECT_EQ(f.world.Ads().Shown(), nullptr);
 }
 
