@@ -93,7 +93,7 @@ void StartInterstitial::HandleOnAdClosed() {
     if (appStart) {
         if (StartInterstitialIntro* intro = StartInterstitialIntro::Instance(GetWorld()))
             intro->EnableFakeLoadingAndLoadSplash();
-    } else if (FakeLoading* overlay = FakeLoading::Instance(GetWorld())) {
-        overlay->SetShowFakeLoading("");
+    } else if (FakeLoading* loading = FakeLoading::Instance(GetWorld())) {
+        loading->SetShowFakeLoading("");
     }
 }

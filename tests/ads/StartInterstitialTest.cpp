@@ -31,6 +31,9 @@ struct IntroFixture {
         bar = intro->progressBar.Get();
     }
 
+    // The overlay flag lives for the process; later tests start without it.
+    ~IntroFixture() { FakeLoading::showFakeLoading = false; }
+
     static void BuildIntro(World& w) {
         CreateAdsManagerObject(w);
         w.BeginBuild();
@@ -143,6 +146,7 @@ TEST(StartInterstitial, ReturnFromTheShownAdLoadsTheSplashOnClose) {
     EXPECT_EQ(f.Logged("START INTERSTITIAL AD CLOSED!!"), 1);
     EXPECT_EQ(f.world.scenes.ActiveName(), "Splash");
     EXPECT_FALSE(StartInterstitial::appStart);
+    EXPECT_TRUE(FakeLoading::showFakeLoading) << "app pauses show the loading overlay from now on";
     // Shown at most once a run.
     f.Start().ShowStartInterstitial();
     f.Run(1);
