@@ -35,9 +35,15 @@ std::string FormatTime(const std::tm& t) {
 
 bool ParseTime(const std::string& text, std::tm& out) {
     int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-    char tail = 0;
-    if (std::sscanf(text.c_str(), "%4d-%2d-%2d %2d:%2d:%2d%c", &year, &month, &day, &hour, &minute, &second,
-                    &tail) != 6)
+    // Exactly the stored layout; a stored value is outside input.
+    auto field = [&text](size_t at, size_t width, int& value) {
+        const char* first = text.data() + at;
+        auto [end, error] = std::from_chars(first, first + width, value);
+        return error == std::errc() && end == first + width && *first != '-';
+    };
+    if (text.size() != 19 || text[4] != '-' || text[7] != '-' || text[10] != ' ' || text[13] != ':' ||
+        text[16] != ':' || !field(0, 4, year) || !field(5, 2, month) || !field(8, 2, day) ||
+        !field(11, 2, hour) || !field(14, 2, minute) || !field(17, 2, second))
         return false;
     std::optional<std::tm> time = LocalTime(year, month, day, hour, minute, second);
     if (!time)

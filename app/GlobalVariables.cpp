@@ -9,7 +9,7 @@ void GlobalVariables::Awake() {
     World& world = GetWorld();
     applicationID = world.system.StoreIdentifier();
     if (!world.settings.HasKey("ScoreOfTheHighes")) {
-        world.settings.SetInt("ScoreOfTheHighes", 0);
+        world.settings.SetIntKeepHighest("ScoreOfTheHighes", 0);
         world.settings.Save();
     }
     globalVariables = this;

@@ -43,7 +43,8 @@ Routine SplashScene::LoadingRoutine() {
     progress = GetWorld().scenes.LoadSceneAsync(sceneToLoad);
     if (!progress)
         co_return;
-    std::shared_ptr<AsyncLoad> load = progress;
+    // progress keeps the load alive across the wait.
+    const AsyncLoad* load = progress.get();
     co_await WaitUntil([load] { return load->isDone; });
 }
 

@@ -135,12 +135,13 @@ void HeadlessBackend::Apply(const ScriptCommand& c, World& world) {
         snapshots.push_back(c.path);
         break;
     case K::Ad:
-        ApplyAd(c, world.Ads());
+        ApplyAd(c, world);
         break;
     }
 }
 
-void HeadlessBackend::ApplyAd(const ScriptCommand& c, MobileAds& ads) {
+void HeadlessBackend::ApplyAd(const ScriptCommand& c, World& world) {
+    MobileAds& ads = world.Ads();
     using A = ScriptCommand::AdAction;
     switch (c.adAction) {
     case A::Fill:
@@ -151,7 +152,8 @@ void HeadlessBackend::ApplyAd(const ScriptCommand& c, MobileAds& ads) {
     case A::Close:
     case A::Leave:
         if (!ads.Shown()) {
-            failure = "line " + std::to_string(c.line) + ": no ad is shown";
+            // As a touch at an object that is gone: with ads off or failing, the line has nothing to do.
+            world.log.Warning("Script line " + std::to_string(c.line) + ": no ad is shown, skipped");
             return;
         }
         if (c.adAction == A::Finish)

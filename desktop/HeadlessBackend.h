@@ -8,7 +8,6 @@
 #include <vector>
 
 class World;
-class MobileAds;
 
 // Feeds a script into the world as touches, keys and app events, frame by frame, through the
 // same input path a finger takes.
@@ -36,7 +35,7 @@ private:
     bool Due(const ScriptCommand& c, const World& world) const;
     void Apply(const ScriptCommand& c, World& world);
     bool Resolve(const ScriptCommand::Point& p, World& world, int line, Vec2& out);
-    void ApplyAd(const ScriptCommand& c, MobileAds& ads);
+    void ApplyAd(const ScriptCommand& c, World& world);
     void BuildTouches(World& world);
 
     Script script;

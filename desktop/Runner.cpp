@@ -3,6 +3,7 @@
 #include "content/AppScenes.h"
 #include "content/FpsCounterObject.h"
 #include "content/PersistentObjects.h"
+#include "desktop/DataFolderLock.h"
 #include "desktop/DesktopApp.h"
 #include "desktop/HeadlessBackend.h"
 #include "desktop/Script.h"
@@ -30,6 +31,16 @@ namespace {
 template <class T> bool ParseNumber(std::string_view s, T& out) {
     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
     return ec == std::errc() && p == s.data() + s.size();
+}
+
+// A length of run or a moment in it: finite, not negative, at most a million seconds (eleven days).
+bool ParseSeconds(std::string_view s, double& out) {
+    constexpr double longest = 1e6;
+    double value = 0;
+    if (!ParseNumber(s, value) || !std::isfinite(value) || value < 0 || value > longest)
+        return false;
+    out = value;
+    return true;
 }
 
 constexpr std::uintmax_t maxScriptBytes = 1 << 20;
@@ -284,7 +295,7 @@ bool ParseOptions(int argc, const char* const* argv, RunOptions& out, std::strin
         } else if (arg == "--seconds") {
             if (!value(v))
                 return false;
-            if (!ParseNumber(v, out.seconds) || out.seconds < 0)
+            if (!ParseSeconds(v, out.seconds))
                 return bad();
         } else if (arg == "--frames") {
             if (!value(v))
@@ -355,7 +366,7 @@ bool ParseOptions(int argc, const char* const* argv, RunOptions& out, std::strin
         } else if (arg == "--at") {
             if (!value(v))
                 return false;
-            if (!ParseNumber(v, out.at) || out.at < 0)
+            if (!ParseSeconds(v, out.at))
                 return bad();
         } else if (arg == "--ads") {
             if (!value(v))
@@ -394,6 +405,16 @@ int RunProgram(int argc, const char* const* argv) {
         std::cout << UsageText();
         return 0;
     }
+    // Before anything is written, so a second copy touches neither the store nor the trace.
+    const std::filesystem::path dataDir = options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
+    DataFolderLock lock(dataDir);
+    if (!lock.Held()) {
+        std::cerr << "balloonpop: another copy of the game is running on the data folder " << dataDir.string()
+                  << "\n";
+        return 1;
+    }
+    if (!lock.Problem().empty())
+        std::cerr << "balloonpop: running without the one-copy lock, " << lock.Problem() << "\n";
     std::unique_ptr<Trace> trace;
     if (!options.traceFile.empty()) {
         trace = std::make_unique<Trace>(options.traceFile);

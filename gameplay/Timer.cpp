@@ -97,7 +97,9 @@ void Timer::GameOver() {
         return;
     }
     if (world.settings.GetInt("ScoreOfTheHighes", 0) < level->pointsScored) {
-        world.settings.SetInt("ScoreOfTheHighes", level->pointsScored);
+        world.settings.SetIntKeepHighest("ScoreOfTheHighes", level->pointsScored);
+        // On disk now: the app may be killed before its next pause or quit.
+        world.settings.Save();
         if (GlobalVariables* global = GlobalVariables::globalVariables.Get())
             global->PostScoreToLeaderboard(level->pointsScored);
     }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <coroutine>
+#include <exception>
 #include <functional>
+#include <type_traits>
 #include <utility>
 
 // What a suspended routine waits for.
@@ -20,14 +22,14 @@ class Routine {
 public:
     struct promise_type {
         WaitState wait;
-        void* scheduler = nullptr;
+        std::exception_ptr error; // what ended the routine early, for the scheduler to report
         Routine get_return_object() {
             return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
         }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
-        void unhandled_exception();
+        void unhandled_exception() { error = std::current_exception(); }
     };
     using Handle = std::coroutine_handle<promise_type>;
 
@@ -81,7 +83,12 @@ inline RoutineDetail::WaitAwaiter WaitForNextFrame() {
 inline RoutineDetail::WaitAwaiter WaitForEndOfFrame() {
     return {WaitState{WaitKind::EndOfFrame, 0, 0, {}}};
 }
-// Checked once per frame in the routine step; resumes the first time it holds.
-inline RoutineDetail::WaitAwaiter WaitUntil(std::function<bool()> condition) {
-    return {WaitState{WaitKind::Condition, 0, 0, std::move(condition)}};
+// Checked once per frame in the routine step; resumes the first time it holds. The condition may
+// capture only what needs no destructor (this, raw pointers to locals of the routine): GCC 12 destroys
+// a co_await operand's closure twice when a suspended routine is ended, which frees a captured
+// shared_ptr under the routine's feet.
+template <class Condition> RoutineDetail::WaitAwaiter WaitUntil(Condition condition) {
+    static_assert(std::is_trivially_destructible_v<Condition>,
+                  "capture raw pointers or this in a wait condition, not owning values");
+    return {WaitState{WaitKind::Condition, 0, 0, std::function<bool()>(std::move(condition))}};
 }

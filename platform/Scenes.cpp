@@ -1,8 +1,29 @@
 #include "platform/Scenes.h"
 
+#include "platform/Assert.h"
 #include "platform/World.h"
 
 #include <algorithm>
+
+void SceneManager::SetTable(std::vector<SceneInfo> scenes) {
+    EngineAssert(!world.InCallback(), "SceneManager::SetTable called from inside a frame or a callback");
+    // The old entries go, so what points into them is found again by name.
+    std::vector<SceneInfo> previous = std::move(table);
+    table = std::move(scenes);
+    auto find = [this](const SceneInfo* old) -> const SceneInfo* {
+        if (!old)
+            return nullptr;
+        for (auto& s : table)
+            if (s.name == old->name)
+                return &s;
+        return nullptr;
+    };
+    active = find(active);
+    pending = find(pending);
+    asyncTarget = find(asyncTarget);
+    if (!asyncTarget)
+        pendingAsync.reset();
+}
 
 const SceneInfo* SceneManager::Lookup(std::string_view name) const {
     for (auto& s : table)
@@ -93,6 +114,9 @@ bool SceneManager::ApplyPending() {
 }
 
 void SceneManager::LoadNow(std::string_view name) {
+    EngineAssert(!world.InCallback(), "SceneManager::LoadNow called from inside a frame, a build or an "
+                                      "unload; a callback asks for LoadScene, which takes effect at the "
+                                      "end of the frame");
     LoadScene(name);
     ApplyPending();
 }

@@ -29,7 +29,8 @@ class SceneManager {
 public:
     explicit SceneManager(World& world) : world(world) {}
 
-    void SetTable(std::vector<SceneInfo> scenes) { table = std::move(scenes); }
+    // Replaces the scene table between frames; a load requested before stays requested by name.
+    void SetTable(std::vector<SceneInfo> scenes);
     const std::vector<SceneInfo>& Table() const { return table; }
     const SceneInfo* Lookup(std::string_view name) const;
 
@@ -49,7 +50,7 @@ public:
 
     // Frame phase 9: applies a requested load. Returns true if a scene was loaded.
     bool ApplyPending();
-    // Loads at once, for start-up and tests.
+    // Loads at once, for start-up and tests; never from inside a frame or a callback.
     void LoadNow(std::string_view name);
 
 private:

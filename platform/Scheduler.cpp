@@ -1,14 +1,23 @@
 #include "platform/Scheduler.h"
 
-#include <algorithm>
+#include "platform/SceneObject.h"
+#include "platform/World.h"
 
-World::Scheduler::~Scheduler() {
+#include <algorithm>
+#include <exception>
+#include <stdexcept>
+
+Scheduler::Scheduler(World& owner) : world(owner) {
+    entries.reserve(64);
+}
+
+Scheduler::~Scheduler() {
     for (auto& e : entries)
         if (e.handle)
             e.handle.destroy();
 }
 
-void World::Scheduler::Start(Component& owner, std::string_view name, Routine routine) {
+void Scheduler::Start(Component& owner, std::string_view name, Routine routine) {
     Routine::Handle h = routine.Release();
     if (!h)
         return;
@@ -16,7 +25,7 @@ void World::Scheduler::Start(Component& owner, std::string_view name, Routine ro
     Resume(entries.back());
 }
 
-void World::Scheduler::Resume(Entry& entryRef) {
+void Scheduler::Resume(Entry& entryRef) {
     // entries may grow while the routine runs, so keep the index, not the reference.
     size_t index = static_cast<size_t>(&entryRef - entries.data());
     entries[index].running = true;
@@ -26,6 +35,10 @@ void World::Scheduler::Resume(Entry& entryRef) {
     --depth;
     Entry& entry = entries[index];
     entry.running = false;
+    if (h.promise().error) {
+        ReportException(entry);
+        entry.dead = true;
+    }
     if (h.done())
         entry.dead = true;
     if (entry.dead) {
@@ -36,7 +49,7 @@ void World::Scheduler::Resume(Entry& entryRef) {
     Arm(entry);
 }
 
-void World::Scheduler::Arm(Entry& entry) {
+void Scheduler::Arm(Entry& entry) {
     WaitState& w = entry.handle.promise().wait;
     switch (w.kind) {
     case WaitKind::ScaledSeconds:
@@ -54,7 +67,7 @@ void World::Scheduler::Arm(Entry& entry) {
     }
 }
 
-bool World::Scheduler::Due(const WaitState& w) const {
+bool Scheduler::Due(const WaitState& w) const {
     switch (w.kind) {
     case WaitKind::ScaledSeconds:
         return world.time.time >= w.until - 1e-9;
@@ -69,13 +82,13 @@ bool World::Scheduler::Due(const WaitState& w) const {
     }
 }
 
-void World::Scheduler::Stop(const Component& owner, std::string_view name) {
+void Scheduler::Stop(const Component& owner, std::string_view name) {
     for (auto& e : entries)
         if (e.ownerKey == &owner && e.name == name)
             e.dead = true;
 }
 
-void World::Scheduler::StopAll(const Component& owner) {
+void Scheduler::StopAll(const Component& owner) {
     for (auto& e : entries)
         if (e.ownerKey == &owner)
             e.dead = true;
@@ -84,30 +97,29 @@ void World::Scheduler::StopAll(const Component& owner) {
             c.dead = true;
 }
 
-int World::Scheduler::CountRunning(const Component& owner, std::string_view name) const {
+int Scheduler::CountRunning(const Component& owner, std::string_view name) const {
     return static_cast<int>(std::count_if(entries.begin(), entries.end(), [&](const Entry& e) {
         return e.ownerKey == &owner && e.name == name && !e.dead && e.handle;
     }));
 }
 
-void World::Scheduler::Invoke(Component& owner, std::string_view name, float delay,
-                              std::function<void()> fn) {
+void Scheduler::Invoke(Component& owner, std::string_view name, float delay, std::function<void()> fn) {
     calls.push_back(Call{Ref<Component>(&owner), &owner, std::string(name), world.time.time + delay,
                          std::move(fn), false});
 }
 
-void World::Scheduler::CancelInvoke(const Component& owner, std::string_view name) {
+void Scheduler::CancelInvoke(const Component& owner, std::string_view name) {
     for (auto& c : calls)
         if (c.ownerKey == &owner && c.name == name)
             c.dead = true;
 }
 
-bool World::Scheduler::IsInvoking(const Component& owner, std::string_view name) const {
+bool Scheduler::IsInvoking(const Component& owner, std::string_view name) const {
     return std::any_of(calls.begin(), calls.end(),
                        [&](const Call& c) { return c.ownerKey == &owner && c.name == name && !c.dead; });
 }
 
-void World::Scheduler::ResumeWaits() {
+void Scheduler::ResumeWaits() {
     size_t count = entries.size(); // routines started now run their next step next frame
     for (size_t i = 0; i < count; ++i) {
         Entry& e = entries[i];
@@ -129,7 +141,7 @@ void World::Scheduler::ResumeWaits() {
     Sweep();
 }
 
-void World::Scheduler::ResumeEndOfFrame() {
+void Scheduler::ResumeEndOfFrame() {
     size_t count = entries.size();
     for (size_t i = 0; i < count; ++i) {
         Entry& e = entries[i];
@@ -137,9 +149,35 @@ void World::Scheduler::ResumeEndOfFrame() {
             Resume(e);
     }
     Sweep();
+    // A destroy may run OnDestroy callbacks that add more; those wait for their own time.
+    size_t destroyCount = destroys.size();
+    for (size_t i = 0; i < destroyCount; ++i)
+        if (SceneObject* o = destroys[i].target.Get(); o && world.time.time >= destroys[i].at - 1e-9)
+            world.Destroy(*o);
+    std::erase_if(destroys,
+                  [](const DelayedDestroy& d) { return !d.target || d.target->IsDestroyPending(); });
 }
 
-void World::Scheduler::Sweep() {
+void Scheduler::DestroyAt(SceneObject& object, double at) {
+    destroys.push_back({Ref<SceneObject>(&object), at});
+}
+
+void Scheduler::ReportException(const Entry& entry) {
+    std::string what = "an exception";
+    try {
+        std::rethrow_exception(entry.handle.promise().error);
+    } catch (const std::exception& e) {
+        what = e.what();
+    } catch (...) {
+        what = "an exception of unknown type";
+    }
+    std::string where;
+    if (const Component* owner = entry.owner.Get())
+        where = std::string(" of ") + owner->TypeName() + " on " + owner->Object().Path();
+    world.log.Error("Routine " + entry.name + where + " ended by an exception: " + what);
+}
+
+void Scheduler::Sweep() {
     if (depth > 0)
         return;
     for (auto& e : entries)

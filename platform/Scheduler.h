@@ -2,14 +2,44 @@
 
 #include "platform/Ref.h"
 #include "platform/Routine.h"
-#include "platform/World.h"
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
-// Runs the timed routines and delayed calls of every component. Coroutine frames are destroyed
-// only here, while suspended.
-struct World::Scheduler {
+class Component;
+class SceneObject;
+class World;
+
+// Runs the timed routines, delayed calls and delayed destroys of one world. Coroutine frames are
+// destroyed only here, while suspended. Everything it holds across frames is a safe reference.
+class Scheduler {
+public:
+    explicit Scheduler(World& world);
+    ~Scheduler();
+    Scheduler(const Scheduler&) = delete;
+    Scheduler& operator=(const Scheduler&) = delete;
+
+    // Runs the routine's first step now; a throw in any step ends it with an error log line.
+    void Start(Component& owner, std::string_view name, Routine routine);
+    // Ends the owner's routines of that name mid-wait; safe from inside one of them.
+    void Stop(const Component& owner, std::string_view name);
+    // Ends every routine and delayed call of the owner.
+    void StopAll(const Component& owner);
+    void Invoke(Component& owner, std::string_view name, float delay, std::function<void()> fn);
+    void CancelInvoke(const Component& owner, std::string_view name);
+    bool IsInvoking(const Component& owner, std::string_view name) const;
+    int CountRunning(const Component& owner, std::string_view name) const;
+    // Destroys the object once the game clock reaches at, unless it has gone by then.
+    void DestroyAt(SceneObject& object, double at);
+
+    // Frame phase 6: routines whose waits have ended, then delayed calls that are due.
+    void ResumeWaits();
+    // Frame phase 9: routines waiting for the end of the frame, then delayed destroys that are due.
+    void ResumeEndOfFrame();
+
+private:
     struct Entry {
         Ref<Component> owner;
         const Component* ownerKey = nullptr;
@@ -26,30 +56,19 @@ struct World::Scheduler {
         std::function<void()> fn;
         bool dead = false;
     };
+    struct DelayedDestroy {
+        Ref<SceneObject> target;
+        double at = 0;
+    };
 
-    explicit Scheduler(World& world) : world(world) { entries.reserve(64); }
-    ~Scheduler();
-
-    void Start(Component& owner, std::string_view name, Routine routine);
-    void Stop(const Component& owner, std::string_view name);
-    void StopAll(const Component& owner);
-    void Invoke(Component& owner, std::string_view name, float delay, std::function<void()> fn);
-    void CancelInvoke(const Component& owner, std::string_view name);
-    bool IsInvoking(const Component& owner, std::string_view name) const;
-    int CountRunning(const Component& owner, std::string_view name) const;
-
-    // Frame phase 6: routines whose waits have ended, then delayed calls that are due.
-    void ResumeWaits();
-    // Frame phase 9: routines waiting for the end of the frame.
-    void ResumeEndOfFrame();
-
-private:
     bool Due(const WaitState& wait) const;
     void Resume(Entry& entry);
     void Arm(Entry& entry);
+    void ReportException(const Entry& entry);
     void Sweep();
     World& world;
     std::vector<Entry> entries;
     std::vector<Call> calls;
+    std::vector<DelayedDestroy> destroys;
     int depth = 0;
 };

@@ -13,7 +13,8 @@ struct sqlite3;
 
 // Stored settings: integers and strings by key, kept in SQLite in the data folder. Writes stay
 // in memory until Save, which commits them in one transaction. A damaged store is moved aside
-// with one error line and replaced by an empty one.
+// with one error line (the three newest such copies are kept) and replaced by a fresh one that
+// holds the rows that could still be read.
 class Settings {
 public:
     Settings(Log& log, Trace* trace);
@@ -28,6 +29,9 @@ public:
     int GetInt(std::string_view key, int fallback = 0) const;
     std::string GetString(std::string_view key, std::string_view fallback = "") const;
     void SetInt(std::string_view key, int value);
+    // Like SetInt, but the save keeps whichever is higher, this value or the one the store holds
+    // by then (another copy of the app may have saved a higher one); the kept one reads back.
+    void SetIntKeepHighest(std::string_view key, int value);
     void SetString(std::string_view key, std::string_view value);
     void DeleteKey(std::string_view key);
     // Commits unsaved writes; nothing to do when there are none.
@@ -36,17 +40,29 @@ public:
 
 private:
     using Value = std::variant<long long, std::string>;
+    using Rows = std::map<std::string, Value, std::less<>>;
+    struct Pending {
+        std::optional<Value> value; // nullopt: deleted
+        bool keepHighest = false;
+    };
+    using PendingRows = std::map<std::string, Pending, std::less<>>;
     // Damaged: the file is not a sound store and may be moved aside. Failed: it may be sound but
     // cannot be used now (locked, no permission), so it is left alone.
     enum class OpenResult { Opened, Damaged, Failed };
     OpenResult OpenDatabase(const std::filesystem::path& file, std::string& why);
+    OpenResult CreateSchema(std::string& why);
     OpenResult Load(std::string& why);
+    int ReadRows(Rows& out);
     bool MoveAside(const std::filesystem::path& file, const std::string& why);
-    bool WriteDirty(std::string& why);
+    void PruneMovedAside(const std::filesystem::path& file);
+    void CarrySalvaged();
+    bool Write(const PendingRows& rows, std::string& why);
+    void ReadBackKeptHighest();
     void Close();
     Log& log;
     Trace* trace;
     sqlite3* db = nullptr;
-    std::map<std::string, Value, std::less<>> values;
-    std::map<std::string, std::optional<Value>, std::less<>> dirty; // nullopt: deleted
+    Rows values;
+    PendingRows dirty;
+    Rows salvaged; // read from a damaged store, for the fresh one
 };

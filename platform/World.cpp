@@ -1,6 +1,7 @@
 #include "platform/World.h"
 
 #include "platform/Animator.h"
+#include "platform/Assert.h"
 #include "platform/Assets.h"
 #include "platform/AudioSource.h"
 #include "platform/Backend.h"
@@ -15,6 +16,7 @@
 #include "platform/WebRequests.h"
 
 #include <algorithm>
+#include <charconv>
 
 World::World(WorldConfig worldConfig)
     : random(worldConfig.seed), log(worldConfig.trace), settings(log, worldConfig.trace),
@@ -76,9 +78,15 @@ void World::SetTimeScale(float scale) {
 
 // The frame, in its one fixed order.
 void World::Step(float dt) {
+    EngineAssert(!InCallback(), "World::Step called from inside a frame, a build or an unload; "
+                                "a callback must leave the frame loop to its caller");
+    StepScope scope(*this);
     dt = std::max(0.0f, dt);
+    // A full-screen ad over the app sends it to the background, as on a phone: its game clock
+    // stands and its frames stop after the platform's events until the ad closes.
+    const bool covered = ads->CoversApp();
     time.unscaledDeltaTime = std::min(dt, time.maximumDeltaTime);
-    time.deltaTime = time.unscaledDeltaTime * time.timeScale;
+    time.deltaTime = covered ? 0 : time.unscaledDeltaTime * time.timeScale;
     time.time += time.deltaTime;
     time.realtimeSinceStartup += dt;
     if (config.trace)
@@ -91,6 +99,12 @@ void World::Step(float dt) {
     ads->Step();
     web->Poll();
     cache->Poll();
+    if (ads->CoversApp()) {
+        if (backend)
+            backend->Render(*this);
+        ++time.frameCount;
+        return;
+    }
     // 2. UI event system.
     ui->Step();
     // 3. Physics and trigger callbacks.
@@ -115,11 +129,6 @@ void World::Step(float dt) {
         backend->Render(*this);
     // 9. End of frame.
     scheduler->ResumeEndOfFrame();
-    for (auto& d : delayedDestroys)
-        if (SceneObject* o = d.target.Get(); o && time.time >= d.at - 1e-9)
-            Destroy(*o);
-    std::erase_if(delayedDestroys,
-                  [](const DelayedDestroy& d) { return !d.target || d.target->destroyPending; });
     if (config.trace)
         TraceTexts();
     RemoveDestroyed();
@@ -241,11 +250,11 @@ void World::Destroy(SceneObject& object, float delay) {
     if (object.isContainer || object.destroyPending)
         return;
     if (delay > 0) {
-        delayedDestroys.push_back({Ref<SceneObject>(&object), time.time + delay});
+        scheduler->DestroyAt(object, time.time + delay);
         return;
     }
     object.destroyPending = true;
-    destroyQueue.push_back(&object);
+    destroyQueue.emplace_back(&object);
 }
 
 void World::CollectForDestroy(SceneObject& object, std::vector<SceneObject*>& out) {
@@ -255,16 +264,13 @@ void World::CollectForDestroy(SceneObject& object, std::vector<SceneObject*>& ou
 }
 
 void World::RemoveDestroyed() {
-    while (!destroyQueue.empty()) {
-        std::vector<SceneObject*> batch;
-        std::vector<Ref<SceneObject>> roots;
-        for (SceneObject* o : destroyQueue)
-            roots.emplace_back(o);
-        destroyQueue.clear();
-        for (auto& r : roots)
-            if (SceneObject* o = r.Get())
-                DestroyNow(*o);
+    // OnDestroy may queue more; they go in the same pass.
+    for (size_t i = 0; i < destroyQueue.size(); ++i) {
+        Ref<SceneObject> queued = destroyQueue[i];
+        if (SceneObject* o = queued.Get())
+            DestroyNow(*o);
     }
+    destroyQueue.clear();
 }
 
 void World::DestroyNow(SceneObject& object) {
@@ -349,14 +355,17 @@ SceneObject* World::FindByName(const SceneObject& under, std::string_view name) 
 
 static SceneObject* ChildBySegment(const SceneObject& at, std::string_view segment) {
     if (!segment.empty() && segment[0] == '#') {
-        int n = 0;
-        bool negative = segment.size() > 1 && segment[1] == '-';
-        for (size_t i = negative ? 2 : 1; i < segment.size(); ++i) {
-            if (segment[i] < '0' || segment[i] > '9')
-                return nullptr;
-            n = n * 10 + (segment[i] - '0');
-        }
-        return at.GetChild(negative ? at.ChildCount() - n : n);
+        // Script paths come from outside: a number of any length names no child rather than wrapping.
+        std::string_view digits = segment.substr(1);
+        long long n = 0;
+        auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
+        if (digits.empty() || error != std::errc() || end != digits.data() + digits.size())
+            return nullptr;
+        if (digits[0] == '-')
+            n += at.ChildCount();
+        if (n < 0 || n >= at.ChildCount())
+            return nullptr;
+        return at.GetChild(static_cast<int>(n));
     }
     for (auto& c : at.Children())
         if (c->name == segment)

@@ -28,6 +28,7 @@ class ParticleSystems;
 class Audio;
 class Assets;
 class Camera;
+class Scheduler;
 class MobileAds;
 class WebRequests;
 class DownloadCache;
@@ -118,6 +119,9 @@ public:
     void BeginBuild() { ++buildDepth; }
     void EndBuild();
     bool Building() const { return buildDepth > 0; }
+    // True while a frame, a build or a scene unload runs, that is inside any component callback.
+    // Step, an immediate scene load and a new scene table are refused then (debug builds stop).
+    bool InCallback() const { return stepping || buildDepth > 0 || unloading; }
 
     // While a transform pass is open nothing moves, so each object's world transform is checked
     // once in it; 0 when none is open. Only engine code that runs no callbacks opens one.
@@ -145,7 +149,6 @@ public:
     // Internal hooks used by components and objects.
     void RegisterComponent(Component& component);
     void ComponentEnabledChanged(Component& component, bool nowActive);
-    struct Scheduler;
     Scheduler& Routines() { return *scheduler; }
 
 private:
@@ -158,6 +161,13 @@ private:
     void UnloadScene();
     void TraceTexts();
     void ForEachComponent(auto&& fn);
+    struct StepScope {
+        explicit StepScope(World& w) : world(w) { world.stepping = true; }
+        ~StepScope() { world.stepping = false; }
+        StepScope(const StepScope&) = delete;
+        StepScope& operator=(const StepScope&) = delete;
+        World& world;
+    };
     SceneObject* FindByName(const SceneObject& under, std::string_view name) const;
 
     WorldConfig config;
@@ -166,6 +176,7 @@ private:
     bool quitRequested = false;
     int buildDepth = 0;
     bool unloading = false;
+    bool stepping = false;
     unsigned long long nextSequence = 0;
     unsigned long long transformPass = 0;
     unsigned long long transformPasses = 0;
@@ -174,20 +185,15 @@ private:
 
     std::unique_ptr<SceneObject> sceneRoot;
     std::unique_ptr<SceneObject> persistentRoot;
-    std::vector<Component*> live;         // sorted by execution order, then creation
-    std::vector<Component*> updaters;     // the ones of live that override Update, in its order
-    std::vector<Component*> lateUpdaters; // the ones of live that override LateUpdate
-    std::vector<Component*> unstarted;    // the ones of live whose Start has not run
-    std::vector<Component*> texts;        // the labels of live, for the trace
-    std::vector<Component*> cameras;      // every camera not destroyed, in creation order
-    std::vector<Component*> added;        // created since the last merge
-    std::vector<Component*> awakeQueue;   // waiting for the outermost build to end
-    std::vector<SceneObject*> destroyQueue;
-    struct DelayedDestroy {
-        Ref<SceneObject> target;
-        double at;
-    };
-    std::vector<DelayedDestroy> delayedDestroys;
+    std::vector<Component*> live;               // sorted by execution order, then creation
+    std::vector<Component*> updaters;           // the ones of live that override Update, in its order
+    std::vector<Component*> lateUpdaters;       // the ones of live that override LateUpdate
+    std::vector<Component*> unstarted;          // the ones of live whose Start has not run
+    std::vector<Component*> texts;              // the labels of live, for the trace
+    std::vector<Component*> cameras;            // every camera not destroyed, in creation order
+    std::vector<Component*> added;              // created since the last merge
+    std::vector<Component*> awakeQueue;         // waiting for the outermost build to end
+    std::vector<Ref<SceneObject>> destroyQueue; // safe: a queued object may go first in an unload
     std::unique_ptr<Scheduler> scheduler;
     std::unique_ptr<Physics2D> physics;
     std::unique_ptr<EventSystem> ui;

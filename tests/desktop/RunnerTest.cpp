@@ -1,4 +1,9 @@
+#include "platform/Log.h"
+#include "platform/Settings.h"
+
 #include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -7,6 +12,9 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -113,6 +121,74 @@ TEST_F(RunnerTest, ExampleGamePopsBalloonsCatchesToysAndKeepsTheBestScore) {
     EXPECT_EQ(best, lastScore);
 }
 
+int StoredBest(const fs::path& data) {
+    Log quiet;
+    quiet.SetEnabled(false);
+    Settings settings(quiet, nullptr);
+    settings.Open(data);
+    return settings.GetInt("ScoreOfTheHighes", -1);
+}
+
+// The first copy plays a game and stays on; a second copy on its folder is refused; the first is
+// then killed, and the best score of its game is on disk.
+TEST_F(RunnerTest, ASecondCopyOnOneDataFolderIsRefusedAndTheBestScoreStays) {
+    const fs::path data = dir / "data";
+    {
+        Log quiet;
+        quiet.SetEnabled(false);
+        Settings settings(quiet, nullptr);
+        settings.Open(data);
+        settings.SetInt("ScoreOfTheHighes", 10);
+        settings.Save();
+    }
+    // The example game without its quit, so that the copy stays on after the game over.
+    const fs::path game = dir / "game.txt";
+    {
+        std::ifstream example(fs::path(BALLOONPOP_ASSETS).parent_path() / "examples" / "level-game.txt");
+        std::ofstream out(game);
+        for (std::string line; std::getline(example, line);)
+            if (!line.ends_with(" quit"))
+                out << line << "\n";
+    }
+    const std::string common = std::string(BALLOONPOP_EXE) +
+                               " --headless --scene Level --seed 5 --data-dir " + data.string() +
+                               " --script " + game.string();
+    const fs::path firstTrace = dir / "first.jsonl";
+    const std::string firstCommand =
+        "exec " + common + " --seconds 100000 --trace " + firstTrace.string() + " 2>/dev/null";
+    const pid_t first = ::fork();
+    ASSERT_GE(first, 0);
+    if (first == 0) {
+        ::execl("/bin/sh", "sh", "-c", firstCommand.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+
+    int score = -1;
+    for (int wait = 0; wait < 1200 && score < 0; ++wait) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        std::ifstream in(firstTrace);
+        int points = 0;
+        for (std::string text; std::getline(in, text);) {
+            auto line = nlohmann::json::parse(text, nullptr, false);
+            if (line.is_discarded())
+                continue;
+            if (line["kind"] == "text" && line["path"].get<std::string>().ends_with("PointsText"))
+                points = std::stoi(line["text"].get<std::string>());
+            if (line["kind"] == "object" && line["event"] == "show" && line["path"] == "Canvas/PopUpGameOver")
+                score = points;
+        }
+    }
+    RunResult second = Run("", "--scene Level --seconds 1");
+    ::kill(first, SIGKILL);
+    ::waitpid(first, nullptr, 0);
+    ASSERT_GT(score, 10) << "the first copy's game did not end";
+    EXPECT_EQ(second.status, 1);
+    EXPECT_EQ(second.output,
+              "balloonpop: another copy of the game is running on the data folder " + data.string() + "\n");
+    EXPECT_TRUE(second.trace.empty()) << "the refused copy writes no trace";
+    EXPECT_EQ(StoredBest(data), score);
+}
+
 TEST_F(RunnerTest, BadScriptLineStopsWithItsNumberAndStatusTwo) {
     RunResult r = Run("f1 touch 1,1\nf2 jump\n", "--scene MainScene");
     EXPECT_EQ(r.status, 2);
@@ -121,7 +197,14 @@ TEST_F(RunnerTest, BadScriptLineStopsWithItsNumberAndStatusTwo) {
 
 TEST_F(RunnerTest, UnknownSceneAndBadOptionsStopWithStatusTwo) {
     EXPECT_EQ(Run("", "--scene Nowhere").status, 2);
-    EXPECT_EQ(Run("", "--size 12by3").status, 2);
+    for (const char* bad :
+         {"--size 12by3", "--seconds inf", "--seconds nan", "--seconds 1e300", "--seconds -1",
+          "--seconds 2e6", "--at nan", "--at inf", "--frames 99999999999999999999", "--seed -1", "--fps 0x10",
+          "--ads sometimes", "--ad-latency -1"}) {
+        RunResult r = Run("", bad);
+        EXPECT_EQ(r.status, 2) << bad;
+        EXPECT_NE(r.output.find("usage: balloonpop"), std::string::npos) << bad << ": " << r.output;
+    }
     for (const char* clock : {"2026-02-29T10:00", "2026-13-01T10:00", "2026-01-01T24:00", "2026-01-01 10:00",
                               "tomorrow", "2026-1-1T1:00"})
         EXPECT_EQ(Run("", std::string("--clock ") + clock).status, 2) << clock;
@@ -160,7 +243,7 @@ TEST_F(RunnerTest, BackKeyPausesClosesThePopupAndQuitsFromTheMenu) {
 }
 
 TEST_F(RunnerTest, DailyRewardOnTheNextDayCountsItsCoins) {
-    ASSERT_EQ(Run("", "--clock 2026-12-31T19:00 --seconds 6").status, 0);
+    ASSERT_EQ(Run("", "--clock 2026-12-31T19:00 --seconds 6 --ads off").status, 0);
     RunResult r = Run(Example("app-daily-reward.txt"), "--clock 2027-01-01T08:30");
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_TRUE(Has(r, "setting", "key", "LevelReward"));

@@ -194,14 +194,23 @@ class TimerBestScore : public testing::TestWithParam<BestCase> {};
 TEST_P(TimerBestScore, KeptOnlyWhenBeaten) {
     const BestCase& c = GetParam();
     TraceFile traced;
+    const std::filesystem::path data = traced.dir.path / "data";
     {
-        LevelFixture f(1, &traced.trace);
+        LevelFixture f(1, &traced.trace, AdMode::Fill, data);
         if (c.stored)
             f.world.settings.SetInt("ScoreOfTheHighes", c.best);
         f.Level().pointsScored = c.score;
         f.EndTimeNow();
         f.Run(3);
         EXPECT_EQ(f.world.settings.GetInt("ScoreOfTheHighes", -1), c.want);
+        if (c.written) {
+            // What a copy killed right after the game over leaves on disk.
+            Log quiet;
+            quiet.SetEnabled(false);
+            Settings disk(quiet, nullptr);
+            disk.Open(data);
+            EXPECT_EQ(disk.GetInt("ScoreOfTheHighes", -1), c.want);
+        }
     }
     int writes = 0;
     for (auto& line : LinesOfKind(traced.Lines(), "setting"))

@@ -98,7 +98,7 @@ TEST(MobileAds, AFullScreenAdTakesTheTouchesAndPausesTheAppUntilClosed) {
     world.input.EditTouches() = {Touch{0, TouchPhase::Began, world.Ads().CloseButtonRect().Center()}};
     Frames(world, 1);
     EXPECT_EQ(world.Ads().Shown(), nullptr);
-    EXPECT_EQ(seen, (std::vector<std::string>{"pause 31", "opening 31", "resume 34", "closed 34"}));
+    EXPECT_EQ(seen, (std::vector<std::string>{"opening 31", "pause 31", "resume 34", "closed 34"}));
 }
 
 TEST(MobileAds, TheVideoGrantsItsRewardWhenTheCountdownRunsOut) {

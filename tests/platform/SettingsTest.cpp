@@ -5,12 +5,14 @@
 #include "tests/support/TempDir.h"
 #include "tests/support/TraceLines.h"
 
+#include <algorithm>
 #include <csignal>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <sqlite3.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -286,6 +288,128 @@ TEST_F(SettingsTest, WritesBeforeOpeningWinOverTheStore) {
     EXPECT_EQ(settings.GetInt("SoundOn", -1), 0);
     EXPECT_EQ(settings.GetInt("MusicOn"), 1);
     EXPECT_TRUE(settings.HasUnsaved());
+}
+
+// One page of a store that holds more than the settings fails the quick check; the settings
+// themselves still read.
+TEST_F(SettingsTest, ReadableRowsOfADamagedStoreAreCarriedIntoTheFreshOne) {
+    fs::create_directories(data);
+    {
+        Connection other(file);
+        other.Exec("CREATE TABLE settings(key TEXT PRIMARY KEY, kind INTEGER, value)");
+        other.Exec("INSERT INTO settings VALUES('ScoreOfTheHighes', 0, 199), ('Money', 1, 'many')");
+        other.Exec("CREATE TABLE filler(text)");
+        other.Exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 500) "
+                   "INSERT INTO filler SELECT printf('%.200c', 'v') FROM n");
+    }
+    std::string bytes = ReadFile(file);
+    ASSERT_GT(bytes.size(), 12 * 4096u);
+    for (std::size_t i = 10 * 4096; i < 12 * 4096; i += 5) {
+        bytes[i] = static_cast<char>(0xA5);
+    }
+    WriteFile(file, bytes);
+    {
+        auto store = OpenStore();
+        const auto errors = LastLog("error");
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_TRUE(errors[0]["text"].get<std::string>().ends_with("; 2 readable settings carried over"))
+            << errors[0];
+        EXPECT_EQ(store->settings.GetInt("ScoreOfTheHighes"), 199);
+        EXPECT_FALSE(store->settings.HasUnsaved());
+    }
+    EXPECT_EQ(BrokenFiles(data).size(), 1u);
+    auto store = OpenStore();
+    EXPECT_TRUE(LastLog("error").empty());
+    EXPECT_EQ(store->settings.GetInt("ScoreOfTheHighes"), 199);
+    EXPECT_EQ(store->settings.GetString("Money"), "many");
+}
+
+TEST_F(SettingsTest, AStoreCutToZeroBytesSaysSoOnce) {
+    fs::create_directories(data);
+    WriteFile(file, "");
+    {
+        auto store = OpenStore();
+        const auto errors = LastLog("error");
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_TRUE(
+            errors[0]["text"].get<std::string>().starts_with("Stored settings were empty (zero bytes)"));
+        store->settings.SetInt("SoundOn", 0);
+        store->settings.Save();
+    }
+    auto store = OpenStore();
+    EXPECT_TRUE(LastLog("error").empty());
+    EXPECT_EQ(store->settings.GetInt("SoundOn", 1), 0);
+}
+
+TEST_F(SettingsTest, OnlyTheThreeNewestMovedAsideCopiesAreKept) {
+    fs::create_directories(data);
+    std::vector<std::string> contents;
+    for (int i = 0; i < 5; ++i) {
+        contents.push_back("not a store, copy " + std::to_string(i) + std::string(5000, 'x'));
+        WriteFile(file, contents.back());
+        OpenStore();
+    }
+    std::vector<std::string> kept;
+    for (const auto& broken : BrokenFiles(data)) {
+        kept.push_back(ReadFile(broken));
+    }
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(kept, (std::vector<std::string>{contents[2], contents[3], contents[4]}));
+}
+
+// Two copies of the app on one folder: the one that saves last had the lower score.
+TEST_F(SettingsTest, AKeepHighestSaveNeverLowersTheStoredValue) {
+    auto slow = OpenStore();
+    {
+        Trace trace((dir.path / "other.jsonl").string());
+        Log log(&trace);
+        Settings fast(log, &trace);
+        fast.Open(data);
+        fast.SetIntKeepHighest("ScoreOfTheHighes", 199);
+        fast.Save();
+    }
+    slow->settings.SetIntKeepHighest("ScoreOfTheHighes", 39);
+    slow->settings.Save();
+    EXPECT_EQ(slow->settings.GetInt("ScoreOfTheHighes"), 199);
+    slow->settings.SetIntKeepHighest("ScoreOfTheHighes", 250);
+    slow->settings.Save();
+    EXPECT_EQ(slow->settings.GetInt("ScoreOfTheHighes"), 250);
+    slow.reset();
+    EXPECT_EQ(OpenStore()->settings.GetInt("ScoreOfTheHighes"), 250);
+}
+
+// Many copies starting at once on an empty folder all get the one table and a working store.
+TEST_F(SettingsTest, CopiesOpeningAnEmptyFolderTogetherAllGetTheStore) {
+    constexpr int rounds = 10;
+    constexpr int copies = 8;
+    for (int round = 0; round < rounds; ++round) {
+        const fs::path folder = dir.path / ("round" + std::to_string(round));
+        std::vector<std::string> errors(copies);
+        std::vector<std::thread> threads;
+        for (int c = 0; c < copies; ++c) {
+            threads.emplace_back([&, c] {
+                const fs::path traceFile = dir.path / ("r" + std::to_string(round) + "-" + std::to_string(c));
+                {
+                    Trace trace(traceFile.string());
+                    Log log(&trace);
+                    log.SetEchoInfo(false);
+                    Settings settings(log, &trace);
+                    settings.Open(folder);
+                    settings.SetInt("Copy" + std::to_string(c), c);
+                    settings.Save();
+                }
+                for (const auto& line : LinesOfKind(ReadTrace(traceFile), "log"))
+                    if (line["level"] == "error")
+                        errors[static_cast<std::size_t>(c)] += line["text"].get<std::string>() + "\n";
+            });
+        }
+        for (auto& t : threads) {
+            t.join();
+        }
+        for (int c = 0; c < copies; ++c) {
+            EXPECT_EQ(errors[static_cast<std::size_t>(c)], "") << "round " << round << " copy " << c;
+        }
+    }
 }
 
 TEST(SettingsMemoryTest, WithoutOpenSaveOnlyClearsAndTraces) {

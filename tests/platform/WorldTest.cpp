@@ -1,7 +1,12 @@
 #include "platform/World.h"
 
+#include "tests/support/TestWorld.h"
+#include "tests/support/TraceLines.h"
+
 #include <gtest/gtest.h>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -51,6 +56,11 @@ struct Waiter : Component {
         co_await WaitForSeconds(seconds);
         ++steps;
         StartRoutine("Chain", Chain(seconds));
+    }
+    Routine ThrowAfterAFrame() {
+        ++steps;
+        co_await WaitForNextFrame();
+        throw std::runtime_error("out of balloons");
     }
 };
 
@@ -168,6 +178,53 @@ TEST(World, RoutineEndsWithItsComponent) {
     SUCCEED();
 }
 
+TEST(World, ARoutineThatThrowsEndsWithAnErrorLineNamingIt) {
+    TraceFile traced;
+    TestWorld f{TestConfig(&traced.trace)};
+    auto& w = f.world.CreateObject("Spawner").AddComponent<Waiter>();
+    w.StartRoutine("SpawnBaloon", w.ThrowAfterAFrame());
+    f.Run(3);
+    EXPECT_EQ(w.steps, 1);
+    EXPECT_EQ(w.RunningRoutineCount("SpawnBaloon"), 0);
+    EXPECT_EQ(traced.Logs("error"),
+              std::vector<std::string>{"Routine SpawnBaloon of Waiter on Spawner ended by "
+                                       "an exception: out of balloons"});
+}
+
+// Calls into the frame loop from its own callback.
+struct Reentrant : Component {
+    const char* TypeName() const override { return "Reentrant"; }
+    int what = 0;
+    void Update() override {
+        if (what == 0)
+            GetWorld().Step(1.0f / 60);
+        else if (what == 1)
+            GetWorld().scenes.LoadNow("One");
+        else
+            GetWorld().scenes.SetTable({});
+    }
+};
+
+TEST(WorldDeathTest, FrameLoopCallsFromInsideACallbackStopADebugBuild) {
+#ifdef NDEBUG
+    GTEST_SKIP() << "checked in debug builds";
+#else
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const char* messages[] = {"World::Step called from inside a frame",
+                              "SceneManager::LoadNow called from inside",
+                              "SceneManager::SetTable called from inside"};
+    for (int what = 0; what < 3; ++what)
+        EXPECT_DEATH(
+            {
+                Frames f;
+                f.world.scenes.SetTable({{0, "One", nullptr}});
+                f.world.CreateObject("R").AddComponent<Reentrant>().what = what;
+                f.Run(1);
+            },
+            messages[what]);
+#endif
+}
+
 TEST(World, InvokeAndCancel) {
     Frames f;
     auto& w = f.world.CreateObject("W").AddComponent<Waiter>();
@@ -185,6 +242,31 @@ struct Probe : Component {
     int childrenAtAwake = -1;
     void Awake() override { childrenAtAwake = Object().ChildCount(); }
 };
+
+TEST(World, ChildNumbersInPathsPickTheirChildOrNothing) {
+    Frames f;
+    SceneObject& root = f.world.CreateObject("Root");
+    SceneObject& first = f.world.CreateObject("First", &root);
+    SceneObject& last = f.world.CreateObject("Last", &root);
+    const std::pair<const char*, SceneObject*> cases[] = {
+        {"Root/#0", &first},
+        {"Root/#1", &last},
+        {"Root/#-1", &last},
+        {"Root/#-2", &first},
+        {"Root/#2", nullptr},
+        {"Root/#-3", nullptr},
+        {"Root/#-0", nullptr},
+        {"Root/#", nullptr},
+        {"Root/#1x", nullptr},
+        {"Root/#+1", nullptr},
+        {"Root/#2147483648", nullptr},
+        {"Root/#99999999999", nullptr},
+        {"Root/#-99999999999", nullptr},
+        {"Root/#99999999999999999999999", nullptr},
+    };
+    for (const auto& [path, want] : cases)
+        EXPECT_EQ(f.world.Find(path), want) << path;
+}
 
 TEST(World, TemplateCopyRunsCreationDuringTheCopyWithTheWholeTree) {
     Frames f;
@@ -292,6 +374,39 @@ TEST(Scenes, LoadTakesEffectAtTheEndOfTheFrameAndPersistentObjectsSurvive) {
     f.world.scenes.LoadScene("Nowhere");
     f.Run(1);
     EXPECT_EQ(f.world.scenes.ActiveName(), "Two");
+}
+
+// Takes another top-level object with it when it goes.
+struct Partner : Component {
+    const char* TypeName() const override { return "Partner"; }
+    Ref<SceneObject> other;
+    int* destroyed = nullptr;
+    void OnDestroy() override {
+        if (destroyed)
+            ++*destroyed;
+        if (SceneObject* o = other.Get())
+            GetWorld().Destroy(*o);
+    }
+};
+
+TEST(Scenes, AnOnDestroyThatDestroysAnotherObjectDuringTheUnloadIsSafe) {
+    Frames f;
+    int destroyed = 0;
+    f.world.scenes.SetTable({{0, "One", nullptr}, {1, "Two", [](World& w) { w.CreateObject("InTwo"); }}});
+    f.world.scenes.LoadNow("One");
+    // The unload takes the last top-level object first, so the other one is still there to be
+    // queued, and is freed by the unload before the queue is looked at.
+    SceneObject& other = f.world.CreateObject("Other");
+    other.AddComponent<Partner>().destroyed = &destroyed;
+    auto& partner = f.world.CreateObject("WithPartner").AddComponent<Partner>();
+    partner.other = &other;
+    partner.destroyed = &destroyed;
+    f.Run(1);
+    f.world.scenes.LoadNow("Two");
+    f.Run(2);
+    EXPECT_EQ(destroyed, 2);
+    EXPECT_NE(f.world.Find("InTwo"), nullptr);
+    EXPECT_EQ(f.world.RootObjects().size(), 1u);
 }
 
 TEST(Scenes, BackgroundLoadReportsProgressThenDone) {

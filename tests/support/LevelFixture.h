@@ -11,15 +11,16 @@
 
 // The real level scene of the app's scene table at a fixed step, optionally with a trace to read back.
 struct LevelFixture : TestWorld {
-    explicit LevelFixture(unsigned seed = 1, Trace* trace = nullptr, AdMode ads = AdMode::Fill)
-        : TestWorld(Config(seed, trace, ads)) {
+    explicit LevelFixture(unsigned seed = 1, Trace* trace = nullptr, AdMode ads = AdMode::Fill,
+                          std::filesystem::path dataDir = {})
+        : TestWorld(Config(seed, trace, ads, std::move(dataDir))) {
         world.scenes.SetTable(AppScenes());
         CreatePersistentObjects(world);
         world.scenes.LoadNow("Level");
     }
 
-    static WorldConfig Config(unsigned seed, Trace* trace, AdMode ads) {
-        WorldConfig config = TestConfig(trace, seed);
+    static WorldConfig Config(unsigned seed, Trace* trace, AdMode ads, std::filesystem::path dataDir) {
+        WorldConfig config = TestConfig(trace, seed, std::move(dataDir));
         config.adMode = ads;
         return config;
     }
