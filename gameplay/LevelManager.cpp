@@ -49,9 +49,43 @@ std::string TimeLabel(char sign, float seconds) {
 } // namespace
 
 void LevelManager::Describe(FieldWriter& w) const {
+    w.Field("minBaloonSpawnTime", minBaloonSpawnTime);
+    w.Field("maxBaloonSpewnTime", maxBaloonSpewnTime);
+    w.Field("minBaloonSpeed", minBaloonSpeed);
+    w.Field("maxBaloonSpeed", maxBaloonSpeed);
+    w.Field("fallingSpeed", fallingSpeed);
+    w.Field("pointsTextHolder", pointsTextHolder);
+    w.Field("baloonPrefab", baloonPrefab);
+    w.Field("baloonsHolder", baloonsHolder);
+    w.Field("toysHolder", toysHolder);
+    w.Field("baloonParticlesPool", baloonParticlesPool);
+    w.Field("bombParticlesPool", bombParticlesPool);
+    w.Field("addTimeAnimationsPool", addTimeAnimationsPool);
+    w.Field("loseTimeAnimationsPool", loseTimeAnimationsPool);
+    w.Field("addPointsAnimationsPool", addPointsAnimationsPool);
+    w.Field("listOfToys", listOfToys);
+    w.Field("addTimeSprite", addTimeSprite);
+    w.Field("loseTimeSprite", loseTimeSprite);
+    w.Field("bombSprite", bombSprite);
+    w.Field("doublePointsSprite", doublePointsSprite);
+    w.Field("baloonImages", baloonImages);
+    w.Field("addTimeAmount", addTimeAmount);
+    w.Field("substractTimeAmount", substractTimeAmount);
+    w.Field("gameTimeOrig", gameTimeOrig);
+    w.Field("gameTime", gameTime);
+    w.Field("timer", timer);
+    w.Field("gameOverPopup", gameOverPopup);
+    w.Field("pausePopup", pausePopup);
+    w.Field("doublePointsDuration", doublePointsDuration);
+    w.Field("doubleCoinsIndicator", doubleCoinsIndicator);
+    w.Field("gamePanel", gamePanel);
+    w.Field("pauseButtonHolder", pauseButtonHolder);
+    w.Field("timerHolder", timerHolder);
+    w.Field("pointsHolder", pointsHolder);
+    w.Field("cloudBlocker", cloudBlocker);
+    w.Field("watchVideoPanelHolder", watchVideoPanelHolder);
     w.Field("pointsScored", pointsScored);
     w.Field("pointsMultiplier", pointsMultiplier);
-    w.Field("gameTime", gameTime);
     w.Field("doublePointsStartTime", doublePointsStartTime);
     w.Field("gamePaused", gamePaused);
     w.Field("gameOver", gameOver);

@@ -25,9 +25,12 @@ std::string WholeDigits(float value) {
 } // namespace
 
 void Timer::Describe(FieldWriter& w) const {
+    w.Field("timer", timer);
     w.Field("minutes", minutes);
     w.Field("seconds", seconds);
     w.Field("miliseconds", miliseconds);
+    w.Field("secondsString", secondsString);
+    w.Field("milisecondsString", milisecondsString);
     w.Field("gameoverCalled", gameoverCalled);
     w.Field("gamePaused", gamePaused);
     w.Field("videoAvailableChecked", videoAvailableChecked);

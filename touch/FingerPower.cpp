@@ -25,11 +25,10 @@ const char* FingerPower::TypeName() const {
 }
 
 void FingerPower::Describe(FieldWriter& w) const {
-    w.Field("slot", slot);
+    w.Field("listOfBombs", listOfBombs);
+    w.Field("listOfObjectsThatNeedCallingClickOn", listOfObjectsThatNeedCallingClickOn);
     w.Field("pierce", pierce);
-    w.Field("listOfBombs", static_cast<int>(listOfBombs.size()));
-    w.Field("listOfObjectsThatNeedCallingClickOn",
-            static_cast<int>(listOfObjectsThatNeedCallingClickOn.size()));
+    w.Field("slot", slot);
 }
 
 void FingerPower::Awake() {
