@@ -30,6 +30,11 @@ std::string TextForm(const SceneObject& object) {
 
 } // namespace
 
+MenuManager* MenuManager::OnCanvas(World& world) {
+    SceneObject* canvas = world.Find("Canvas");
+    return canvas ? canvas->GetComponent<MenuManager>() : nullptr;
+}
+
 void MenuManager::Describe(FieldWriter& w) const {
     w.Field("currentMenu", currentMenu);
     w.Field("currentPopUpMenu", currentPopUpMenu);

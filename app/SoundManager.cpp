@@ -163,7 +163,6 @@ void SoundManager::SetAllMuted(bool muted) {
 }
 
 void SoundManager::ShowSwitchOnButton(const Sprite& background, const Sprite& icon) {
-    SceneObject* canvas = GetWorld().Find("Canvas");
-    if (MenuManager* menus = canvas ? canvas->GetComponent<MenuManager>() : nullptr)
+    if (MenuManager* menus = MenuManager::OnCanvas(GetWorld()))
         menus->ShowSoundSwitch(background, icon);
 }

@@ -22,11 +22,6 @@ Ref<LevelManager> LevelManager::levelManager;
 
 namespace {
 
-MenuManager* SceneMenuManager(World& world) {
-    SceneObject* canvas = world.Find("Canvas");
-    return canvas ? canvas->GetComponent<MenuManager>() : nullptr;
-}
-
 template <class Play> void LendFromPool(std::vector<Ref<SceneObject>>& pool, Vec3 position, Play play) {
     for (auto& element : pool) {
         SceneObject* object = element.Get();
@@ -138,6 +133,24 @@ void LevelManager::ShowScore() {
         pointsTextHolder->text = std::to_string(pointsScored);
 }
 
+void LevelManager::OpenDoublePoints() {
+    doublePointsActive = true;
+    doublePointsStartTime = static_cast<float>(GetWorld().time.time);
+    pointsMultiplier = 2;
+    if (SceneObject* indicator = doubleCoinsIndicator.Get(); indicator && !indicator->ActiveSelf())
+        indicator->SetActive(true);
+}
+
+void LevelManager::CloseDoublePointsWhenOver() {
+    if (!doublePointsActive ||
+        static_cast<float>(GetWorld().time.time) <= doublePointsStartTime + doublePointsDuration)
+        return;
+    doublePointsActive = false;
+    pointsMultiplier = 1;
+    if (SceneObject* indicator = doubleCoinsIndicator.Get())
+        indicator->SetActive(false);
+}
+
 void LevelManager::ScorePoint(int points) {
     pointsScored += points * pointsMultiplier;
     ShowScore();
@@ -146,7 +159,7 @@ void LevelManager::ScorePoint(int points) {
 void LevelManager::PauseGame() {
     if (gamePaused || gameOver)
         return;
-    MenuManager* menus = SceneMenuManager(GetWorld());
+    MenuManager* menus = MenuManager::OnCanvas(GetWorld());
     if (menus && menus->popupOpened)
         return;
     if (menus)
@@ -162,7 +175,7 @@ void LevelManager::ContinueGame() {
 }
 
 Routine LevelManager::UnpauseGameCoroutine() {
-    if (MenuManager* menus = SceneMenuManager(GetWorld()))
+    if (MenuManager* menus = MenuManager::OnCanvas(GetWorld()))
         menus->ClosePopUpMenu(pausePopup.Get());
     GetWorld().SetTimeScale(1);
     co_await WaitForSeconds(0.1f);
@@ -174,7 +187,7 @@ Routine LevelManager::UnpauseGameCoroutine() {
 }
 
 void LevelManager::RestartGame() {
-    if (MenuManager* menus = SceneMenuManager(GetWorld())) {
+    if (MenuManager* menus = MenuManager::OnCanvas(GetWorld())) {
         if (pausePopup && pausePopup->ActiveInHierarchy())
             menus->ClosePopUpMenu(pausePopup.Get());
         else if (gameOverPopup && gameOverPopup->ActiveInHierarchy())
@@ -237,7 +250,7 @@ void LevelManager::ContinueGameAfterVideoIsWatched() {
 
 Routine LevelManager::ContinueCoroutine() {
     World& world = GetWorld();
-    if (MenuManager* menus = SceneMenuManager(world))
+    if (MenuManager* menus = MenuManager::OnCanvas(world))
         menus->ClosePopUpMenu(gameOverPopup.Get());
     world.SetTimeScale(1);
     alreadyContinuedWithVideo = true;

@@ -88,8 +88,7 @@ void Timer::GameOver() {
     LevelManager::gameOver = true;
     world.SetTimeScale(0);
     LevelManager* level = LevelManager::levelManager.Get();
-    SceneObject* canvas = world.Find("Canvas");
-    if (MenuManager* menus = canvas ? canvas->GetComponent<MenuManager>() : nullptr; menus && level)
+    if (MenuManager* menus = MenuManager::OnCanvas(world); menus && level)
         menus->ShowPopUpMenu(level->gameOverPopup.Get());
     if (level && AdsManager::videoReady && !LevelManager::alreadyContinuedWithVideo &&
         level->watchVideoPanelHolder)
