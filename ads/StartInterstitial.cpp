@@ -2,6 +2,7 @@
 
 #include "ads/AdsManager.h"
 #include "ads/StartInterstitialIntro.h"
+#include "app/FakeLoading.h"
 #include "platform/FieldWriter.h"
 #include "platform/InterstitialAd.h"
 #include "platform/MobileAds.h"
@@ -92,5 +93,7 @@ void StartInterstitial::HandleOnAdClosed() {
     if (appStart) {
         if (StartInterstitialIntro* intro = StartInterstitialIntro::Instance(GetWorld()))
             intro->EnableFakeLoadingAndLoadSplash();
+    } else if (FakeLoading* loading = FakeLoading::Instance(GetWorld())) {
+        loading->SetShowFakeLoading("");
     }
 }

@@ -1,6 +1,7 @@
 #include "ads/StartInterstitialIntro.h"
 
 #include "ads/StartInterstitial.h"
+#include "app/FakeLoading.h"
 #include "platform/FieldWriter.h"
 #include "platform/Ui.h"
 #include "platform/World.h"
@@ -82,6 +83,7 @@ void StartInterstitialIntro::HandleStartInterstitial() {
 }
 
 void StartInterstitialIntro::EnableFakeLoadingAndLoadSplash() {
+    FakeLoading::showFakeLoading = true;
     StartInterstitial::appStart = false;
     GetWorld().scenes.LoadScene("Splash");
 }

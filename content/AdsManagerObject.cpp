@@ -1,6 +1,8 @@
 #include "content/AdsManagerObject.h"
 
 #include "ads/AdsManager.h"
+#include "ads/StartInterstitial.h"
+#include "platform/MobileAds.h"
 #include "platform/World.h"
 
 void CreateAdsManagerObject(World& world) {
@@ -16,4 +18,10 @@ void CreateAdsManagerObject(World& world) {
     ads.videoAdMobId = "sandbox-rewarded-video";
     ads.bannerAdMobId = "sandbox-banner";
     world.EndBuild();
+}
+
+void CreateStartInterstitialObject(World& world) {
+    if (world.Ads().Mode() == AdMode::Off || world.FindObjectOfType<StartInterstitial>())
+        return;
+    world.CreateObject("StartInterstitial").AddComponent<StartInterstitial>();
 }

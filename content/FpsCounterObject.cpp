@@ -26,7 +26,9 @@ void CreateFpsCounterObject(World& world) {
     auto& canvas = root.AddComponent<Canvas>();
     canvas.mode = CanvasMode::Overlay;
     canvas.sortingOrder = sortingOrder;
-    SceneObject& display = UiObject(root, "Display", {0, 1}, {0, 1}, {0, 1}, {12, -12}, {300, 100});
+    // Bottom left, clear of the game's top bar and menus.
+    SceneObject& display = UiObject(root, "Display", {0, 0}, {0, 0}, {0, 0}, {12, 12}, {300, 100});
+    AddImage(display, "White", {0, 0, 0, 0.45f});
     SceneObject& rate = UiObject(display, "FPS_Text", {0, 1}, {1, 1}, {0, 1}, {0, 0}, {0, 56});
     Text& rateText = AddText(rate, "", 40);
     rateText.alignment = Text::Align::Left;

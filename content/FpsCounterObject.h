@@ -2,7 +2,7 @@
 
 class World;
 
-// Builds the persistent frame-rate display in the top-left corner, hidden, unless one exists.
+// Builds the persistent frame-rate display in the bottom-left corner, hidden, unless one exists.
 void CreateFpsCounterObject(World& world);
 // Shows or hides the frame-rate display, building it first when needed.
 void ShowFpsCounter(World& world, bool shown);

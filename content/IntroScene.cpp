@@ -1,7 +1,9 @@
 #include "content/IntroScene.h"
 
+#include "ads/StartInterstitialIntro.h"
 #include "app/IntroLoading.h"
 #include "content/SceneBuilding.h"
+#include "platform/MobileAds.h"
 #include "platform/Ui.h"
 #include "platform/World.h"
 
@@ -21,6 +23,21 @@ void BuildIntroScene(World& world) {
     AddImage(UiObject(intro, "BaloonRight", {150, 150}, {170, 250}), "BaloonYellow");
     AddText(UiObject(intro, "Title", {0, -120}, {680, 150}), "Balloon Pop", 110, titleInk);
     AddText(UiObject(intro, "Studio", {0, -470}, {680, 70}), "Quillomir", 44, {1, 1, 1, 0.9f});
-    world.CreateObject("IntroLoading").AddComponent<IntroLoading>();
+    if (world.Ads().Mode() == AdMode::Off) {
+        world.CreateObject("IntroLoading").AddComponent<IntroLoading>();
+    } else {
+        // The start interstitial loads under a bar, and shows over black when it is ready.
+        SceneObject& back = UiObject(intro, "ProgressBarBack", {0, -330}, {500, 40});
+        AddImage(back, "ProgressBarBack");
+        Image& bar = AddImage(UiObject(back, "ProgressBar", {0, 0}, {500, 40}), "ProgressBarFill");
+        bar.type = Image::Type::Filled;
+        bar.fillAmount = 0;
+        Image& black = AddImage(UiObject(canvas, "BlackBg", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}),
+                                "White", {0, 0, 0, 1});
+        black.SetEnabled(false);
+        auto& loader = world.CreateObject("StartInterstitialIntro").AddComponent<StartInterstitialIntro>();
+        loader.progressBar = &bar;
+        loader.blackBg = &black;
+    }
     world.EndBuild();
 }

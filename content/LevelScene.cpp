@@ -11,6 +11,7 @@
 #include "gameplay/BaloonParticle.h"
 #include "gameplay/BaloonsDestroyer.h"
 #include "gameplay/LevelManager.h"
+#include "gameplay/PlayAreaFit.h"
 #include "gameplay/Timer.h"
 #include "platform/ParticleSystem.h"
 #include "platform/Physics2D.h"
@@ -22,16 +23,20 @@ namespace {
 
 constexpr int poolSize = 12;
 constexpr float canvasUnit = 10.0f / 1280.0f; // world units per canvas unit
+constexpr Vec2 skySize{760, 1350};
+// The spawner draws x from -3 to 3 world units.
+constexpr float spawnHalfRange = 3;
 const Color hudBacking{0.1f, 0.25f, 0.45f, 0.55f};
 const Color panelInk{0.15f, 0.25f, 0.45f, 1};
 
-void AddEdgeTrigger(SceneObject& parent, std::string name, Vec2 position, Vec2 size) {
+SceneObject& AddEdgeTrigger(SceneObject& parent, std::string name, Vec2 position, Vec2 size) {
     SceneObject& edge = parent.GetWorld().CreateObject(std::move(name), &parent);
     edge.localPosition = {position.x, position.y, 0};
     auto& trigger = edge.AddComponent<BoxCollider2D>();
     trigger.isTrigger = true;
     trigger.size = size;
     edge.AddComponent<BaloonsDestroyer>();
+    return edge;
 }
 
 void AddCloud(SceneObject& parent, Vec2 position) {
@@ -101,15 +106,17 @@ AnimatorState Shake() {
                          {0.4f, {0, 0, 0, 0}}})});
 }
 
-void BuildPlayArea(World& world, LevelManager& level) {
+void BuildPlayArea(World& world, LevelManager& level, PlayAreaFit& fit) {
     SceneObject& canvas = world.CreateObject("GameCanvas");
     canvas.localScale = {canvasUnit, canvasUnit, 1};
     canvas.AddComponent<Canvas>().mode = CanvasMode::World;
 
     SceneObject& panel = world.CreateObject("GamePanel", &canvas);
     panel.AddComponent<Animator>().states.push_back(Shake());
-    AddImage(WorldUiObject(panel, "Background", {0, 0}, {760, 1350}), "Sky");
-    AddImage(WorldUiObject(panel, "Sun", {215, 390}, {160, 160}), "Sun");
+    SceneObject& sky = WorldUiObject(panel, "Background", {0, 0}, skySize);
+    AddImage(sky, "Sky");
+    SceneObject& sun = WorldUiObject(panel, "Sun", {215, 390}, {160, 160});
+    AddImage(sun, "Sun");
     SceneObject& baloons = world.CreateObject("BaloonsHolder", &panel);
     SceneObject& toys = world.CreateObject("ToysHolder", &panel);
     SceneObject& clouds = world.CreateObject("Clouds", &panel);
@@ -125,10 +132,13 @@ void BuildPlayArea(World& world, LevelManager& level) {
 
     // Balloons are born at y -768 and leave above 900, so no edge touches a new one.
     SceneObject& edges = world.CreateObject("EdgeTriggers", &canvas);
-    AddEdgeTrigger(edges, "TopEdge", {0, 1100}, {2400, 400});
+    SceneObject& top = AddEdgeTrigger(edges, "TopEdge", {0, 1100}, {2400, 400});
     AddEdgeTrigger(edges, "BottomEdge", {0, -1250}, {2400, 400});
-    AddEdgeTrigger(edges, "LeftEdge", {-850, 0}, {400, 3000});
-    AddEdgeTrigger(edges, "RightEdge", {850, 0}, {400, 3000});
+    fit.leftEdge = &AddEdgeTrigger(edges, "LeftEdge", {-850, 0}, {400, 3000});
+    fit.rightEdge = &AddEdgeTrigger(edges, "RightEdge", {850, 0}, {400, 3000});
+    fit.background = sky.GetComponent<RectTransform>();
+    fit.backgroundSize = skySize;
+    fit.keepBelowTop = {&sun, &top};
 
     SceneObject& blocker = world.CreateObject("CloudBlocker", &canvas);
     blocker.tag = "Cloud";
@@ -169,6 +179,8 @@ void BuildHud(World& world, LevelManager& level) {
     auto& overlay = canvas.AddComponent<Canvas>();
     overlay.mode = CanvasMode::Overlay;
     overlay.sortingOrder = 1;
+    // Narrow phones keep the whole width the top bar is laid out for.
+    overlay.screenMatchMode = Canvas::ScreenMatchMode::Expand;
     canvas.AddComponent<MenuManager>();
 
     SceneObject& hud = UiObject(canvas, "HUD", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
@@ -264,6 +276,9 @@ void BuildLevelScene(World& world) {
     world.BeginBuild();
     SceneObject& camera = AddMainCamera(world);
     camera.AddComponent<FingerPower>().pierce = true;
+    auto& fit = camera.AddComponent<PlayAreaFit>();
+    // The spawner's range and half a balloon on either side, with a little air.
+    fit.minHalfWidth = spawnHalfRange + BaloonBodySize().x / 2 * canvasUnit + 0.1f;
     SceneObject& fingers = world.CreateObject("FingerPowers");
     for (int slot = 1; slot < FingerPower::slotCount; ++slot) {
         auto& finger = fingers.AddComponent<FingerPower>();
@@ -276,7 +291,7 @@ void BuildLevelScene(World& world) {
     SetUpLevel(world, level);
     manager.AddComponent<DoublePointsSpawner>().doublePointsBaloonPrefab = DoublePointsBaloonTemplate();
 
-    BuildPlayArea(world, level);
+    BuildPlayArea(world, level, fit);
     BuildHud(world, level);
     world.EndBuild();
 }

@@ -99,6 +99,10 @@ Template ToyTemplate(const ToyLook& look) {
 
 } // namespace
 
+Vec2 BaloonBodySize() {
+    return bodySize;
+}
+
 Template BaloonTemplate() {
     return Template{"Baloon", 0, [](SceneObject& root) {
                         root.tag = "Baloon";

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Math.h"
 #include "platform/Template.h"
 
 #include <vector>
@@ -8,5 +9,7 @@
 Template BaloonTemplate();
 // The toys a toy balloon may carry; some fall, some play "FallingObjectActive".
 std::vector<Template> ToyTemplates();
+// The balloon body's picture size in canvas units.
+Vec2 BaloonBodySize();
 // A double-points balloon: kind 6 set by the template, body and icon, created with its own tag.
 Template DoublePointsBaloonTemplate();

@@ -78,7 +78,7 @@ void BuildMainMenu(SceneObject& canvas, MenuManager& menus) {
     SceneObject& menu = FullScreen(canvas, "MainMenu");
     AddImage(menu, "Sky");
     AddImage(UiObject(menu, "Sun", {0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {210, -170}, {190, 190}), "Sun");
-    AddImage(UiObject(menu, "CloudLeft", {-230, 530}, {240, 128}), "Cloud");
+    AddImage(UiObject(menu, "CloudLeft", {-245, 470}, {200, 107}), "Cloud");
     AddImage(UiObject(menu, "CloudRight", {250, -330}, {220, 118}), "Cloud");
     AddFloatingBaloon(menu, "BaloonBlue", "BaloonBlue", {-250, 110}, 0.9f, 3.1f);
     AddFloatingBaloon(menu, "BaloonYellow", "BaloonYellow", {265, 150}, 0.8f, 2.6f);
@@ -92,7 +92,7 @@ void BuildMainMenu(SceneObject& canvas, MenuManager& menus) {
     AddText(UiObject(title, "Title", {0, 50}, {680, 150}), "Balloon", 128, ink);
     AddText(UiObject(title, "Subtitle", {0, -66}, {560, 100}), "POP!", 84);
 
-    MenuButton(menu, "PlayButton", "ButtonPlay", {0, -70}, {300, 300}, menus,
+    MenuButton(menu, "PlayButton", "ButtonPlay", {0, -40}, {300, 300}, menus,
                &MenuManager::PlayButtonPressed);
 
     SceneObject& bar = UiObject(menu, "BottomBar", {0, 0}, {1, 0}, {0.5f, 0}, {0, 70}, {0, 150});
@@ -105,7 +105,7 @@ void BuildMainMenu(SceneObject& canvas, MenuManager& menus) {
     MenuButton(bar, "PrivacyPolicyButton", "ButtonPrivacy", {240, 0}, {140, 140}, menus,
                &MenuManager::OpenPrivacyPolicyLink);
 
-    AddMoreGamesButton(menu, {0, -330});
+    AddMoreGamesButton(menu, {0, -318}).localScale = {0.8f, 0.8f, 1};
 
     AddMenuAnimator(menu);
     menus.currentMenu = &menu.AddComponent<Menu>();

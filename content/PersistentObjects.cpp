@@ -15,6 +15,7 @@ void CreatePersistentObjects(World& world) {
     CreateGlobalVariablesObject(world);
     CreateFakeLoadingObject(world);
     CreateAdsManagerObject(world);
+    CreateStartInterstitialObject(world);
     CreateCrosspromotionObject(world);
     // A builder may leave marking its object to a later start-up; a scene load before then must
     // not take it away.

@@ -16,7 +16,7 @@
 namespace {
 
 constexpr Color ink{0.15f, 0.25f, 0.45f, 1};
-constexpr float rowHeight = 300;
+constexpr float rowHeight = 285;
 
 // Opens with a pop of its "Panel" child; closing hides the panel at once.
 void AddPanelAnimator(SceneObject& panel) {
@@ -58,17 +58,16 @@ SceneObject& BuildInterstitial(SceneObject& canvas) {
 }
 
 Template OfferwallItem() {
-    return Template{
-        "OfferwallApp", 0, [](SceneObject& item) {
-            item.AddComponent<RectTransform>().sizeDelta = {CrosspromotionOfferwall::itemWidth - 30,
-                                                            rowHeight - 10};
-            AddImage(item, "PopupPanel").raycastTarget = true;
-            item.AddComponent<Button>();
-            SceneObject& icon = UiObject(item, "Icon", {0, 30}, {190, 190});
-            icon.AddComponent<RawImage>().raycastTarget = false;
-            auto& entry = item.AddComponent<CrosspromotionOfferwallApp>();
-            entry.appName = &AddText(UiObject(item, "AppName", {0, -105}, {320, 56}), "", 32, ink);
-        }};
+    return Template{"OfferwallApp", 0, [](SceneObject& item) {
+                        item.AddComponent<RectTransform>().sizeDelta = {
+                            CrosspromotionOfferwall::itemWidth - 30, rowHeight - 10};
+                        AddImage(item, "PopupPanel").raycastTarget = true;
+                        item.AddComponent<Button>();
+                        SceneObject& icon = UiObject(item, "Icon", {0, 28}, {180, 180});
+                        icon.AddComponent<RawImage>().raycastTarget = false;
+                        auto& entry = item.AddComponent<CrosspromotionOfferwallApp>();
+                        entry.appName = &AddText(UiObject(item, "AppName", {0, -98}, {320, 56}), "", 32, ink);
+                    }};
 }
 
 RectTransform& Row(SceneObject& panel, const char* viewName, const char* contentName, float y) {
@@ -90,17 +89,17 @@ SceneObject& BuildOfferwall(SceneObject& canvas) {
     AddText(UiObject(top, "Title", {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -40}, {520, 100}), "More games", 64,
             ink);
     wall.ExitOfferwall = &CloseButton(top);
-    SceneObject& promo = UiObject(top, "PromoApp", {0, 270}, {620, 349});
+    SceneObject& promo = UiObject(top, "PromoApp", {0, 310}, {600, 338});
     wall.cover = &promo.AddComponent<RawImage>();
     wall.PromoApp = &promo.AddComponent<Button>();
-    wall.appIcon = &UiObject(top, "AppIcon", {-220, 20}, {120, 120}).AddComponent<RawImage>();
+    wall.appIcon = &UiObject(top, "AppIcon", {-220, 70}, {110, 110}).AddComponent<RawImage>();
     wall.appIcon->raycastTarget = false;
-    wall.appName = &AddText(UiObject(top, "AppName", {60, 20}, {420, 80}), "", 44, ink);
-    wall.Previous = &AddButton(UiObject(top, "Previous", {-310, 270}, {90, 90}), "ButtonPlay");
+    wall.appName = &AddText(UiObject(top, "AppName", {60, 70}, {420, 80}), "", 44, ink);
+    wall.Previous = &AddButton(UiObject(top, "Previous", {-310, 310}, {90, 90}), "ButtonPlay");
     wall.Previous->Object().localRotation = 180;
-    wall.Next = &AddButton(UiObject(top, "Next", {310, 270}, {90, 90}), "ButtonPlay");
-    wall.ContentUp = &Row(top, "RowUp", "ContentUp", -170);
-    wall.ContentDown = &Row(top, "RowDown", "ContentDown", -480);
+    wall.Next = &AddButton(UiObject(top, "Next", {310, 310}, {90, 90}), "ButtonPlay");
+    wall.ContentUp = &Row(top, "RowUp", "ContentUp", -115);
+    wall.ContentDown = &Row(top, "RowDown", "ContentDown", -410);
     wall.appPrefab = OfferwallItem();
     return panel;
 }

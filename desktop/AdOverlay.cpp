@@ -76,7 +76,7 @@ void AdOverlay::DrawBanner(float height) {
     Fill(height * 0.15f, height * 0.2f, height * 0.6f, height * 0.6f, badge);
     Label("Ad", height * 0.45f, height * 0.5f, height * 0.3f, 0, white);
     Picture("BaloonRed", width - height * 0.6f, height * 0.5f, height * 0.5f, height * 0.75f);
-    Label("Sandbox banner - Balloon Pop", width / 2, height * 0.5f, height * 0.32f, width - height * 2.4f,
+    Label("Sandbox banner - Balloon Pop", width / 2, height * 0.5f, height * 0.27f, width - height * 2.4f,
           bannerInk);
 }
 
@@ -102,7 +102,7 @@ void AdOverlay::DrawFullScreen() {
         Fill((w - barW) / 2, barY, barW, barH, track);
         Fill((w - barW) / 2, barY, barW * std::clamp(done, 0.0f, 1.0f), barH, progress);
         std::string line = shown.rewarded
-                               ? std::string("Reward granted! Close to go on")
+                               ? std::string("Reward granted!")
                                : "Reward in " + std::to_string(static_cast<int>(std::ceil(shown.remaining)));
         Label(line, w / 2, barY - 60 * unit, 48 * unit, w * 0.9f, white);
     } else {

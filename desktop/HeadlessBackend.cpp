@@ -5,16 +5,19 @@
 #include "platform/Ui.h"
 #include "platform/World.h"
 
+#include <algorithm>
 #include <cstdio>
 
-HeadlessBackend::HeadlessBackend(Script s) : script(std::move(s)), done(script.Commands().size(), false) {
+HeadlessBackend::HeadlessBackend(Script s) : script(std::move(s)) {
     snapshots.reserve(4);
-}
-
-bool HeadlessBackend::Due(const ScriptCommand& c, const World& world) const {
-    if (c.atFrame)
-        return world.time.frameCount >= c.frame;
-    return world.time.realtimeSinceStartup >= c.seconds - 1e-9;
+    const auto& commands = script.Commands();
+    for (size_t i = 0; i < commands.size(); ++i)
+        (commands[i].atFrame ? byFrame : bySeconds).push_back(i);
+    std::stable_sort(byFrame.begin(), byFrame.end(),
+                     [&](size_t a, size_t b) { return commands[a].frame < commands[b].frame; });
+    std::stable_sort(bySeconds.begin(), bySeconds.end(),
+                     [&](size_t a, size_t b) { return commands[a].seconds < commands[b].seconds; });
+    due.reserve(16);
 }
 
 void HeadlessBackend::PollEvents(World& world) {
@@ -32,11 +35,17 @@ void HeadlessBackend::PollEvents(World& world) {
         slot.moved = false;
     }
     const auto& commands = script.Commands();
-    for (size_t i = 0; i < commands.size() && failure.empty(); ++i)
-        if (!done[i] && Due(commands[i], world)) {
-            done[i] = true;
-            Apply(commands[i], world);
-        }
+    due.clear();
+    for (; nextByFrame < byFrame.size() && commands[byFrame[nextByFrame]].frame <= world.time.frameCount;
+         ++nextByFrame)
+        due.push_back(byFrame[nextByFrame]);
+    for (; nextBySeconds < bySeconds.size() &&
+           world.time.realtimeSinceStartup >= commands[bySeconds[nextBySeconds]].seconds - 1e-9;
+         ++nextBySeconds)
+        due.push_back(bySeconds[nextBySeconds]);
+    std::sort(due.begin(), due.end());
+    for (size_t i = 0; i < due.size() && failure.empty(); ++i)
+        Apply(commands[due[i]], world);
     BuildTouches(world);
 }
 
@@ -135,12 +144,13 @@ void HeadlessBackend::Apply(const ScriptCommand& c, World& world) {
         snapshots.push_back(c.path);
         break;
     case K::Ad:
-        ApplyAd(c, world.Ads());
+        ApplyAd(c, world);
         break;
     }
 }
 
-void HeadlessBackend::ApplyAd(const ScriptCommand& c, MobileAds& ads) {
+void HeadlessBackend::ApplyAd(const ScriptCommand& c, World& world) {
+    MobileAds& ads = world.Ads();
     using A = ScriptCommand::AdAction;
     switch (c.adAction) {
     case A::Fill:
@@ -151,7 +161,8 @@ void HeadlessBackend::ApplyAd(const ScriptCommand& c, MobileAds& ads) {
     case A::Close:
     case A::Leave:
         if (!ads.Shown()) {
-            failure = "line " + std::to_string(c.line) + ": no ad is shown";
+            // As a touch at an object that is gone: with ads off or failing, the line has nothing to do.
+            world.log.Warning("Script line " + std::to_string(c.line) + ": no ad is shown, skipped");
             return;
         }
         if (c.adAction == A::Finish)

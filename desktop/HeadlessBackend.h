@@ -8,7 +8,6 @@
 #include <vector>
 
 class World;
-class MobileAds;
 
 // Feeds a script into the world as touches, keys and app events, frame by frame, through the
 // same input path a finger takes.
@@ -33,14 +32,17 @@ private:
         bool endReported = false;
         Vec2 position;
     };
-    bool Due(const ScriptCommand& c, const World& world) const;
     void Apply(const ScriptCommand& c, World& world);
     bool Resolve(const ScriptCommand::Point& p, World& world, int line, Vec2& out);
-    void ApplyAd(const ScriptCommand& c, MobileAds& ads);
+    void ApplyAd(const ScriptCommand& c, World& world);
     void BuildTouches(World& world);
 
     Script script;
-    std::vector<bool> done;
+    // Command indices by when they fall due, each list in time order, and how far each has been
+    // taken; the commands of one frame run in file order.
+    std::vector<size_t> byFrame, bySeconds;
+    size_t nextByFrame = 0, nextBySeconds = 0;
+    std::vector<size_t> due;
     std::array<Slot, 10> slots;
     std::vector<std::string> snapshots;
     std::string failure;

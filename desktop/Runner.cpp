@@ -126,6 +126,8 @@ void ApplySettings(World& world, const RunOptions& options) {
         world.settings.SetString(promotionServerKey, options.promotionServer);
     if (!options.probe.empty())
         world.settings.SetString(promotionProbeKey, options.probe);
+    if (world.settings.HasKey(storeWebPageKey))
+        world.system.storeWebPage = world.settings.GetString(storeWebPageKey);
     world.settings.Save();
 }
 

@@ -32,11 +32,15 @@ int RenderSize(float pixels) {
 
 SceneRenderer::SceneRenderer(SDL_Renderer* rendererIn, World& worldIn)
     : renderer(rendererIn), world(worldIn), sprites(rendererIn, worldIn.GetAssets(), worldIn.log),
-      texts(rendererIn, worldIn.log) {
+      texts(rendererIn, worldIn.log), turned(rendererIn) {
     overlays.reserve(16);
+    SDL_RendererInfo info;
+    software = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
 void SceneRenderer::Draw() {
+    // Nothing moves while the frame is drawn.
+    World::TransformPassScope pass(world);
     camera = Camera::Main(world);
     Color clear = camera ? camera->backgroundColor : Color{0, 0, 0, 1};
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
@@ -208,9 +212,20 @@ void SceneRenderer::DrawPicture(SceneObject& object, const Sprite& sprite, Color
         q.h = h;
     }
     // No sprite, or one that cannot be loaded, shows as a plain rectangle of the colour.
-    SDL_Texture* texture = sprite ? sprites.Get(sprite, q.w, q.h) : nullptr;
+    SDL_Texture* texture = nullptr;
+    if (sprite && software) {
+        int w = static_cast<int>(std::lround(q.w)), h = static_cast<int>(std::lround(q.h));
+        if ((texture = sprites.GetExact(sprite, w, h))) {
+            q.x = std::round(q.x);
+            q.y = std::round(q.y);
+            q.w = static_cast<float>(w);
+            q.h = static_cast<float>(h);
+        }
+    }
+    if (sprite && !texture)
+        texture = sprites.Get(sprite, q.w, q.h);
     if (texture)
-        DrawTexture(texture, q, color, alpha, fill);
+        DrawSprite(texture, q, color, alpha, fill);
     else {
         q.w *= fill;
         FillQuad(q, color, alpha);
@@ -235,6 +250,32 @@ void SceneRenderer::DrawTexture(SDL_Texture* texture, const Quad& q, Color color
     else
         SDL_RenderCopyExF(renderer, texture, &src, &dst, q.angle, &center,
                           static_cast<SDL_RendererFlip>(flip));
+}
+
+void SceneRenderer::DrawSprite(SDL_Texture* texture, const Quad& q, Color color, float alpha, float fill) {
+    if (!software || std::abs(q.angle) < 0.01f || q.flipX || q.flipY || fill < 1) {
+        DrawTexture(texture, q, color, alpha, fill);
+        return;
+    }
+    TurnedCopies::Copy copy = turned.Get(texture, q.angle);
+    if (!copy.texture) {
+        DrawTexture(texture, q, color, alpha, fill);
+        return;
+    }
+    // The copy is turned about the sprite's centre; the quad turns about its own point.
+    float cs = std::cos(q.angle * DegToRad), sn = std::sin(q.angle * DegToRad);
+    Vec2 pivot{q.x + q.center.x, q.y + q.center.y};
+    Vec2 d = Vec2{q.x + q.w / 2, q.y + q.h / 2} - pivot;
+    Vec2 centre{pivot.x + d.x * cs - d.y * sn, pivot.y + d.x * sn + d.y * cs};
+    Quad upright{std::round(centre.x - copy.centerX),
+                 std::round(centre.y - copy.centerY),
+                 static_cast<float>(copy.width),
+                 static_cast<float>(copy.height),
+                 0,
+                 {0, 0},
+                 false,
+                 false};
+    DrawTexture(copy.texture, upright, color, alpha, 1);
 }
 
 void SceneRenderer::FillQuad(const Quad& q, Color color, float alpha) {
@@ -312,7 +353,12 @@ void SceneRenderer::DrawParticles(SceneObject& object, const ParticleSystem& sys
     float largest = 0;
     for (const Particle& p : particles)
         largest = std::max(largest, p.size * unit);
-    SDL_Texture* texture = system.sprite ? sprites.Get(system.sprite, largest, largest) : nullptr;
+    int exactSide = static_cast<int>(std::lround(largest));
+    SDL_Texture* texture =
+        system.sprite && software ? sprites.GetExact(system.sprite, exactSide, exactSide) : nullptr;
+    bool exact = texture != nullptr;
+    if (!texture && system.sprite)
+        texture = sprites.Get(system.sprite, largest, largest);
     for (const Particle& p : particles) {
         float side = p.size * unit;
         float life = p.lifetime > 0 ? std::clamp(1 - p.age / p.lifetime, 0.0f, 1.0f) : 1;
@@ -322,6 +368,14 @@ void SceneRenderer::DrawParticles(SceneObject& object, const ParticleSystem& sys
         // Particles fade out over their life.
         Quad q{at.x - side / 2,         at.y - side / 2,      side,  side,
                frameAngle - p.rotation, {side / 2, side / 2}, false, false};
+        if (software) {
+            q.angle = 0;
+            if (exact && std::lround(side) == exactSide) {
+                q.x = std::round(q.x);
+                q.y = std::round(q.y);
+                q.w = q.h = static_cast<float>(exactSide);
+            }
+        }
         if (texture)
             DrawTexture(texture, q, system.startColor, alpha * life, 1);
         else

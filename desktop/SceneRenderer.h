@@ -2,6 +2,7 @@
 
 #include "desktop/SpriteCache.h"
 #include "desktop/TextCache.h"
+#include "desktop/TurnedCopies.h"
 #include "platform/Math.h"
 
 #include <vector>
@@ -26,7 +27,7 @@ public:
 
     // Clears with the main camera's background and draws the frame; the caller presents it.
     void Draw();
-    int SpriteTextureCount() const { return sprites.TextureCount(); }
+    int SpriteTextureCount() const { return sprites.TextureCount() + turned.Count(); }
     int TextCount() const { return texts.Count(); }
 
 private:
@@ -57,6 +58,8 @@ private:
     void DrawText(SceneObject& object, const Text& text, float alpha);
     void DrawParticles(SceneObject& object, const ParticleSystem& system, float alpha);
     void DrawTexture(SDL_Texture* texture, const Quad& quad, Color color, float alpha, float fill);
+    // A sprite's texture, through the cached turned copy when the renderer turns slowly.
+    void DrawSprite(SDL_Texture* texture, const Quad& quad, Color color, float alpha, float fill);
     void FillQuad(const Quad& quad, Color color, float alpha);
 
     bool PlaceRect(SceneObject& object, Vec2 size, Quad& out);
@@ -67,7 +70,11 @@ private:
     SDL_Renderer* renderer;
     World& world;
     Camera* camera = nullptr;
+    // A renderer that scales and turns on the CPU draws sprites at their drawn size, leaning ones
+    // from turned copies and particles unturned.
+    bool software = false;
     SpriteCache sprites;
     TextCache texts;
+    TurnedCopies turned;
     std::vector<Deferred> overlays;
 };

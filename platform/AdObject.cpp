@@ -11,11 +11,11 @@ AdObject::~AdObject() {
     sdk.Unregister(id);
 }
 
-void AdObject::RequestLoad(std::string_view call) {
-    TraceCall(call);
+void AdObject::RequestLoad() {
+    TraceCall("LoadAd");
     sdk.Send(AdCommand::Type::Load, *this, sdk.network.Latency());
 }
 
 void AdObject::TraceCall(std::string_view call) const {
-    sdk.TraceCall(call, this, unitId);
+    sdk.TraceCall(call, this, UnitId());
 }

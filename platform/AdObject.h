@@ -16,13 +16,14 @@ public:
     virtual ~AdObject();
 
     AdKind Kind() const { return kind; }
-    const std::string& UnitId() const { return unitId; }
+    // The ad unit it loads from.
+    virtual const std::string& UnitId() const { return unitId; }
     int Id() const { return id; }
 
 protected:
     AdObject(MobileAds& sdk, AdKind kind, std::string unitId);
     // Traces the call and sends a load of this ad to the network.
-    void RequestLoad(std::string_view call);
+    void RequestLoad();
     // Traces a call that the network does not hear of.
     void TraceCall(std::string_view call) const;
 
@@ -31,6 +32,7 @@ protected:
 
 private:
     friend class MobileAds;
+    friend class FullScreenAd;
     // Main thread, frame phase 1: the state change and the handlers of one event.
     virtual void Deliver(const AdNotice& notice) = 0;
 

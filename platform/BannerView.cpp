@@ -16,7 +16,7 @@ float BannerView::SmartHeightInPixels(int screenWidth, int screenHeight) {
 void BannerView::LoadAd(const AdRequest&) {
     if (destroyed)
         return;
-    RequestLoad("LoadAd");
+    RequestLoad();
 }
 
 void BannerView::Show() {

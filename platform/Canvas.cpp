@@ -18,6 +18,8 @@ float Canvas::ScaleFactor() const {
     // Blending in log space keeps the factor the same for a screen twice as wide as for one twice as high.
     float logWidth = std::log2(static_cast<float>(world.ScreenWidth()) / referenceResolution.x);
     float logHeight = std::log2(static_cast<float>(world.ScreenHeight()) / referenceResolution.y);
+    if (screenMatchMode == ScreenMatchMode::Expand)
+        return std::exp2(std::min(logWidth, logHeight));
     float match = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
     return std::exp2(logWidth + (logHeight - logWidth) * match);
 }

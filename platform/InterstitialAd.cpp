@@ -1,45 +1,5 @@
 #include "platform/InterstitialAd.h"
 
-#include "platform/MobileAds.h"
-
 void InterstitialAd::LoadAd(const AdRequest&) {
-    RequestLoad("LoadAd");
-}
-
-bool InterstitialAd::IsLoaded() const {
-    TraceCall("IsLoaded");
-    return loaded;
-}
-
-void InterstitialAd::Show() {
-    TraceCall("Show");
-    if (!loaded)
-        return;
-    loaded = false;
-    sdk.BeginShow(*this);
-}
-
-void InterstitialAd::Deliver(const AdNotice& n) {
-    switch (n.type) {
-    case AdNotice::Type::Loaded:
-        loaded = true;
-        OnAdLoaded.Raise();
-        break;
-    case AdNotice::Type::FailedToLoad:
-        loaded = false;
-        OnAdFailedToLoad.Raise(n.message);
-        break;
-    case AdNotice::Type::Opening:
-        OnAdOpening.Raise();
-        break;
-    case AdNotice::Type::Closed:
-        OnAdClosed.Raise();
-        break;
-    case AdNotice::Type::LeftApplication:
-        OnAdLeavingApplication.Raise();
-        break;
-    case AdNotice::Type::Started:
-    case AdNotice::Type::Rewarded:
-        break;
-    }
+    RequestLoad();
 }

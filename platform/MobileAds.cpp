@@ -76,7 +76,7 @@ std::unique_ptr<InterstitialAd> MobileAds::CreateInterstitial(std::string adUnit
 RewardedVideoAd& MobileAds::RewardedVideo() {
     if (!rewardedVideo) {
         rewardedVideo.reset(new RewardedVideoAd(*this));
-        TraceCall("Create", rewardedVideo.get(), "");
+        TraceCall("Create", rewardedVideo.get(), rewardedVideo->UnitId());
     }
     return *rewardedVideo;
 }
@@ -95,8 +95,12 @@ int MobileAds::Register(AdObject& ad) {
 void MobileAds::Unregister(int id) {
     if (id >= 1 && id <= static_cast<int>(ads.size()))
         ads[static_cast<size_t>(id - 1)] = nullptr;
-    if (shownActive && shown.adId == id)
-        CloseShownAd();
+    // Its owner is going, maybe with the whole app: the screen is let go without callbacks.
+    if (shownActive && shown.adId == id) {
+        shownActive = false;
+        pausePending = false;
+        pausedByAd = false;
+    }
 }
 
 const BannerView* MobileAds::VisibleBanner() const {
@@ -211,14 +215,23 @@ void MobileAds::TakeInput() {
 }
 
 void MobileAds::Step() {
+    // An app in the background gets its events when it comes back: an ad's opening before the
+    // app leaves, its reward and close right after it returns.
+    if (!CoversApp())
+        Deliver();
     TakeInput();
+    if (!CoversApp())
+        Deliver();
+}
+
+void MobileAds::Deliver() {
     const double now = world.time.realtimeSinceStartup;
     size_t before = pending.size();
     network.Collect(now, pending);
-    if (pending.size() != before)
-        std::stable_sort(pending.begin(), pending.end(), [](const AdNotice& a, const AdNotice& b) {
-            return a.due != b.due ? a.due < b.due : a.sequence < b.sequence;
-        });
+    // Few arrive at once: each goes into place behind the ones due before or with it.
+    for (size_t i = before; i < pending.size(); ++i)
+        for (size_t j = i; j > 0 && pending[j - 1].due > pending[j].due; --j)
+            std::swap(pending[j - 1], pending[j]);
     if (pending.empty() || pending.front().due > now)
         return;
     // Handlers may call the SDK again; what they cause is delivered in a later frame.
@@ -240,6 +253,8 @@ AdObject* MobileAds::Find(int id) const {
 }
 
 void MobileAds::TraceCall(std::string_view call, const AdObject* ad, std::string_view unit) const {
+    if (!world.GetTrace())
+        return;
     Json line{{"call", std::string(call)}};
     if (ad) {
         line["ad"] = std::string(AdKindName(ad->Kind()));
@@ -249,8 +264,10 @@ void MobileAds::TraceCall(std::string_view call, const AdObject* ad, std::string
 }
 
 void MobileAds::TraceEvent(const AdNotice& n, const AdObject& ad) const {
+    if (!world.GetTrace())
+        return;
     Json line{{"event", EventName(n.type)}, {"ad", std::string(AdKindName(ad.Kind()))}};
-    line["unit"] = ad.Kind() == AdKind::RewardedVideo ? rewardedVideo->LoadedUnitId() : ad.UnitId();
+    line["unit"] = ad.UnitId();
     if (n.type == AdNotice::Type::FailedToLoad)
         line["message"] = n.message;
     if (n.type == AdNotice::Type::Rewarded) {

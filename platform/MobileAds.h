@@ -49,6 +49,8 @@ public:
     // Front end: the full-screen ad shown, or null; its close button in screen pixels (x, y the
     // top-left corner); the banner to draw, or null.
     const ShownAd* Shown() const { return shownActive ? &shown : nullptr; }
+    // A shown full-screen ad has sent the app to the background.
+    bool CoversApp() const { return shownActive && pausedByAd; }
     Rect CloseButtonRect() const;
     const BannerView* VisibleBanner() const;
 
@@ -69,7 +71,7 @@ public:
 
 private:
     friend class AdObject;
-    friend class InterstitialAd;
+    friend class FullScreenAd;
     friend class RewardedVideoAd;
     friend class BannerView;
     int Register(AdObject& ad);
@@ -80,6 +82,7 @@ private:
     void TraceEvent(const AdNotice& notice, const AdObject& ad) const;
     void SendPause(bool paused);
     void TakeInput();
+    void Deliver();
     AdObject* Find(int id) const;
 
     World& world;

@@ -1,29 +1,21 @@
 #pragma once
 
-#include "platform/AdObject.h"
+#include "platform/FullScreenAd.h"
 
 // The app's one rewarded video: a full-screen video that grants a reward once watched to its end.
-class RewardedVideoAd : public AdObject {
+class RewardedVideoAd : public FullScreenAd {
 public:
-    AdEvent<> OnAdLoaded;
-    AdEvent<std::string> OnAdFailedToLoad;
-    AdEvent<> OnAdOpening;
     AdEvent<> OnAdStarted;
     AdEvent<Reward> OnAdRewarded;
-    AdEvent<> OnAdClosed;
-    AdEvent<> OnAdLeavingApplication;
 
     // Starts loading a video of the ad unit; the loaded or failed event follows.
     void LoadAd(const AdRequest& request, std::string_view adUnitId);
-    bool IsLoaded() const;
-    // Shows the loaded video; without one, nothing happens.
-    void Show();
     // The ad unit of the last load.
-    const std::string& LoadedUnitId() const { return currentUnit; }
+    const std::string& UnitId() const override { return currentUnit; }
 
 private:
     friend class MobileAds;
-    explicit RewardedVideoAd(MobileAds& sdk) : AdObject(sdk, AdKind::RewardedVideo, "") {}
+    explicit RewardedVideoAd(MobileAds& sdk) : FullScreenAd(sdk, AdKind::RewardedVideo, "") {}
     void Deliver(const AdNotice& notice) override;
     std::string currentUnit;
 };

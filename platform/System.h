@@ -32,10 +32,19 @@ public:
     void SetClock(std::tm start, std::function<double()> elapsed);
     // Seconds of inactivity before the screen sleeps; negative: never.
     int sleepTimeout = -2;
+    // The store's web page for a "market://details?QUERY" link, opened instead on a desktop that
+    // has no handler for "market:"; "{query}" stands for QUERY.
+    std::string storeWebPage = "https://play.google.com/store/apps/details?{query}";
 
 private:
     // Collects opener processes that have finished, so none stays a zombie.
     void ReapChildren();
+    // Whether the desktop has a program for "market:" links; asked once.
+    bool HasMarketHandler();
+    // The address to hand to the desktop: a market link becomes the store's web page without a
+    // handler for it.
+    std::string DesktopAddress(std::string_view url);
+    std::optional<bool> marketHandler;
     Log& log;
     Trace* trace;
     bool headless;

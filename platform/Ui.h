@@ -58,6 +58,10 @@ public:
     Vec2 referenceResolution{720, 1280};
     // 0 matches width, 1 matches height, in between blends (log scale).
     float matchWidthOrHeight = 0.5f;
+    // Expand instead scales the reference resolution to fit inside the screen, so the canvas
+    // is at least that large both ways and nothing laid out for it leaves the screen.
+    enum class ScreenMatchMode { MatchWidthOrHeight, Expand };
+    ScreenMatchMode screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
     // Higher draws later (on top) among canvases.
     int sortingOrder = 0;
 

@@ -82,8 +82,11 @@ void World::Step(float dt) {
                                 "a callback must leave the frame loop to its caller");
     StepScope scope(*this);
     dt = std::max(0.0f, dt);
+    // A full-screen ad over the app sends it to the background, as on a phone: its game clock
+    // stands and its frames stop after the platform's events until the ad closes.
+    const bool covered = ads->CoversApp();
     time.unscaledDeltaTime = std::min(dt, time.maximumDeltaTime);
-    time.deltaTime = time.unscaledDeltaTime * time.timeScale;
+    time.deltaTime = covered ? 0 : time.unscaledDeltaTime * time.timeScale;
     time.time += time.deltaTime;
     time.realtimeSinceStartup += dt;
     if (config.trace)
@@ -96,6 +99,12 @@ void World::Step(float dt) {
     ads->Step();
     web->Poll();
     cache->Poll();
+    if (ads->CoversApp()) {
+        if (backend)
+            backend->Render(*this);
+        ++time.frameCount;
+        return;
+    }
     // 2. UI event system.
     ui->Step();
     // 3. Physics and trigger callbacks.

@@ -195,23 +195,26 @@ void Crosspromotion::Refuse(const std::string& what, const std::string& why) {
     GetWorld().log.Warning("Crosspromotion: " + what + " unusable, built-in catalogue kept: " + why);
 }
 
+bool Crosspromotion::ReadServerXml(const WebRequest& request, XmlDocument& document) {
+    std::string error;
+    if (!request.Error().empty())
+        error = request.Error();
+    else if (!document.Parse(request.Text(), error))
+        error = "not XML: " + error;
+    if (error.empty())
+        return true;
+    Refuse(request.Url(), error);
+    LoadOfflinePromotion();
+    return false;
+}
+
 Routine Crosspromotion::LoadAssetsPathXML() {
     std::shared_ptr<const WebRequest> request = GetWorld().Web().Get(assetsPathXML, XmlLimits());
     const WebRequest* waiting = request.get();
-    auto done = [waiting] { return waiting->IsDone(); };
-    co_await WaitUntil(done);
-    if (!request->Error().empty()) {
-        Refuse(assetsPathXML, request->Error());
-        LoadOfflinePromotion();
-        co_return;
-    }
+    co_await WaitUntil([waiting] { return waiting->IsDone(); });
     XmlDocument document;
-    std::string error;
-    if (!document.Parse(request->Text(), error)) {
-        Refuse(assetsPathXML, "not XML: " + error);
-        LoadOfflinePromotion();
+    if (!ReadServerXml(*request, document))
         co_return;
-    }
     XmlElement first = document.Root().FirstChildElement();
     if (first && first.Name() == "path")
         serverPath = Trim(first.Text());
@@ -223,20 +226,10 @@ Routine Crosspromotion::LoadPromotionDataFromServer() {
     std::string address = serverPath + "Version.xml";
     std::shared_ptr<const WebRequest> request = GetWorld().Web().Get(address, XmlLimits());
     const WebRequest* waiting = request.get();
-    auto done = [waiting] { return waiting->IsDone(); };
-    co_await WaitUntil(done);
-    if (!request->Error().empty()) {
-        Refuse(address, request->Error());
-        LoadOfflinePromotion();
-        co_return;
-    }
+    co_await WaitUntil([waiting] { return waiting->IsDone(); });
     XmlDocument document;
-    std::string error;
-    if (!document.Parse(request->Text(), error)) {
-        Refuse(address, "not XML: " + error);
-        LoadOfflinePromotion();
+    if (!ReadServerXml(*request, document))
         co_return;
-    }
     std::optional<std::string> version = document.Root().Attribute("PromotionVersion");
     int parsed = 0;
     if (!version || !ParseVersion(*version, parsed)) {
@@ -390,6 +383,8 @@ void Crosspromotion::OnSceneLoaded() {
             promotionData = promotionBundle->catalogue;
             offlinePromoActive = false;
             crossPromoLoaded = true;
+            GetWorld().log.Info("Crosspromotion: downloaded catalogue version " +
+                                std::to_string(localVersion) + " is current");
         } else {
             LoadOfflinePromotion();
         }

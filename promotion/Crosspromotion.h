@@ -10,11 +10,15 @@
 #include <vector>
 
 class AssetArchive;
+class WebRequest;
 class World;
+class XmlDocument;
 
 // Stored-settings keys of the promotion server's addresses; the command line writes them.
 inline constexpr const char* promotionServerKey = "promotionServer";
 inline constexpr const char* promotionProbeKey = "promotionProbe";
+// Stored-settings key of the store's web page template for desktops without a "market:" handler.
+inline constexpr const char* storeWebPageKey = "storeWebPage";
 
 // Keeps the promotion catalogue for the whole run: the built-in copy first, a catalogue archive
 // from the publisher's server (through the download cache) once the next scene has loaded.
@@ -62,6 +66,9 @@ private:
     void OnSceneLoaded();
     void UnloadBundle();
     std::shared_ptr<const CrosspromotionSettings> BuiltInCatalogue();
+    // The answer parsed; false, with the built-in catalogue current and one line, when it failed
+    // or is not XML.
+    bool ReadServerXml(const WebRequest& request, XmlDocument& document);
     // One warning for anything the server sent that cannot be used.
     void Refuse(const std::string& what, const std::string& why);
 

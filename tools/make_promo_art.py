@@ -18,13 +18,13 @@ import tempfile
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
-# name, store identifier, sky colours, motif, motif colour
+# name, store identifier, sky colours, motif, motif colour; the last built-in one is this game itself
 BUILT_IN = [
     ("Bubble Bears", "com.playfulpixels.bubblebears", ("#7EC8F2", "#D9F1FF"), "bear", "#B5835A"),
     ("Puppy Doctor", "com.playfulpixels.puppydoctor", ("#F7A8C4", "#FFE6EF"), "heart", "#E8455F"),
     ("Little Chef Cakes", "com.playfulpixels.littlechef", ("#F9D27A", "#FFF4D6"), "cake", "#F28AB2"),
     ("Star Sky Puzzles", "com.playfulpixels.starsky", ("#3A3F8F", "#8A7FD6"), "star", "#FFD84A"),
-    ("Balloon Pop", "com.balloonpop.kids", ("#8FD3FF", "#E6F6FF"), "balloon", "#FF5A5F"),
+    ("Balloon Pop", "com.Quillomir.Vesperine", ("#8FD3FF", "#E6F6FF"), "balloon", "#FF5A5F"),
 ]
 SERVER = BUILT_IN[:4] + [
     ("Dino Dig", "com.playfulpixels.dinodig", ("#8BD17C", "#E4F7D9"), "dino", "#3E9B57"),

@@ -44,13 +44,15 @@ struct AdsFixture {
             out.push_back(line["text"]);
         return out;
     }
-    // "call Show banner" or "event loaded video" for each ad line, in order.
+    // "call Show banner" or "event loaded video" for each ad line in order, leaving out the start
+    // interstitial's.
     std::vector<std::string> AdLines() {
         std::vector<std::string> out;
         for (auto& line : Lines("ad"))
-            out.push_back(line.contains("call")
-                              ? "call " + line["call"].get<std::string>() + " " + line.value("ad", "")
-                              : "event " + line["event"].get<std::string>() + " " + line.value("ad", ""));
+            if (line.value("unit", "") != Ads().startInterstitalAdMobId)
+                out.push_back(line.contains("call")
+                                  ? "call " + line["call"].get<std::string>() + " " + line.value("ad", "")
+                                  : "event " + line["event"].get<std::string>() + " " + line.value("ad", ""));
         return out;
     }
     int Count(const std::vector<std::string>& lines, const std::string& text) {

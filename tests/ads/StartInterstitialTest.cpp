@@ -1,6 +1,7 @@
 #include "ads/StartInterstitial.h"
 
 #include "ads/StartInterstitialIntro.h"
+#include "app/FakeLoading.h"
 #include "content/AdsManagerObject.h"
 #include "platform/MobileAds.h"
 #include "platform/Ui.h"
@@ -23,11 +24,15 @@ struct IntroFixture {
         : trace(std::make_unique<Trace>((dir.path / "trace.jsonl").string())),
           world(WorldConfig{1, {}, {}, true, 720, 1280, trace.get(), mode, latency}) {
         StartInterstitial::appStart = true;
+        FakeLoading::showFakeLoading = false;
         world.scenes.SetTable({{0, "Intro", [](World& w) { BuildIntro(w); }}, {1, "Splash", [](World&) {}}});
         world.scenes.LoadNow("Intro");
         intro = StartInterstitialIntro::Instance(world);
         bar = intro->progressBar.Get();
     }
+
+    // The overlay flag lives for the process; later tests start without it.
+    ~IntroFixture() { FakeLoading::showFakeLoading = false; }
 
     static void BuildIntro(World& w) {
         CreateAdsManagerObject(w);
@@ -87,6 +92,7 @@ TEST(StartInterstitial, NoNetworkSpeedsTheBarUpAndGoesOnWithoutAnAd) {
     f.Run(1);
     EXPECT_EQ(f.world.scenes.ActiveName(), "Splash");
     EXPECT_FALSE(StartInterstitial::appStart);
+    EXPECT_TRUE(FakeLoading::showFakeLoading);
     EXPECT_EQ(f.world.Ads().Shown(), nullptr);
 }
 
@@ -140,6 +146,7 @@ TEST(StartInterstitial, ReturnFromTheShownAdLoadsTheSplashOnClose) {
     EXPECT_EQ(f.Logged("START INTERSTITIAL AD CLOSED!!"), 1);
     EXPECT_EQ(f.world.scenes.ActiveName(), "Splash");
     EXPECT_FALSE(StartInterstitial::appStart);
+    EXPECT_TRUE(FakeLoading::showFakeLoading) << "app pauses show the loading overlay from now on";
     // Shown at most once a run.
     f.Start().ShowStartInterstitial();
     f.Run(1);

@@ -34,7 +34,7 @@ struct BackKeyBackend : Backend {
 struct AppStart {
     explicit AppStart(const std::filesystem::path& dataDir, std::string scene = "Intro",
                       std::optional<std::tm> clock = std::nullopt)
-        : trace((dataDir / "trace.jsonl").string()), world(TestConfig(&trace, 1, dataDir)) {
+        : trace((dataDir / "trace.jsonl").string()), world(WithoutAds(TestConfig(&trace, 1, dataDir))) {
         MenuManager::mainSceneLoaded = false;
         Rate::alreadyRated = 0;
         Rate::appStartedNumber = 0;
@@ -58,6 +58,11 @@ struct AppStart {
     }
     void RunSeconds(float seconds) { Run(static_cast<int>(seconds * 60 + 0.5f)); }
     // Runs until the named scene has loaded, at most a minute.
+    // The menus' flow on its own: the intro waits its 3 s without a start interstitial.
+    static WorldConfig WithoutAds(WorldConfig config) {
+        config.adMode = AdMode::Off;
+        return config;
+    }
     void RunUntilScene(const std::string& name) {
         for (int i = 0; i < 3600 && world.scenes.ActiveName() != name; ++i)
             Run(1);

@@ -289,12 +289,37 @@ TEST(MainMenu, ShowsTheSoundOffSwitchWhenSoundIsOff) {
     }
 }
 
-TEST(MainMenu, FirstArrivalInAProcessMarksTheMainSceneLoaded) {
+TEST(MainMenu, PromotionComesOnReturnsNeverOnTheFirstArrivalAndTheBackKeyClosesIt) {
     TempDir dir;
     AppStart app(dir.path);
+    const std::string interstitial = "CanvasPromotion/CrosspromotionInterstital";
     app.RunUntilScene("MainScene");
-    app.Run(1);
+    app.Run(2);
     EXPECT_TRUE(MenuManager::mainSceneLoaded);
+    EXPECT_FALSE(app.Shown(interstitial));
+
+    for (int visit = 0; visit < 2; ++visit) {
+        app.Press("PlayButton");
+        app.Run(2);
+        LevelManager::levelManager->HomeButtonPressed();
+        app.Run(2);
+        ASSERT_EQ(app.world.scenes.ActiveName(), "MainScene");
+        EXPECT_TRUE(app.Shown(interstitial)) << visit;
+        app.Back();
+        app.Run(1);
+        EXPECT_FALSE(app.world.QuitRequested()) << visit;
+        EXPECT_FALSE(app.Shown(interstitial)) << visit;
+    }
+    // A sixth start on the way back brings the rate popup in place of the promotion.
+    app.world.settings.SetInt("appStartedNumber", 6);
+    app.Press("PlayButton");
+    app.Run(2);
+    LevelManager::levelManager->HomeButtonPressed();
+    app.Run(2);
+    EXPECT_TRUE(app.Shown("PopUps/PopUpRate"));
+    EXPECT_FALSE(app.Shown(interstitial));
+    app.Back();
+    EXPECT_TRUE(app.world.QuitRequested());
 }
 
 } // namespace

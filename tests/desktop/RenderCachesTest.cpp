@@ -1,5 +1,6 @@
 #include "desktop/SpriteCache.h"
 #include "desktop/TextCache.h"
+#include "desktop/TurnedCopies.h"
 #include "platform/Assets.h"
 #include "platform/Log.h"
 #include "tests/support/TempDir.h"
@@ -71,6 +72,55 @@ TEST_F(RenderCachesTest, HugeAndTinySizesStayBounded) {
     EXPECT_LE(Size(cache.Get(tall, 1e7f, 2e7f)).y, 4096);
     SDL_Point tiny = Size(cache.Get(tall, 0, 0));
     EXPECT_GE(tiny.y, 10); // half the sprite's own size at least
+}
+
+TEST_F(RenderCachesTest, ExactSizesAreKeptUntilASizeIsAnimated) {
+    SpriteCache cache(renderer, *assets, log);
+    Sprite tall = assets->GetSprite("Tall");
+    SDL_Texture* exact = cache.GetExact(tall, 31, 57);
+    ASSERT_NE(exact, nullptr);
+    EXPECT_EQ(Size(exact).x, 31);
+    EXPECT_EQ(Size(exact).y, 57);
+    EXPECT_EQ(cache.GetExact(tall, 31, 57), exact);
+    for (int side = 1; side < 6; ++side)
+        EXPECT_NE(cache.GetExact(tall, side, side * 2), nullptr);
+    // Past a handful of sizes the sprite is drawn scaled from the stepped textures.
+    EXPECT_EQ(cache.GetExact(tall, 40, 80), nullptr);
+    EXPECT_EQ(cache.GetExact(tall, 31, 57), exact);
+    EXPECT_EQ(cache.GetExact(assets->GetSprite("Broken"), 10, 10), nullptr);
+}
+
+TEST_F(RenderCachesTest, TurnedCopiesHoldTheSourceTurnedAboutItsCentre) {
+    SpriteCache cache(renderer, *assets, log);
+    SDL_Texture* tall = cache.GetExact(assets->GetSprite("Tall"), 10, 20);
+    ASSERT_NE(tall, nullptr);
+    TurnedCopies turned(renderer);
+    TurnedCopies::Copy quarter = turned.Get(tall, 90);
+    ASSERT_NE(quarter.texture, nullptr);
+    EXPECT_EQ(turned.Get(tall, 90.1f).texture, quarter.texture);
+    EXPECT_GT(quarter.width, quarter.height);
+
+    SDL_SetRenderDrawColor(renderer, 0, 0, 255, 255);
+    SDL_RenderClear(renderer);
+    SDL_Rect dst{0, 0, quarter.width, quarter.height};
+    SDL_RenderCopy(renderer, quarter.texture, nullptr, &dst);
+    auto pixel = [&](float x, float y) {
+        Uint32 value = 0;
+        SDL_Rect one{static_cast<int>(x), static_cast<int>(y), 1, 1};
+        SDL_RenderReadPixels(renderer, &one, SDL_PIXELFORMAT_ARGB8888, &value, 4);
+        return value & 0xFFFFFF;
+    };
+    // Lying down: red across the middle, the clear corners above and below show what lies under.
+    EXPECT_EQ(pixel(quarter.centerX, quarter.centerY), 0xFF0000u);
+    EXPECT_EQ(pixel(quarter.centerX + 8, quarter.centerY), 0xFF0000u);
+    EXPECT_EQ(pixel(quarter.centerX, quarter.centerY - 7), 0x0000FFu);
+
+    // A spinning source stops being cached.
+    int cached = 0;
+    for (int degree = 0; degree < 100; ++degree)
+        cached += turned.Get(tall, static_cast<float>(degree)).texture != nullptr;
+    EXPECT_LT(cached, 100);
+    EXPECT_GT(cached, 10);
 }
 
 TEST_F(RenderCachesTest, UnloadableSpritesAnswerNull) {

@@ -197,9 +197,10 @@ TEST_F(RunnerTest, BadScriptLineStopsWithItsNumberAndStatusTwo) {
 
 TEST_F(RunnerTest, UnknownSceneAndBadOptionsStopWithStatusTwo) {
     EXPECT_EQ(Run("", "--scene Nowhere").status, 2);
-    for (const char* bad : {"--size 12by3", "--seconds inf", "--seconds nan", "--seconds 1e300",
-                            "--seconds -1", "--seconds 2e6", "--at nan", "--at inf",
-                            "--frames 99999999999999999999", "--seed -1", "--fps 0x10"}) {
+    for (const char* bad :
+         {"--size 12by3", "--seconds inf", "--seconds nan", "--seconds 1e300", "--seconds -1",
+          "--seconds 2e6", "--at nan", "--at inf", "--frames 99999999999999999999", "--seed -1", "--fps 0x10",
+          "--ads sometimes", "--ad-latency -1"}) {
         RunResult r = Run("", bad);
         EXPECT_EQ(r.status, 2) << bad;
         EXPECT_NE(r.output.find("usage: balloonpop"), std::string::npos) << bad << ": " << r.output;
@@ -242,7 +243,7 @@ TEST_F(RunnerTest, BackKeyPausesClosesThePopupAndQuitsFromTheMenu) {
 }
 
 TEST_F(RunnerTest, DailyRewardOnTheNextDayCountsItsCoins) {
-    ASSERT_EQ(Run("", "--clock 2026-12-31T19:00 --seconds 6").status, 0);
+    ASSERT_EQ(Run("", "--clock 2026-12-31T19:00 --seconds 6 --ads off").status, 0);
     RunResult r = Run(Example("app-daily-reward.txt"), "--clock 2027-01-01T08:30");
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_TRUE(Has(r, "setting", "key", "LevelReward"));

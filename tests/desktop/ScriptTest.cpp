@@ -32,11 +32,32 @@ TEST(Script, ParsesTimesAndCommands) {
     EXPECT_EQ(c[4].line, 7);
 }
 
+TEST(Script, AdLinesNameTheActionAndTheKind) {
+    Script s;
+    std::string error;
+    ASSERT_TRUE(Script::Parse("1s ad fail video\n2s ad fill banner\n3s ad finish\n4s ad close\n5s ad leave\n",
+                              s, error))
+        << error;
+    using A = ScriptCommand::AdAction;
+    const auto& c = s.Commands();
+    ASSERT_EQ(c.size(), 5u);
+    EXPECT_EQ(c[0].kind, ScriptCommand::Kind::Ad);
+    EXPECT_EQ(c[0].adAction, A::Fail);
+    EXPECT_EQ(c[0].adKind, AdKind::RewardedVideo);
+    EXPECT_EQ(c[1].adAction, A::Fill);
+    EXPECT_EQ(c[1].adKind, AdKind::Banner);
+    EXPECT_EQ(c[2].adAction, A::Finish);
+    EXPECT_EQ(c[3].adAction, A::Close);
+    EXPECT_EQ(c[4].adAction, A::Leave);
+}
+
 TEST(Script, BadLineFailsWithItsLineNumber) {
     struct Case {
         const char* text;
-        const char* error;
+        std::string error;
     };
+    const std::string adUsage =
+        "ad takes fill KIND, fail KIND (KIND: interstitial, video, banner), finish, close or leave";
     const Case cases[] = {
         {"f0 touch 1,2\nf1 tuch 1,2\n", "line 2: unknown command 'tuch'"},
         {"touch 1,2\n", "line 1: a line starts with its time, like 2.5s or f90, not 'touch'"},
@@ -47,6 +68,9 @@ TEST(Script, BadLineFailsWithItsLineNumber) {
         {"f1 quit now\n", "line 1: quit takes no arguments"},
         {"-1s back\n", "line 1: bad time '-1s'"},
         {"f1\n", "line 1: missing command after the time"},
+        {"f1 ad fill poster\n", "line 1: " + adUsage},
+        {"f1 ad close now\n", "line 1: " + adUsage},
+        {"f1 ad\n", "line 1: " + adUsage},
     };
     for (const Case& c : cases) {
         Script s;

@@ -179,8 +179,10 @@ TEST(Baloon, SpawnedBaloonsLeaveThroughTheTop) {
     SceneObject& holder = f.Obj("BaloonsHolder");
     // Rising at 260 to 420 units a second, none lives much longer than six seconds.
     EXPECT_LT(holder.ChildCount(), 16);
+    // The trigger above the view takes them; it moves with the view's top on taller screens.
+    const float topEdge = f.Obj("TopEdge").localPosition.y;
     for (auto& b : holder.Children())
-        EXPECT_LT(b->localPosition.y, 1000);
+        EXPECT_LT(b->localPosition.y, topEdge);
 }
 
 TEST(Baloon, EmptyToyAndPictureListsAreLoggedAndSkipped) {

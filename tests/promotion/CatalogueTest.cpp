@@ -1,0 +1,141 @@
+#include "platform/AssetArchive.h"
+#include "platform/Assets.h"
+#include "platform/DownloadCache.h"
+#include "platform/Log.h"
+#include "platform/System.h"
+#include "platform/Trace.h"
+#include "promotion/CrosspromotionAsset.h"
+#include "tests/promotion/PromotionFixture.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/TraceLines.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(PackageName, OnlyLettersDigitsUnderscoresAndSingleDots) {
+    for (const char* good : {"com.example.app", "com.Example_2.app9", "a"})
+        EXPECT_TRUE(IsPackageName(good)) << good;
+    for (const char* bad : {"", "com.example.app&referrer=x", "com..example", ".com", "com.", "com/example",
+                            "com.example app", "com.example%20", "../x", "com.exa\nmple"})
+        EXPECT_FALSE(IsPackageName(bad)) << bad;
+}
+
+TEST(CatalogueAsset, AppsWithABadStoreIdentifierAreLeftOut) {
+    TempDir dir;
+    std::string json = CatalogueJson({"Good", "Bad"});
+    json.replace(json.find("com.example.app1"), 16, "com.evil&id=x");
+    std::ofstream(dir.path / "CrosspromotionData.json") << json;
+    for (const char* picture : {"icon.png", "portrait.png", "landscape.png"})
+        std::ofstream(dir.path / picture, std::ios::binary) << Png(4, 4);
+    Log log;
+    Assets assets({}, log);
+    AssetFolder folder(dir.path, CatalogueLimits::maxTotalBytes);
+    CrosspromotionAsset asset(folder, assets, "t/");
+    std::string error;
+    ASSERT_TRUE(asset.LoadAll(error)) << error;
+    ASSERT_EQ(asset.Settings().promotionGP.size(), 1u);
+    EXPECT_EQ(asset.Settings().promotionGP[0].appBundle, "com.example.app0");
+    EXPECT_EQ(asset.Skipped().size(), 1u);
+    // Shared picture files are decoded once and answer their size.
+    EXPECT_EQ(asset.Pictures().size(), 3u);
+    EXPECT_EQ(assets.GetSprite("t/icon.png").width, 4);
+}
+
+TEST(CatalogueAsset, AnEmptyAppHasEveryFieldEmpty) {
+    AppPromotion app;
+    EXPECT_TRUE(app.appName.empty() && app.appBundle.empty());
+    EXPECT_FALSE(app.appIcon || app.appInterstitialPortrait || app.appInterstitialLandscape);
+    CrossPromotionSetup setup;
+    EXPECT_EQ(setup.promotionActive, promoActive::Off);
+    EXPECT_TRUE(setup.promotionGP.empty() && setup.promotionIOS.empty());
+}
+
+TEST(WebRequestsTest, RefusesAddressesThatAreNotWebAddresses) {
+    Log log;
+    WebRequests web(log, nullptr);
+    for (const char* url :
+         {"file:///etc/passwd", "ftp://127.0.0.1/", "content/x", "http://a b/", "gopher://x"}) {
+        auto request = web.Get(url);
+        EXPECT_TRUE(request->IsDone()) << url;
+        EXPECT_FALSE(request->Error().empty()) << url;
+    }
+    EXPECT_EQ(web.Running(), 0);
+}
+
+TEST(WebRequestsTest, ABodyOverTheCapFailsAsItArrives) {
+    TestServer server;
+    server.Set("/big", {200, std::string(300000, 'x')});
+    server.Set("/small", {200, "hello"});
+    Log log;
+    WebRequests web(log, nullptr);
+    WebRequestLimits limits;
+    limits.maxBytes = 1000;
+    auto big = web.Get(server.Base() + "big", limits);
+    auto small = web.Get(server.Base() + "small", limits);
+    for (int i = 0; i < 500 && (!big->IsDone() || !small->IsDone()); ++i) {
+        web.Poll();
+        web.WaitForActivity(10);
+    }
+    EXPECT_NE(big->Error(), "");
+    EXPECT_LE(big->Bytes(), 1000u);
+    EXPECT_EQ(small->Text(), "hello");
+    EXPECT_EQ(small->Status(), 200);
+}
+
+TEST(DownloadCacheTest, AFailedDownloadKeepsTheStoredVersionAndLeavesNoTemporaryFile) {
+    TempDir dir;
+    TestServer server;
+    server.Set("/archive", {200, "version one"});
+    Log log;
+    WebRequests web(log, nullptr);
+    DownloadCache cache(dir.path, web);
+    auto settle = [&](const std::shared_ptr<const CachedArchive>& ask) {
+        for (int i = 0; i < 500 && !ask->IsDone(); ++i) {
+            web.Poll();
+            cache.Poll();
+            web.WaitForActivity(10);
+        }
+        return ask;
+    };
+    const std::string url = server.Base() + "archive";
+    auto first = settle(cache.LoadFromCacheOrDownload(url, 1));
+    ASSERT_EQ(first->Error(), "");
+    EXPECT_FALSE(first->FromCache());
+    EXPECT_EQ(first->File().parent_path(), dir.path);
+    EXPECT_TRUE(settle(cache.LoadFromCacheOrDownload(url, 1))->FromCache());
+    server.Set("/archive", {500, "broken"});
+    auto failed = settle(cache.LoadFromCacheOrDownload(url, 2));
+    EXPECT_NE(failed->Error(), "");
+    auto again = settle(cache.LoadFromCacheOrDownload(url, 1));
+    EXPECT_TRUE(again->FromCache());
+    std::ifstream in(again->File());
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "version one");
+    int files = 0;
+    for (auto& entry : std::filesystem::directory_iterator(dir.path))
+        files += entry.is_regular_file();
+    EXPECT_EQ(files, 1);
+}
+
+TEST(StoreWebPage, AMarketLinkOpensTheStoresWebPageWithoutAHandler) {
+    TempDir dir;
+    // No xdg-mime and no xdg-open to be found: no handler for market links.
+    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    setenv("PATH", dir.path.c_str(), 1);
+    Trace trace((dir.path / "t.trace").string());
+    Log log(&trace);
+    System system(log, &trace, false);
+    system.storeWebPage = "https://store.example/details?{query}";
+    system.OpenUrl("market://details?id=com.a&amp;referrer=x");
+    setenv("PATH", path.c_str(), 1);
+    bool opened = false;
+    for (auto& line : LinesOfKind(ReadTrace(dir.path / "t.trace"), "log"))
+        opened = opened ||
+                 line["text"].get<std::string>().ends_with(
+                     "opening the store's web page https://store.example/details?id=com.a&amp;referrer=x");
+    EXPECT_TRUE(opened);
+}
+
+} // namespace
