@@ -15,7 +15,9 @@ constexpr float loadTakesOver = 0.49f;
 
 void SplashScene::Describe(FieldWriter& w) const {
     w.Field("appStartedNumber", appStartedNumber);
+    w.Field("progressBar", progressBar);
     w.Field("myProgress", myProgress);
+    w.Field("sceneToLoad", sceneToLoad);
 }
 
 void SplashScene::Start() {

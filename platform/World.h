@@ -126,6 +126,7 @@ public:
     // While a transform pass is open nothing moves, so each object's world transform is checked
     // once in it; 0 when none is open. Only engine code that runs no callbacks opens one.
     unsigned long long TransformPass() const { return transformPass; }
+    const unsigned long long& OpenTransformPass() const { return transformPass; }
     class TransformPassScope {
     public:
         explicit TransformPassScope(World& world) : world(world) {
@@ -145,6 +146,8 @@ public:
 
     // The live cameras in creation order, for the main camera's lookup.
     const std::vector<Component*>& Cameras() const { return cameras; }
+    // The live labels, for the UI's text trace.
+    const std::vector<Component*>& Texts() const { return texts; }
 
     // Internal hooks used by components and objects.
     void RegisterComponent(Component& component);
@@ -159,7 +162,6 @@ private:
     void DestroyNow(SceneObject& object);
     void CollectForDestroy(SceneObject& object, std::vector<SceneObject*>& out);
     void UnloadScene();
-    void TraceTexts();
     void ForEachComponent(auto&& fn);
     struct StepScope {
         explicit StepScope(World& w) : world(w) { world.stepping = true; }
