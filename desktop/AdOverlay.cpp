@@ -89,7 +89,9 @@ void AdOverlay::DrawBanner(float height) {
 void AdOverlay::DrawFullScreen() {
     const ShownAd& shown = *world.Ads().Shown();
     const float w = static_cast<float>(world.ScreenWidth()), h = static_cast<float>(world.ScreenHeight());
-    const float unit = std::min(w, h) / 720.0f;
+    // The creative is laid out for a portrait phone; a square or landscape screen gets it smaller,
+    // so its balloons keep clear of its titles and its countdown.
+    const float unit = std::min(w / 720.0f, h / 1280.0f);
     const bool video = shown.kind == AdKind::RewardedVideo;
     Fill(0, 0, w, h, video ? videoBack : interstitialBack);
     Label(video ? "Rewarded video" : "Test interstitial", w / 2, h * 0.2f, 64 * unit, w * 0.9f, white);
