@@ -56,6 +56,15 @@ bool ParseTime(const std::string& text, std::tm& out) {
 void DailyRewards::Describe(FieldWriter& w) const {
     w.Field("LevelReward", LevelReward);
     w.Field("rewardCompleted", rewardCompleted);
+    w.Field("moneyText", moneyText);
+    w.Field("lastPlayDate", lastPlayDate);
+    w.Field("timeQuitString", timeQuitString);
+    w.Field("enterDay", enterDay);
+    w.Field("enterMonth", enterMonth);
+    w.Field("enterYear", enterYear);
+    w.Field("quitDay", quitDay);
+    w.Field("quitMonth", quitMonth);
+    w.Field("quitYear", quitYear);
 }
 
 DailyRewards::Streak DailyRewards::Judge(std::chrono::year_month_day quit,

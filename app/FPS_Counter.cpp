@@ -9,8 +9,11 @@
 
 void FPS_Counter::Describe(FieldWriter& w) const {
     w.Field("updateInterval", updateInterval);
+    w.Field("accum", accum);
     w.Field("frames", frames);
     w.Field("timeleft", timeleft);
+    w.Field("FPS_Text", FPS_Text);
+    w.Field("screenresolution", screenresolution);
 }
 
 void FPS_Counter::Start() {

@@ -63,8 +63,16 @@ void FakeLoading::OnApplicationPause(bool paused) {
         return;
     }
     // A removal in scaled time never comes while the game's time stands.
-    if (world.time.timeScale != 1)
+    if (world.time.timeScale != 1) {
         StartRoutine(realTimeRemovalName, RemoveFakeLoadingAfterRealTime());
+        return;
+    }
+    // Frames that ran during the pause (a desktop window in the background) do not count: the
+    // overlay stays its full time after the return, as on a phone.
+    if (fakeLoadingCurrentlyActive && OverlayShown()) {
+        CancelInvoke(removalName);
+        ScheduleRemoval(static_cast<float>(fakeLoadingRemovalTimer));
+    }
 }
 
 Routine FakeLoading::RemoveFakeLoadingAfterRealTime() {

@@ -6,6 +6,7 @@
 #include "platform/World.h"
 
 void Menu::Describe(FieldWriter& w) const {
+    w.Field("_animtor", _animtor);
     w.Field("IsOpen", IsOpen());
 }
 

@@ -30,11 +30,24 @@ std::string TextForm(const SceneObject& object) {
 
 } // namespace
 
+MenuManager* MenuManager::OnCanvas(World& world) {
+    SceneObject* canvas = world.Find("Canvas");
+    return canvas ? canvas->GetComponent<MenuManager>() : nullptr;
+}
+
 void MenuManager::Describe(FieldWriter& w) const {
+    w.Field("currentMenu", currentMenu);
+    w.Field("currentPopUpMenu", currentPopUpMenu);
+    w.Field("disabledObjects", disabledObjects);
+    w.Field("ratePopUp", ratePopUp);
     w.Field("popupOpened", popupOpened);
     w.Field("popupFullyOpened", popupFullyOpened);
-    w.Field("currentMenu", currentMenu ? &currentMenu->Object() : nullptr);
-    w.Field("currentPopUpMenu", currentPopUpMenu ? &currentPopUpMenu->Object() : nullptr);
+    w.Field("soundButton", soundButton);
+    w.Field("loadingHolder", loadingHolder);
+    w.Field("popupMessageObject", popupMessageObject);
+    w.Field("popupMessageHeaderText", popupMessageHeaderText);
+    w.Field("popupMessageText", popupMessageText);
+    w.Field("cpmm", cpmm);
 }
 
 void MenuManager::Awake() {

@@ -51,6 +51,8 @@ public:
 
     // Set at the end of the main menu's first start-up; stays set for the process.
     static bool mainSceneLoaded;
+    // The menu manager on the scene's "Canvas", or null when there is none.
+    static MenuManager* OnCanvas(World& world);
 
     // Opens the popup object (carrying a Menu) unless a popup is opening, open or closing.
     void ShowPopUpMenu(SceneObject* menu);

@@ -75,8 +75,7 @@ void Rate::NoThanks() {
 }
 
 void Rate::HideRateMenu(SceneObject* menu) {
-    SceneObject* canvas = GetWorld().Find("Canvas");
-    if (MenuManager* menus = canvas ? canvas->GetComponent<MenuManager>() : nullptr)
+    if (MenuManager* menus = MenuManager::OnCanvas(GetWorld()))
         menus->ClosePopUpMenu(menu);
 }
 

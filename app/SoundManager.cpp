@@ -19,6 +19,18 @@ constexpr float musicFadeStep = 0.03f;
 } // namespace
 
 void SoundManager::Describe(FieldWriter& w) const {
+    w.Field("buttonClick", buttonClick);
+    w.Field("popupArrive", popupArrive);
+    w.Field("bombSound", bombSound);
+    w.Field("minusSec", minusSec);
+    w.Field("plusSec", plusSec);
+    w.Field("baloonPop", baloonPop);
+    w.Field("toyPop", toyPop);
+    w.Field("menuMusic", menuMusic);
+    w.Field("musicOnImageHolder", musicOnImageHolder);
+    w.Field("musicOnSprite", musicOnSprite);
+    w.Field("musicOffImageHolder", musicOffImageHolder);
+    w.Field("musicOffSprite", musicOffSprite);
     w.Field("soundOn", soundOn);
     w.Field("musicOn", musicOn);
 }
@@ -151,7 +163,6 @@ void SoundManager::SetAllMuted(bool muted) {
 }
 
 void SoundManager::ShowSwitchOnButton(const Sprite& background, const Sprite& icon) {
-    SceneObject* canvas = GetWorld().Find("Canvas");
-    if (MenuManager* menus = canvas ? canvas->GetComponent<MenuManager>() : nullptr)
+    if (MenuManager* menus = MenuManager::OnCanvas(GetWorld()))
         menus->ShowSoundSwitch(background, icon);
 }

@@ -15,7 +15,9 @@ constexpr float loadTakesOver = 0.49f;
 
 void SplashScene::Describe(FieldWriter& w) const {
     w.Field("appStartedNumber", appStartedNumber);
+    w.Field("progressBar", progressBar);
     w.Field("myProgress", myProgress);
+    w.Field("sceneToLoad", sceneToLoad);
 }
 
 void SplashScene::Start() {
@@ -43,9 +45,9 @@ Routine SplashScene::LoadingRoutine() {
     progress = GetWorld().scenes.LoadSceneAsync(sceneToLoad);
     if (!progress)
         co_return;
-    // progress keeps the load alive across the wait.
-    const AsyncLoad* load = progress.get();
-    co_await WaitUntil([load] { return load->isDone; });
+    std::shared_ptr<AsyncLoad> load = progress;
+    auto done = [load] { return load->isDone; };
+    co_await WaitUntil(done);
 }
 
 void SplashScene::Update() {

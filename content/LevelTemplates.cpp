@@ -123,7 +123,7 @@ std::vector<Template> ToyTemplates() {
 Template DoublePointsBaloonTemplate() {
     return Template{"DoublePointsBaloon", 0, [](SceneObject& root) {
                         root.tag = "DoublePointsBaloon";
-                        root.AddComponent<Baloon>().baloonType = 6;
+                        root.AddComponent<Baloon>().SetKind(BaloonKind::DoublePoints);
                         AddBody(root, bodySize);
                         AddIcon(root);
                     }};

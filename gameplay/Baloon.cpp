@@ -10,22 +10,22 @@ void Baloon::Describe(FieldWriter& w) const {
     w.Field("movingSpeed", movingSpeed);
 }
 
-int Baloon::KindForRoll(int roll) {
+BaloonKind Baloon::KindForRoll(int roll) {
     switch (roll) {
     case 4:
     case 25:
     case 43:
-        return 4;
+        return BaloonKind::LoseTime;
     case 5:
     case 28:
     case 41:
-        return 2;
+        return BaloonKind::Cluster;
     case 17:
-        return 5;
+        return BaloonKind::Bomb;
     case 27:
-        return 3;
+        return BaloonKind::AddTime;
     default:
-        return roll < 35 || roll % 2 == 1 ? 0 : 1;
+        return roll < 35 || roll % 2 == 1 ? BaloonKind::Plain : BaloonKind::Toy;
     }
 }
 
@@ -40,26 +40,27 @@ void Baloon::Awake() {
     }
     Random& random = GetWorld().random;
     if (self.tag == "InnerBaloon") {
-        baloonType = random.Range(0, 2);
-        if (baloonType == 1)
+        SetKind(random.Range(0, 2) == 0 ? BaloonKind::Plain : BaloonKind::Toy);
+        if (Kind() == BaloonKind::Toy)
             AddRandomToy();
         return;
     }
-    baloonType = KindForRoll(random.Range(0, 60));
-    if (baloonType != 2)
+    SetKind(KindForRoll(random.Range(0, 60)));
+    const BaloonKind kind = Kind();
+    if (kind != BaloonKind::Cluster)
         if (SceneObject* group = self.GetChild(1))
             GetWorld().Destroy(*group);
-    if (baloonType >= 3 && baloonType <= 5) {
-        const Sprite& icon = baloonType == 3   ? level->addTimeSprite
-                             : baloonType == 4 ? level->loseTimeSprite
-                                               : level->bombSprite;
+    if (kind == BaloonKind::AddTime || kind == BaloonKind::LoseTime || kind == BaloonKind::Bomb) {
+        const Sprite& icon = kind == BaloonKind::AddTime    ? level->addTimeSprite
+                             : kind == BaloonKind::LoseTime ? level->loseTimeSprite
+                                                            : level->bombSprite;
         SceneObject* iconObject = self.GetChild(2);
         if (Image* image = iconObject ? iconObject->GetComponent<Image>() : nullptr) {
             image->sprite = icon;
             image->color = Color::White();
         }
     }
-    if (baloonType == 1)
+    if (kind == BaloonKind::Toy)
         AddRandomToy();
     movingSpeed = random.Range(level->minBaloonSpeed, level->maxBaloonSpeed);
 }

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "gameplay/BaloonKind.h"
 #include "platform/Component.h"
 
-// A balloon or inner balloon: rolls its kind and dresses for it on creation, then moves
-// vertically in its parent's frame after every frame. Kinds: 0 plain, 1 toy, 2 cluster,
-// 3 add time, 4 lose time, 5 bomb, 6 double points.
+// A balloon or inner balloon: rolls its kind (BaloonKind) and dresses for it on creation, then
+// moves vertically in its parent's frame after every frame.
 class Baloon : public ComponentType<Baloon> {
 public:
     const char* TypeName() const override { return "Baloon"; }
@@ -13,11 +13,13 @@ public:
     void LateUpdate() override;
 
     int baloonType = 0;
+    BaloonKind Kind() const { return static_cast<BaloonKind>(baloonType); }
+    void SetKind(BaloonKind kind) { baloonType = static_cast<int>(kind); }
     // Parent-frame units per second; positive rises.
     float movingSpeed = 0;
 
     // The kind for one outcome of the roll, 0 to 59.
-    static int KindForRoll(int roll);
+    static BaloonKind KindForRoll(int roll);
 
 private:
     void AddRandomToy();

@@ -22,11 +22,6 @@ Ref<LevelManager> LevelManager::levelManager;
 
 namespace {
 
-MenuManager* SceneMenuManager(World& world) {
-    SceneObject* canvas = world.Find("Canvas");
-    return canvas ? canvas->GetComponent<MenuManager>() : nullptr;
-}
-
 template <class Play> void LendFromPool(std::vector<Ref<SceneObject>>& pool, Vec3 position, Play play) {
     for (auto& element : pool) {
         SceneObject* object = element.Get();
@@ -49,9 +44,43 @@ std::string TimeLabel(char sign, float seconds) {
 } // namespace
 
 void LevelManager::Describe(FieldWriter& w) const {
+    w.Field("minBaloonSpawnTime", minBaloonSpawnTime);
+    w.Field("maxBaloonSpewnTime", maxBaloonSpewnTime);
+    w.Field("minBaloonSpeed", minBaloonSpeed);
+    w.Field("maxBaloonSpeed", maxBaloonSpeed);
+    w.Field("fallingSpeed", fallingSpeed);
+    w.Field("pointsTextHolder", pointsTextHolder);
+    w.Field("baloonPrefab", baloonPrefab);
+    w.Field("baloonsHolder", baloonsHolder);
+    w.Field("toysHolder", toysHolder);
+    w.Field("baloonParticlesPool", baloonParticlesPool);
+    w.Field("bombParticlesPool", bombParticlesPool);
+    w.Field("addTimeAnimationsPool", addTimeAnimationsPool);
+    w.Field("loseTimeAnimationsPool", loseTimeAnimationsPool);
+    w.Field("addPointsAnimationsPool", addPointsAnimationsPool);
+    w.Field("listOfToys", listOfToys);
+    w.Field("addTimeSprite", addTimeSprite);
+    w.Field("loseTimeSprite", loseTimeSprite);
+    w.Field("bombSprite", bombSprite);
+    w.Field("doublePointsSprite", doublePointsSprite);
+    w.Field("baloonImages", baloonImages);
+    w.Field("addTimeAmount", addTimeAmount);
+    w.Field("substractTimeAmount", substractTimeAmount);
+    w.Field("gameTimeOrig", gameTimeOrig);
+    w.Field("gameTime", gameTime);
+    w.Field("timer", timer);
+    w.Field("gameOverPopup", gameOverPopup);
+    w.Field("pausePopup", pausePopup);
+    w.Field("doublePointsDuration", doublePointsDuration);
+    w.Field("doubleCoinsIndicator", doubleCoinsIndicator);
+    w.Field("gamePanel", gamePanel);
+    w.Field("pauseButtonHolder", pauseButtonHolder);
+    w.Field("timerHolder", timerHolder);
+    w.Field("pointsHolder", pointsHolder);
+    w.Field("cloudBlocker", cloudBlocker);
+    w.Field("watchVideoPanelHolder", watchVideoPanelHolder);
     w.Field("pointsScored", pointsScored);
     w.Field("pointsMultiplier", pointsMultiplier);
-    w.Field("gameTime", gameTime);
     w.Field("doublePointsStartTime", doublePointsStartTime);
     w.Field("gamePaused", gamePaused);
     w.Field("gameOver", gameOver);
@@ -104,6 +133,24 @@ void LevelManager::ShowScore() {
         pointsTextHolder->text = std::to_string(pointsScored);
 }
 
+void LevelManager::OpenDoublePoints() {
+    doublePointsActive = true;
+    doublePointsStartTime = static_cast<float>(GetWorld().time.time);
+    pointsMultiplier = 2;
+    if (SceneObject* indicator = doubleCoinsIndicator.Get(); indicator && !indicator->ActiveSelf())
+        indicator->SetActive(true);
+}
+
+void LevelManager::CloseDoublePointsWhenOver() {
+    if (!doublePointsActive ||
+        static_cast<float>(GetWorld().time.time) <= doublePointsStartTime + doublePointsDuration)
+        return;
+    doublePointsActive = false;
+    pointsMultiplier = 1;
+    if (SceneObject* indicator = doubleCoinsIndicator.Get())
+        indicator->SetActive(false);
+}
+
 void LevelManager::ScorePoint(int points) {
     pointsScored += points * pointsMultiplier;
     ShowScore();
@@ -112,7 +159,7 @@ void LevelManager::ScorePoint(int points) {
 void LevelManager::PauseGame() {
     if (gamePaused || gameOver)
         return;
-    MenuManager* menus = SceneMenuManager(GetWorld());
+    MenuManager* menus = MenuManager::OnCanvas(GetWorld());
     if (menus && menus->popupOpened)
         return;
     if (menus)
@@ -128,7 +175,7 @@ void LevelManager::ContinueGame() {
 }
 
 Routine LevelManager::UnpauseGameCoroutine() {
-    if (MenuManager* menus = SceneMenuManager(GetWorld()))
+    if (MenuManager* menus = MenuManager::OnCanvas(GetWorld()))
         menus->ClosePopUpMenu(pausePopup.Get());
     GetWorld().SetTimeScale(1);
     co_await WaitForSeconds(0.1f);
@@ -140,7 +187,7 @@ Routine LevelManager::UnpauseGameCoroutine() {
 }
 
 void LevelManager::RestartGame() {
-    if (MenuManager* menus = SceneMenuManager(GetWorld())) {
+    if (MenuManager* menus = MenuManager::OnCanvas(GetWorld())) {
         if (pausePopup && pausePopup->ActiveInHierarchy())
             menus->ClosePopUpMenu(pausePopup.Get());
         else if (gameOverPopup && gameOverPopup->ActiveInHierarchy())
@@ -203,7 +250,7 @@ void LevelManager::ContinueGameAfterVideoIsWatched() {
 
 Routine LevelManager::ContinueCoroutine() {
     World& world = GetWorld();
-    if (MenuManager* menus = SceneMenuManager(world))
+    if (MenuManager* menus = MenuManager::OnCanvas(world))
         menus->ClosePopUpMenu(gameOverPopup.Get());
     world.SetTimeScale(1);
     alreadyContinuedWithVideo = true;

@@ -78,6 +78,10 @@ public:
 
     // Adds points times the multiplier and shows the new score.
     void ScorePoint(int points);
+    // Opens the double-points window from now on: points count twice and the indicator shows.
+    void OpenDoublePoints();
+    // Closes the window once its duration has passed; called every frame.
+    void CloseDoublePointsWhenOver();
     // Shows the pause popup and freezes the game, unless paused, over or a popup is open.
     void PauseGame();
     // Starts the resume routine.

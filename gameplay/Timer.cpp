@@ -25,9 +25,12 @@ std::string WholeDigits(float value) {
 } // namespace
 
 void Timer::Describe(FieldWriter& w) const {
+    w.Field("timer", timer);
     w.Field("minutes", minutes);
     w.Field("seconds", seconds);
     w.Field("miliseconds", miliseconds);
+    w.Field("secondsString", secondsString);
+    w.Field("milisecondsString", milisecondsString);
     w.Field("gameoverCalled", gameoverCalled);
     w.Field("gamePaused", gamePaused);
     w.Field("videoAvailableChecked", videoAvailableChecked);
@@ -85,8 +88,7 @@ void Timer::GameOver() {
     LevelManager::gameOver = true;
     world.SetTimeScale(0);
     LevelManager* level = LevelManager::levelManager.Get();
-    SceneObject* canvas = world.Find("Canvas");
-    if (MenuManager* menus = canvas ? canvas->GetComponent<MenuManager>() : nullptr; menus && level)
+    if (MenuManager* menus = MenuManager::OnCanvas(world); menus && level)
         menus->ShowPopUpMenu(level->gameOverPopup.Get());
     if (level && AdsManager::videoReady && !LevelManager::alreadyContinuedWithVideo &&
         level->watchVideoPanelHolder)

@@ -169,3 +169,17 @@ void EventSystem::Step() {
         }
     }
 }
+
+void EventSystem::EndOfFrame() {
+    Trace* trace = world.GetTrace();
+    if (!trace)
+        return;
+    for (Component* c : world.Texts())
+        if (auto* label = static_cast<Text*>(c); label->text != label->tracedText) {
+            const bool first = !label->traced;
+            label->traced = true;
+            label->tracedText = label->text;
+            if (!first && label->IsActiveAndEnabled())
+                trace->Text(label->Object().Path(), label->text);
+        }
+}

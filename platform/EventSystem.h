@@ -20,6 +20,9 @@ public:
     explicit EventSystem(World& world);
     // Frame phase 2.
     void Step();
+    // Frame phase 9, before destroyed objects go: a label showing new text is a trace line (its
+    // first text is not).
+    void EndOfFrame();
 
     // The selected object, or null; safe to call from any callback.
     SceneObject* CurrentSelected() const { return selected.Get(); }

@@ -83,12 +83,12 @@ inline RoutineDetail::WaitAwaiter WaitForNextFrame() {
 inline RoutineDetail::WaitAwaiter WaitForEndOfFrame() {
     return {WaitState{WaitKind::EndOfFrame, 0, 0, {}}};
 }
-// Checked once per frame in the routine step; resumes the first time it holds. The condition may
-// capture only what needs no destructor (this, raw pointers to locals of the routine): GCC 12 destroys
-// a co_await operand's closure twice when a suspended routine is ended, which frees a captured
-// shared_ptr under the routine's feet.
-template <class Condition> RoutineDetail::WaitAwaiter WaitUntil(Condition condition) {
-    static_assert(std::is_trivially_destructible_v<Condition>,
-                  "capture raw pointers or this in a wait condition, not owning values");
-    return {WaitState{WaitKind::Condition, 0, 0, std::function<bool()>(std::move(condition))}};
+// Checked once per frame in the routine step; resumes the first time it holds. A condition that
+// captures is named before the co_await (`auto done = [load] {...}; co_await WaitUntil(done);`):
+// GCC 12 destroys such a temporary twice when the routine ends mid-wait.
+template <class Condition> RoutineDetail::WaitAwaiter WaitUntil(Condition&& condition) {
+    static_assert(std::is_lvalue_reference_v<Condition> ||
+                      std::is_trivially_destructible_v<std::remove_cvref_t<Condition>>,
+                  "name a capturing condition before co_await WaitUntil(condition)");
+    return {WaitState{WaitKind::Condition, 0, 0, std::function<bool()>(std::forward<Condition>(condition))}};
 }

@@ -1,7 +1,10 @@
 #include "platform/Snapshot.h"
 
+#include "platform/Assets.h"
+#include "platform/Component.h"
 #include "platform/FieldWriter.h"
 #include "platform/SceneObject.h"
+#include "platform/Template.h"
 #include "platform/World.h"
 
 #include <cmath>
@@ -38,11 +41,21 @@ public:
             Json::array({Rounded(value.r), Rounded(value.g), Rounded(value.b), Rounded(value.a)});
     }
     void Field(std::string_view name, const SceneObject* value) override {
-        out[std::string(name)] = value ? Json(value->Path()) : Json(nullptr);
+        out[std::string(name)] = Path(value);
+    }
+    void Objects(std::string_view name, const std::vector<const SceneObject*>& values) override {
+        Json list = Json::array();
+        for (const SceneObject* value : values)
+            list.push_back(Path(value));
+        out[std::string(name)] = std::move(list);
+    }
+    void Names(std::string_view name, const std::vector<std::string>& values) override {
+        out[std::string(name)] = values;
     }
     using FieldWriter::Field;
 
 private:
+    static Json Path(const SceneObject* value) { return value ? Json(value->Path()) : Json(nullptr); }
     Json& out;
 };
 
@@ -89,4 +102,34 @@ std::string SnapshotJson(const World& world) {
     for (const SceneObject* root : world.RootObjects())
         trees.push_back(Tree(*root));
     return Dump(trees);
+}
+
+void FieldWriter::Field(std::string_view name, const Component* value) {
+    Field(name, ObjectOf(value));
+}
+
+const SceneObject* FieldWriter::ObjectOf(const Component* value) {
+    return value ? &value->Object() : nullptr;
+}
+
+void FieldWriter::Field(std::string_view name, const Template& value) {
+    Field(name, std::string_view(value.name));
+}
+
+void FieldWriter::Field(std::string_view name, const Sprite& value) {
+    Field(name, std::string_view(value.name));
+}
+
+void FieldWriter::Field(std::string_view name, const std::vector<Template>& values) {
+    std::vector<std::string> names;
+    for (const Template& t : values)
+        names.push_back(t.name);
+    Names(name, names);
+}
+
+void FieldWriter::Field(std::string_view name, const std::vector<Sprite>& values) {
+    std::vector<std::string> names;
+    for (const Sprite& s : values)
+        names.push_back(s.name);
+    Names(name, names);
 }

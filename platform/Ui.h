@@ -121,7 +121,7 @@ public:
     Align alignment = Align::Center;
 
 private:
-    friend class World;
+    friend class EventSystem;
     // The trace shows changes, not the text a label starts with.
     std::string tracedText;
     bool traced = false;

@@ -129,8 +129,7 @@ void World::Step(float dt) {
         backend->Render(*this);
     // 9. End of frame.
     scheduler->ResumeEndOfFrame();
-    if (config.trace)
-        TraceTexts();
+    ui->EndOfFrame();
     RemoveDestroyed();
     scenes.Advance();
     scenes.ApplyPending();
@@ -309,17 +308,6 @@ void World::UnloadScene() {
     while (!sceneRoot->children.empty())
         DestroyNow(*sceneRoot->children.back());
     unloading = false;
-}
-
-void World::TraceTexts() {
-    for (Component* c : texts)
-        if (auto* label = static_cast<Text*>(c); label->text != label->tracedText) {
-            bool first = !label->traced;
-            label->traced = true;
-            label->tracedText = label->text;
-            if (!first && label->IsActiveAndEnabled())
-                config.trace->Text(label->Object().Path(), label->text);
-        }
 }
 
 void World::DontDestroyOnLoad(SceneObject& object) {

@@ -146,6 +146,8 @@ public:
 
     // The live cameras in creation order, for the main camera's lookup.
     const std::vector<Component*>& Cameras() const { return cameras; }
+    // The live labels, for the UI's text trace.
+    const std::vector<Component*>& Texts() const { return texts; }
 
     // Internal hooks used by components and objects.
     void RegisterComponent(Component& component);
@@ -160,7 +162,6 @@ private:
     void DestroyNow(SceneObject& object);
     void CollectForDestroy(SceneObject& object, std::vector<SceneObject*>& out);
     void UnloadScene();
-    void TraceTexts();
     void ForEachComponent(auto&& fn);
     struct StepScope {
         explicit StepScope(World& w) : world(w) { world.stepping = true; }

@@ -177,7 +177,8 @@ Routine Crosspromotion::CheckInternetConnection() {
         std::shared_ptr<const WebRequest> probe = GetWorld().Web().Get(probeAddress, ProbeLimits());
         // Raw pointers only: the local keeps the request alive across the wait.
         const WebRequest* waiting = probe.get();
-        co_await WaitUntil([waiting] { return waiting->IsDone(); });
+        auto done = [waiting] { return waiting->IsDone(); };
+        co_await WaitUntil(done);
         connected = probe->Error().empty();
     }
     if (connected)
@@ -280,7 +281,8 @@ Routine Crosspromotion::LoadFromCacheOrDownloadPromotion(std::string address, in
     downloadingPromotionActive = true;
     DownloadCache& cache = GetWorld().Cache();
     DownloadCache* readyCache = &cache;
-    co_await WaitUntil([readyCache] { return readyCache->Ready(); });
+    auto done = [readyCache] { return readyCache->Ready(); };
+    co_await WaitUntil(done);
     if (promotionBundle)
         UnloadBundle();
     if (!address.ends_with(archiveName)) {
@@ -293,7 +295,8 @@ Routine Crosspromotion::LoadFromCacheOrDownloadPromotion(std::string address, in
         cache.LoadFromCacheOrDownload(address, version, ArchiveLimits());
     if (!request->IsDone()) {
         const CachedArchive* waiting = request.get();
-        co_await WaitUntil([waiting] { return waiting->IsDone() || !waiting->Error().empty(); });
+        auto done = [waiting] { return waiting->IsDone() || !waiting->Error().empty(); };
+        co_await WaitUntil(done);
     }
     if (!request->Error().empty()) {
         Refuse(address, request->Error());

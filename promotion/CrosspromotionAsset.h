@@ -34,6 +34,9 @@ public:
     static constexpr const char* assetName = "CrosspromotionData";
 
     CrosspromotionAsset(AssetSource& source, Assets& assets, std::string prefix);
+    // It keeps pointers into its own catalogue.
+    CrosspromotionAsset(const CrosspromotionAsset&) = delete;
+    CrosspromotionAsset& operator=(const CrosspromotionAsset&) = delete;
     // Reads and checks the catalogue itself; false with a reason. Apps whose store identifier is
     // not a package name are left out, each with a line in skipped.
     bool Begin(std::string& error);

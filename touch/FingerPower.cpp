@@ -25,11 +25,10 @@ const char* FingerPower::TypeName() const {
 }
 
 void FingerPower::Describe(FieldWriter& w) const {
-    w.Field("slot", slot);
+    w.Field("listOfBombs", listOfBombs);
+    w.Field("listOfObjectsThatNeedCallingClickOn", listOfObjectsThatNeedCallingClickOn);
     w.Field("pierce", pierce);
-    w.Field("listOfBombs", static_cast<int>(listOfBombs.size()));
-    w.Field("listOfObjectsThatNeedCallingClickOn",
-            static_cast<int>(listOfObjectsThatNeedCallingClickOn.size()));
+    w.Field("slot", slot);
 }
 
 void FingerPower::Awake() {
@@ -55,14 +54,8 @@ void FingerPower::Update() {
             Click({touch.position.x, touch.position.y, 0});
     }
 
-    LevelManager* level = LevelManager::levelManager.Get();
-    if (LevelManager::doublePointsActive && level &&
-        static_cast<float>(world.time.time) > level->doublePointsStartTime + level->doublePointsDuration) {
-        LevelManager::doublePointsActive = false;
-        level->pointsMultiplier = 1;
-        if (SceneObject* indicator = level->doubleCoinsIndicator.Get())
-            indicator->SetActive(false);
-    }
+    if (LevelManager* level = LevelManager::levelManager.Get())
+        level->CloseDoublePointsWhenOver();
 }
 
 void FingerPower::Click(Vec3 clickPosition) {
@@ -131,10 +124,7 @@ void FingerPower::EndOfPop(LevelManager& level, SceneObject* target, SceneObject
 }
 
 void FingerPower::OpenDoublePoints(LevelManager& level) {
-    LevelManager::doublePointsActive = true;
+    // The balloon's own point counts once, before the window opens.
     level.ScorePoint(1);
-    level.doublePointsStartTime = static_cast<float>(GetWorld().time.time);
-    level.pointsMultiplier = 2;
-    if (SceneObject* indicator = level.doubleCoinsIndicator.Get(); indicator && !indicator->ActiveSelf())
-        indicator->SetActive(true);
+    level.OpenDoublePoints();
 }

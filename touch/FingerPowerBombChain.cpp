@@ -21,7 +21,7 @@ bool Holds(const std::vector<Ref<SceneObject>>& list, const SceneObject* object)
 
 bool IsBomb(const SceneObject& object) {
     const Baloon* kind = object.GetComponent<Baloon>();
-    return kind && kind->baloonType == kindBomb;
+    return kind && kind->Kind() == BaloonKind::Bomb;
 }
 
 } // namespace
@@ -79,13 +79,13 @@ void FingerPower::ClickOnBaloonWithoutRaycast(SceneObject& baloon) {
     if (auto* body = ComponentOf<Collider2D>(ChildOf(&baloon, 0)); body && !body->Enabled())
         return;
     World& world = GetWorld();
-    switch (kind->baloonType) {
-    case kindPlain:
+    switch (kind->Kind()) {
+    case BaloonKind::Plain:
         level->ScorePoint(1);
         level->PlayAddPointOnPosition(baloon.localPosition, 1);
         StartDelayedDestroy(&baloon);
         break;
-    case kindToy:
+    case BaloonKind::Toy:
         if (SceneObject* toys = level->toysHolder.Get())
             baloon.SetParent(toys, true);
         if (baloon.ChildCount() > 2) {
@@ -101,7 +101,7 @@ void FingerPower::ClickOnBaloonWithoutRaycast(SceneObject& baloon) {
             StartDelayedDestroy(&baloon);
         }
         break;
-    case kindCluster:
+    case BaloonKind::Cluster:
         // Without its body at child 0 the cluster was popped already and its release is under way.
         if (!ComponentOf<Collider2D>(ChildOf(&baloon, 0)))
             return;
@@ -114,19 +114,19 @@ void FingerPower::ClickOnBaloonWithoutRaycast(SceneObject& baloon) {
         if (baloon.ChildCount() >= 2)
             StartDelayedDestroy(baloon.GetChild(0));
         break;
-    case kindAddTime:
+    case BaloonKind::AddTime:
         level->PlayAddTimeOnPosition(baloon.localPosition);
         if (Timer* timer = level->timer.Get())
             timer->AddTime(level->addTimeAmount);
         StartDelayedDestroy(&baloon);
         break;
-    case kindLoseTime:
+    case BaloonKind::LoseTime:
         level->PlayLoseTimeOnPosition(baloon.localPosition);
         if (Timer* timer = level->timer.Get())
             timer->AddTime(-level->substractTimeAmount);
         StartDelayedDestroy(&baloon);
         break;
-    case kindDoublePoints:
+    case BaloonKind::DoublePoints:
         OpenDoublePoints(*level);
         StartDelayedDestroy(&baloon);
         break;

@@ -9,6 +9,8 @@
 #include "touch/FingerPower.h"
 #include "touch/PopLayout.h"
 
+#include <optional>
+
 using namespace PopLayout;
 
 void FingerPower::ClickPierce(LevelManager& level, Vec2 point) {
@@ -64,14 +66,14 @@ void FingerPower::CatchToy(LevelManager& level, SceneObject& toy, SceneObject& b
 
 void FingerPower::PierceBaloonByKind(LevelManager& level, SceneObject& baloon, Baloon& kind,
                                      SceneObject& body) {
-    switch (kind.baloonType) {
-    case kindPlain:
+    switch (kind.Kind()) {
+    case BaloonKind::Plain:
         level.ScorePoint(1);
         SoundManager::PlaySound("BaloonPop");
         level.PlayAddPointOnPosition(baloon.localPosition, 1);
         EndOfPop(level, &baloon, baloon);
         break;
-    case kindToy: {
+    case BaloonKind::Toy: {
         if (SceneObject* toys = level.toysHolder.Get())
             baloon.SetParent(toys, true);
         ToyDrop(level, baloon, kind);
@@ -82,7 +84,7 @@ void FingerPower::PierceBaloonByKind(LevelManager& level, SceneObject& baloon, B
         EndOfPop(level, baloon.ChildCount() > 2 ? baloon.GetChild(0) : &baloon, baloon);
         break;
     }
-    case kindCluster:
+    case BaloonKind::Cluster:
         if (auto* spread = ComponentOf<Animator>(ChildOf(ChildOf(&baloon, 1), 0)))
             spread->Play("BaloonsSpread");
         level.ScorePoint(1);
@@ -91,28 +93,28 @@ void FingerPower::PierceBaloonByKind(LevelManager& level, SceneObject& baloon, B
         StartRelease(baloon);
         EndOfPop(level, &body, baloon);
         break;
-    case kindAddTime:
+    case BaloonKind::AddTime:
         SoundManager::PlaySound("PlusSec");
         level.PlayAddTimeOnPosition(baloon.localPosition);
         if (Timer* timer = level.timer.Get())
             timer->AddTime(level.addTimeAmount);
         EndOfPop(level, &baloon, baloon);
         break;
-    case kindLoseTime:
+    case BaloonKind::LoseTime:
         SoundManager::PlaySound("MinusSec");
         level.PlayLoseTimeOnPosition(baloon.localPosition);
         if (Timer* timer = level.timer.Get())
             timer->AddTime(-level.substractTimeAmount);
         EndOfPop(level, &baloon, baloon);
         break;
-    case kindBomb:
+    case BaloonKind::Bomb:
         SoundManager::PlaySound("BombSound");
         if (auto* panel = ComponentOf<Animator>(level.gamePanel.Get()))
             panel->Play("Bomb", 0, 0);
         BombChain(level, baloon, true);
         EndOfPop(level, &baloon, baloon);
         break;
-    case kindDoublePoints:
+    case BaloonKind::DoublePoints:
         OpenDoublePoints(level);
         EndOfPop(level, &baloon, baloon);
         break;
@@ -146,8 +148,8 @@ void FingerPower::PierceInnerBaloon(LevelManager& level, Collider2D& collider, S
     if (hit.tag != tagPointBaloon)
         return;
     Baloon* kind = baloon.GetComponent<Baloon>();
-    int type = kind ? kind->baloonType : -1;
-    if (type == kindToy) {
+    std::optional<BaloonKind> type = kind ? std::optional(kind->Kind()) : std::nullopt;
+    if (type == BaloonKind::Toy) {
         if (SceneObject* toys = level.toysHolder.Get())
             baloon.SetParent(toys, true);
         baloon.localPosition.z = 0;
@@ -156,7 +158,7 @@ void FingerPower::PierceInnerBaloon(LevelManager& level, Collider2D& collider, S
         level.PlayAddPointOnPosition(baloon.localPosition, 1);
         SoundManager::PlaySound("BaloonPop");
         EndOfPop(level, baloon.ChildCount() > 2 ? baloon.GetChild(0) : &baloon, baloon);
-    } else if (type == kindPlain) {
+    } else if (type == BaloonKind::Plain) {
         level.ScorePoint(1);
         level.PlayAddPointOnPosition(baloon.localPosition, 1);
         SoundManager::PlaySound("BaloonPop");

@@ -37,16 +37,16 @@ void FingerPower::ClickSingleHit(LevelManager& level, Vec2 point) {
 
 void FingerPower::SingleHitBaloonByKind(LevelManager& level, SceneObject& baloon, Baloon& kind,
                                         SceneObject& body) {
-    switch (kind.baloonType) {
-    case kindPlain:
+    switch (kind.Kind()) {
+    case BaloonKind::Plain:
         level.ScorePoint(1);
         SoundManager::PlaySound("BaloonPop");
         EndOfPop(level, &baloon, baloon);
         break;
-    case kindToy:
+    case BaloonKind::Toy:
         SingleHitToyDrop(level, baloon, kind, 1, 0);
         break;
-    case kindCluster:
+    case BaloonKind::Cluster:
         if (auto* spread = ComponentOf<Animator>(ChildOf(baloon.GetChild(0), 0)))
             spread->Play("BaloonsSpread");
         level.ScorePoint(1);
@@ -54,27 +54,27 @@ void FingerPower::SingleHitBaloonByKind(LevelManager& level, SceneObject& baloon
         StartRelease(baloon);
         EndOfPop(level, &body, baloon);
         break;
-    case kindAddTime:
+    case BaloonKind::AddTime:
         level.ScorePoint(1);
         SoundManager::PlaySound("PlusSec");
         if (Timer* timer = level.timer.Get())
             timer->AddTime(level.addTimeAmount);
         EndOfPop(level, &baloon, baloon);
         break;
-    case kindLoseTime:
+    case BaloonKind::LoseTime:
         level.ScorePoint(1);
         SoundManager::PlaySound("MinusSec");
         if (Timer* timer = level.timer.Get())
             timer->AddTime(-level.substractTimeAmount);
         EndOfPop(level, &baloon, baloon);
         break;
-    case kindBomb:
+    case BaloonKind::Bomb:
         level.ScorePoint(1);
         SoundManager::PlaySound("BombSound");
         BombChain(level, baloon, false);
         EndOfPop(level, &baloon, baloon);
         break;
-    case kindDoublePoints:
+    case BaloonKind::DoublePoints:
         OpenDoublePoints(level);
         EndOfPop(level, &baloon, baloon);
         break;
@@ -101,10 +101,10 @@ void FingerPower::SingleHitToyDrop(LevelManager& level, SceneObject& baloon, Bal
 }
 
 void FingerPower::SingleHitInnerBaloon(LevelManager& level, SceneObject& baloon, Baloon& kind) {
-    if (kind.baloonType == kindToy) {
+    if (kind.Kind() == BaloonKind::Toy) {
         baloon.localPosition.z = 0;
         SingleHitToyDrop(level, baloon, kind, 0, 1);
-    } else if (kind.baloonType == kindPlain) {
+    } else if (kind.Kind() == BaloonKind::Plain) {
         level.ScorePoint(1);
         SoundManager::PlaySound("BaloonPop");
         EndOfPop(level, &baloon, baloon);

@@ -4,16 +4,8 @@
 
 #include <string_view>
 
-// Names, tags and kind codes that the pop resolution reads off balloon hierarchies.
+// Names and tags that the pop resolution reads off balloon hierarchies.
 namespace PopLayout {
-
-constexpr int kindPlain = 0;
-constexpr int kindToy = 1;
-constexpr int kindCluster = 2;
-constexpr int kindAddTime = 3;
-constexpr int kindLoseTime = 4;
-constexpr int kindBomb = 5;
-constexpr int kindDoublePoints = 6;
 
 constexpr std::string_view tagBaloon = "Baloon";
 constexpr std::string_view tagInnerBaloon = "InnerBaloon";

@@ -31,16 +31,23 @@ struct Overlay : AppWorld {
     }
 };
 
-TEST(FakeLoading, PauseAtFullSpeedShowsTheOverlayUntilTwoSecondsOfGameTime) {
+// Frames during the pause: none on a phone, some for a desktop window in the background.
+class PauseAtFullSpeed : public testing::TestWithParam<int> {};
+
+TEST_P(PauseAtFullSpeed, ShowsTheOverlayUntilTwoSecondsOfGameTimeAfterTheReturn) {
     Overlay app;
     ASSERT_FALSE(app.Shown());
     app.world->SendApplicationPause(true);
     EXPECT_TRUE(app.Shown());
     EXPECT_TRUE(FakeLoading::fakeLoadingCurrentlyActive);
+    app.Step(GetParam());
+    EXPECT_TRUE(app.Shown());
     app.world->SendApplicationPause(false);
     EXPECT_NEAR(app.SecondsUntilGone(), 2, 0.02f);
     EXPECT_FALSE(FakeLoading::fakeLoadingCurrentlyActive);
 }
+
+INSTANTIATE_TEST_SUITE_P(FakeLoading, PauseAtFullSpeed, testing::Values(0, 1, 60));
 
 TEST(FakeLoading, ResumeWhileTheGameStandsRemovesTheOverlayAfterTwoRealSeconds) {
     Overlay app;

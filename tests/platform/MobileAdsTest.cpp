@@ -101,6 +101,33 @@ TEST(MobileAds, AFullScreenAdTakesTheTouchesAndPausesTheAppUntilClosed) {
     EXPECT_EQ(seen, (std::vector<std::string>{"opening 31", "pause 31", "resume 34", "closed 34"}));
 }
 
+// Counts its per-frame steps.
+class FrameCounter : public Component {
+public:
+    const char* TypeName() const override { return "FrameCounter"; }
+    void Update() override { ++frames; }
+    int frames = 0;
+};
+
+TEST(MobileAds, TheAppStandsStillBehindAFullScreenAd) {
+    World world = MakeWorld();
+    auto& counter = world.CreateObject("Counter").AddComponent<FrameCounter>();
+    auto ad = world.Ads().CreateInterstitial("unit");
+    ad->LoadAd(AdRequest{});
+    Frames(world, 31);
+    ad->Show();
+    Frames(world, 1);
+    const double clock = world.time.time;
+    const int steps = counter.frames;
+    Frames(world, 120);
+    EXPECT_EQ(world.time.time, clock);
+    EXPECT_EQ(counter.frames, steps);
+    world.Ads().CloseShownAd();
+    Frames(world, 2);
+    EXPECT_GT(world.time.time, clock);
+    EXPECT_EQ(counter.frames, steps + 2);
+}
+
 TEST(MobileAds, TheVideoGrantsItsRewardWhenTheCountdownRunsOut) {
     World world = MakeWorld();
     RewardedVideoAd& video = world.Ads().RewardedVideo();

@@ -3,6 +3,7 @@
 #include "platform/FieldWriter.h"
 #include "platform/Ui.h"
 #include "platform/World.h"
+#include "tests/support/LevelFixture.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -111,6 +112,34 @@ TEST_F(SnapshotOfATree, OddNamesAndRepeatedComponentsStillMakeJson) {
     ASSERT_EQ(images.size(), 2u);
     EXPECT_EQ(images[0]["sprite"], "Star");
     EXPECT_EQ(images[1]["sprite"], "Second");
+}
+
+} // namespace
+
+namespace {
+
+// A reader follows the level from its trace: every reference shows where it points.
+TEST(SnapshotOfTheLevel, LevelManagerShowsItsReferencesAsPaths) {
+    LevelFixture f;
+    f.Run(1);
+    LevelManager& level = f.Level();
+    nlohmann::json fields = nlohmann::json::parse(SnapshotJson(level.Object()))["LevelManager"];
+    EXPECT_EQ(fields["baloonsHolder"], level.baloonsHolder->Path());
+    EXPECT_EQ(fields["timer"], level.timer->Object().Path());
+    EXPECT_EQ(fields["gameOverPopup"], level.gameOverPopup->Path());
+    EXPECT_EQ(fields["pausePopup"], level.pausePopup->Path());
+    EXPECT_EQ(fields["baloonPrefab"], level.baloonPrefab.name);
+    ASSERT_EQ(fields["baloonParticlesPool"].size(), level.baloonParticlesPool.size());
+    ASSERT_FALSE(level.baloonParticlesPool.empty());
+    EXPECT_EQ(fields["baloonParticlesPool"][0], level.baloonParticlesPool[0]->Path());
+    EXPECT_TRUE(fields.contains("minBaloonSpawnTime"));
+
+    // A pool element gone reads as null in its place.
+    f.world.Destroy(*level.baloonParticlesPool[0]);
+    f.Run(1);
+    fields = nlohmann::json::parse(SnapshotJson(level.Object()))["LevelManager"];
+    EXPECT_TRUE(fields["baloonParticlesPool"][0].is_null());
+    EXPECT_TRUE(fields["cloudBlocker"].is_null()) << "destroyed on creation";
 }
 
 } // namespace
