@@ -183,6 +183,42 @@ TEST_F(Touches, TheTopmostGraphicTakesTheTouch) {
     EXPECT_EQ(world.Ui().GraphicAt({360 + 160, 640}), nullptr);
 }
 
+// Touches are tested against the graphics that are raycast targets now, kept as they change.
+TEST_F(Touches, TheTargetsFollowChangesMadeAfterTheyAppear) {
+    Button& play = MakeButton("Play", canvas, {360, 640});
+    Image& image = *play.Object().GetComponent<Image>();
+    image.raycastTarget = false;
+    Tap({360, 640});
+    image.raycastTarget = true;
+    Tap({360, 640});
+    EXPECT_EQ(clicks, (std::vector<std::string>{"Play"})) << "a graphic made a target again";
+
+    image.SetEnabled(false);
+    image.SetEnabled(true);
+    play.SetEnabled(false);
+    Tap({360, 640});
+    play.SetEnabled(true);
+    Tap({360, 640});
+    EXPECT_EQ(clicks.size(), 2u) << "disabled and enabled again";
+
+    // Moved under a canvas sorted higher, it goes over a button it was under.
+    SceneObject& top = MakeCanvas("Top", CanvasMode::Overlay, 3);
+    SceneObject& low = MakeCanvas("Low", CanvasMode::Overlay, 2);
+    MakeButton("Low", low, {360, 640});
+    Tap({360, 640});
+    EXPECT_EQ(clicks.back(), "Low");
+    play.Object().SetParent(&top, false);
+    Tap({360, 640});
+    EXPECT_EQ(clicks.back(), "Play") << "its new canvas";
+
+    // A canvas added above a graphic becomes its canvas.
+    SceneObject& holder = world.CreateObject("Holder", &low);
+    MakeButton("Inner", holder, {360, 640});
+    holder.AddComponent<Canvas>().sortingOrder = 9;
+    Tap({360, 640});
+    EXPECT_EQ(clicks.back(), "Inner");
+}
+
 TEST_F(Touches, AListenerThatDestroysItsOwnButtonDoesNoHarm) {
     Button& close = MakeButton("Close", canvas, {360, 640});
     MakeButton("Behind", canvas, {360, 200});
