@@ -49,6 +49,17 @@ void AdsManager::Awake() {
     GetWorld().DontDestroyOnLoad(Object());
 }
 
+void AdsManager::Update() {
+    // A smart banner takes a new height when the screen turns or the window is resized.
+    const World& world = GetWorld();
+    if (bannerScreenHeight == 0 || !banner ||
+        (world.ScreenWidth() == bannerScreenWidth && world.ScreenHeight() == bannerScreenHeight))
+        return;
+    bannerScreenWidth = world.ScreenWidth();
+    bannerScreenHeight = world.ScreenHeight();
+    bannerHeight = GetRealHeightFromPix(banner->GetHeightInPixels());
+}
+
 void AdsManager::OnDisable() {
     if (banner) {
         banner->Destroy();
@@ -169,6 +180,8 @@ void AdsManager::ShowBanner(bool shouldAllowBanner) {
     if (!allowBannerShowing || !banner)
         return;
     bannerHeight = GetRealHeightFromPix(banner->GetHeightInPixels());
+    bannerScreenWidth = GetWorld().ScreenWidth();
+    bannerScreenHeight = GetWorld().ScreenHeight();
     banner->Show();
 }
 
@@ -178,6 +191,7 @@ void AdsManager::HideBanner(bool shouldDisallowBanner) {
     if (banner)
         banner->Hide();
     bannerHeight = 0;
+    bannerScreenWidth = bannerScreenHeight = 0;
 }
 
 float AdsManager::GetRealHeightFromPix(float pix) {

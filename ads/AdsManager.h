@@ -23,6 +23,8 @@ public:
     const char* TypeName() const override { return "AdsManager"; }
     void Describe(FieldWriter& w) const override;
     void Awake() override;
+    // Keeps bannerHeight true to the screen when the screen changes size under a shown banner.
+    void Update() override;
     void OnDisable() override;
 
     // Configuration, from the scene.
@@ -102,4 +104,6 @@ private:
     static Ref<AdsManager> instance;
     // The video being shown has already handed its reward on.
     bool rewardHandedOn = false;
+    // The screen that bannerHeight was measured on, while the banner shows; 0 while hidden.
+    int bannerScreenWidth = 0, bannerScreenHeight = 0;
 };

@@ -3,6 +3,9 @@
 #include "ads/AdsManager.h"
 #include "platform/SceneObject.h"
 #include "platform/Ui.h"
+#include "platform/World.h"
+
+#include <cmath>
 
 void BannerSafeArea::Awake() {
     if (auto* rect = Object().GetComponent<RectTransform>())
@@ -10,6 +13,17 @@ void BannerSafeArea::Awake() {
 }
 
 void BannerSafeArea::Update() {
-    if (auto* rect = Object().GetComponent<RectTransform>())
-        rect->anchoredPosition = {restingPosition.x, restingPosition.y - AdsManager::bannerHeight};
+    auto* rect = Object().GetComponent<RectTransform>();
+    if (!rect)
+        return;
+    float cover = AdsManager::bannerHeight;
+    // bannerHeight counts units of the reference height spread over the screen's height; a canvas
+    // that expands to keep its width on a tall screen has larger units, so fewer of them are covered.
+    const Canvas* canvas = Canvas::Of(Object());
+    if (cover > 0 && canvas && canvas->referenceResolution.y > 0) {
+        const float pixels =
+            cover * static_cast<float>(GetWorld().ScreenHeight()) / canvas->referenceResolution.y;
+        cover = std::ceil(pixels / canvas->ScaleFactor());
+    }
+    rect->anchoredPosition = {restingPosition.x, restingPosition.y - cover};
 }

@@ -4,7 +4,7 @@
 #include "platform/Math.h"
 
 // Keeps a top-anchored UI rectangle below the banner: while the banner shows, the rectangle
-// moves down by the banner's height in canvas units, and back up when it hides.
+// moves down by the banner's height in its own canvas's units, and back up when it hides.
 class BannerSafeArea : public Component {
 public:
     const char* TypeName() const override { return "BannerSafeArea"; }

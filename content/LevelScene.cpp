@@ -224,12 +224,13 @@ void BuildHud(World& world, LevelManager& level) {
     scores.scoreText = &AddText(UiObject(overPanel, "ScoreText", {0, 140}, {520, 90}), "", 60, panelInk);
     scores.bestScoreText =
         &AddText(UiObject(overPanel, "BestScoreText", {0, 60}, {520, 80}), "", 48, panelInk);
-    LevelButton(overPanel, "RestartButton", "ButtonRestart", {-140, -95}, level, &LevelManager::RestartGame);
-    LevelButton(overPanel, "HomeButton", "ButtonHome", {140, -95}, level, &LevelManager::HomeButtonPressed);
-    SceneObject& watch = UiObject(overPanel, "WatchVideoPanel", {0, -270}, {540, 130});
+    LevelButton(overPanel, "RestartButton", "ButtonRestart", {-140, -85}, level, &LevelManager::RestartGame);
+    LevelButton(overPanel, "HomeButton", "ButtonHome", {140, -85}, level, &LevelManager::HomeButtonPressed);
+    // Narrow and high enough to clear the paper's rounded corners and the frame below it.
+    SceneObject& watch = UiObject(overPanel, "WatchVideoPanel", {0, -245}, {480, 120});
     AddImage(watch, "White", hudBacking);
-    AddText(UiObject(watch, "Offer", {-60, 0}, {400, 120}), "20 more seconds?", 44);
-    AddButton(UiObject(watch, "WatchVideoButton", {200, 0}, {110, 110}), "ButtonPlay")
+    AddText(UiObject(watch, "Offer", {-55, 0}, {350, 110}), "20 more seconds?", 44);
+    AddButton(UiObject(watch, "WatchVideoButton", {180, 0}, {110, 110}), "ButtonPlay")
         .AddListener([levelRef = Ref<LevelManager>(&level)] {
             if (LevelManager* target = levelRef.Get())
                 target->WatchVideoForContinue();

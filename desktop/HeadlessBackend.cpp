@@ -50,6 +50,24 @@ void HeadlessBackend::PollEvents(World& world) {
 }
 
 bool HeadlessBackend::Resolve(const ScriptCommand::Point& p, World& world, int line, Vec2& out) {
+    if (!Locate(p, world, line, out))
+        return false;
+    // No finger lands off the glass: such a point is a slip of the script, or an object out of sight.
+    if (out.x < 0 || out.y < 0 || out.x >= static_cast<float>(world.ScreenWidth()) ||
+        out.y >= static_cast<float>(world.ScreenHeight())) {
+        char where[64];
+        std::snprintf(where, sizeof where, "%.1f,%.1f", static_cast<double>(out.x),
+                      static_cast<double>(out.y));
+        world.log.Warning("Script line " + std::to_string(line) + ": " +
+                          (p.path.empty() ? "" : p.path + " at ") + where + " is off the " +
+                          std::to_string(world.ScreenWidth()) + "x" + std::to_string(world.ScreenHeight()) +
+                          " screen, touch skipped");
+        return false;
+    }
+    return true;
+}
+
+bool HeadlessBackend::Locate(const ScriptCommand::Point& p, World& world, int line, Vec2& out) {
     if (p.path.empty()) {
         out = p.position;
         return true;

@@ -33,7 +33,10 @@ private:
         Vec2 position;
     };
     void Apply(const ScriptCommand& c, World& world);
+    // The screen point of a script's point, or false with a warning when it names nothing or
+    // lies off the screen.
     bool Resolve(const ScriptCommand::Point& p, World& world, int line, Vec2& out);
+    bool Locate(const ScriptCommand::Point& p, World& world, int line, Vec2& out);
     void ApplyAd(const ScriptCommand& c, World& world);
     void BuildTouches(World& world);
 

@@ -18,7 +18,8 @@ Vec3 SceneObject::Affine::ApplyInverse(Vec3 p) const {
     return {(d * x - c * y) / det, (-b * x + a * y) / det, p.z - tz};
 }
 
-SceneObject::SceneObject(World& owner, std::string objectName) : name(std::move(objectName)), world(&owner) {}
+SceneObject::SceneObject(World& owner, std::string objectName)
+    : name(std::move(objectName)), world(&owner), openPass(&owner.OpenTransformPass()) {}
 
 SceneObject::~SceneObject() = default;
 
@@ -72,11 +73,9 @@ void SceneObject::AttachComponent(std::unique_ptr<Component> component, int orde
     world->RegisterComponent(c);
 }
 
-const SceneObject::TransformCache& SceneObject::Transform() const {
+const SceneObject::TransformCache& SceneObject::RefreshTransform() const {
     TransformCache& t = transform;
-    unsigned long long pass = world->TransformPass();
-    if (pass != 0 && t.checkedPass == pass)
-        return t;
+    unsigned long long pass = *openPass;
     const SceneObject* p = Parent();
     const TransformCache* above = p ? &p->Transform() : nullptr;
     bool turned = t.stamp == 0 || t.rotation != localRotation || !(t.scale == localScale);
@@ -111,23 +110,6 @@ const SceneObject::TransformCache& SceneObject::Transform() const {
     }
     t.checkedPass = pass;
     return t;
-}
-
-Vec3 SceneObject::WorldPosition() const {
-    const Affine& m = Transform().world;
-    return {m.tx, m.ty, m.tz};
-}
-
-float SceneObject::WorldRotation() const {
-    return Transform().worldRotation;
-}
-
-Vec2 SceneObject::WorldScale() const {
-    return Transform().worldScale;
-}
-
-Vec3 SceneObject::LocalToWorld(Vec3 local) const {
-    return Transform().world.Apply(local);
 }
 
 Vec3 SceneObject::WorldToLocal(Vec3 worldPoint) const {

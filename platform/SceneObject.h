@@ -100,6 +100,7 @@ private:
         Vec2 worldScale;
     };
     const TransformCache& Transform() const;
+    const TransformCache& RefreshTransform() const;
     void AttachComponent(std::unique_ptr<Component> component, int order, const ComponentTypeInfo& type,
                          bool hasUpdate, bool hasLateUpdate);
     void RunEnableChange(bool nowActive);
@@ -111,6 +112,7 @@ private:
     void RenumberChildren(size_t from, size_t to);
 
     World* world;
+    const unsigned long long* openPass; // the world's open transform pass
     SceneObject* parent = nullptr;
     int siblingIndex = 0;
     bool isContainer = false;
@@ -123,6 +125,28 @@ private:
     std::vector<std::unique_ptr<SceneObject>> children;
     std::vector<std::unique_ptr<Component>> components;
 };
+
+inline const SceneObject::TransformCache& SceneObject::Transform() const {
+    unsigned long long pass = *openPass;
+    return pass != 0 && transform.checkedPass == pass ? transform : RefreshTransform();
+}
+
+inline Vec3 SceneObject::WorldPosition() const {
+    const Affine& m = Transform().world;
+    return {m.tx, m.ty, m.tz};
+}
+
+inline float SceneObject::WorldRotation() const {
+    return Transform().worldRotation;
+}
+
+inline Vec2 SceneObject::WorldScale() const {
+    return Transform().worldScale;
+}
+
+inline Vec3 SceneObject::LocalToWorld(Vec3 local) const {
+    return Transform().world.Apply(local);
+}
 
 template <class T> constexpr int ScriptOrderOf() {
     if constexpr (requires { T::scriptOrder.order; })

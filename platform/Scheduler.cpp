@@ -21,7 +21,7 @@ void Scheduler::Start(Component& owner, std::string_view name, Routine routine) 
     Routine::Handle h = routine.Release();
     if (!h)
         return;
-    entries.push_back(Entry{Ref<Component>(&owner), &owner, std::string(name), h, false, false});
+    entries.push_back(Entry{Ref<Component>(&owner), &owner, Intern(name), h, false, false});
     Resume(entries.back());
 }
 
@@ -82,9 +82,16 @@ bool Scheduler::Due(const WaitState& w) const {
     }
 }
 
+const std::string* Scheduler::Intern(std::string_view name) {
+    auto found = names.find(name);
+    if (found == names.end())
+        found = names.emplace(name).first;
+    return &*found;
+}
+
 void Scheduler::Stop(const Component& owner, std::string_view name) {
     for (auto& e : entries)
-        if (e.ownerKey == &owner && e.name == name)
+        if (e.ownerKey == &owner && *e.name == name)
             e.dead = true;
 }
 
@@ -99,7 +106,7 @@ void Scheduler::StopAll(const Component& owner) {
 
 int Scheduler::CountRunning(const Component& owner, std::string_view name) const {
     return static_cast<int>(std::count_if(entries.begin(), entries.end(), [&](const Entry& e) {
-        return e.ownerKey == &owner && e.name == name && !e.dead && e.handle;
+        return e.ownerKey == &owner && *e.name == name && !e.dead && e.handle;
     }));
 }
 
@@ -174,7 +181,7 @@ void Scheduler::ReportException(const Entry& entry) {
     std::string where;
     if (const Component* owner = entry.owner.Get())
         where = std::string(" of ") + owner->TypeName() + " on " + owner->Object().Path();
-    world.log.Error("Routine " + entry.name + where + " ended by an exception: " + what);
+    world.log.Error("Routine " + *entry.name + where + " ended by an exception: " + what);
 }
 
 void Scheduler::Sweep() {

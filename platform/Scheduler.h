@@ -4,6 +4,7 @@
 #include "platform/Routine.h"
 
 #include <functional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,7 +44,7 @@ private:
     struct Entry {
         Ref<Component> owner;
         const Component* ownerKey = nullptr;
-        std::string name;
+        const std::string* name = nullptr; // in names
         Routine::Handle handle;
         bool running = false;
         bool dead = false;
@@ -66,7 +67,10 @@ private:
     void Arm(Entry& entry);
     void ReportException(const Entry& entry);
     void Sweep();
+    // Routine names are few and routines many, so each entry points at its name's one copy.
+    const std::string* Intern(std::string_view name);
     World& world;
+    std::set<std::string, std::less<>> names;
     std::vector<Entry> entries;
     std::vector<Call> calls;
     std::vector<DelayedDestroy> destroys;

@@ -126,6 +126,7 @@ public:
     // While a transform pass is open nothing moves, so each object's world transform is checked
     // once in it; 0 when none is open. Only engine code that runs no callbacks opens one.
     unsigned long long TransformPass() const { return transformPass; }
+    const unsigned long long& OpenTransformPass() const { return transformPass; }
     class TransformPassScope {
     public:
         explicit TransformPassScope(World& world) : world(world) {

@@ -2,6 +2,7 @@
 #include "platform/BannerView.h"
 #include "platform/InterstitialAd.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace {
@@ -118,6 +119,43 @@ INSTANTIATE_TEST_SUITE_P(
             "ShowFalseKeepsItDisallowed", {"init", "loaded", "hide true", "show false"}, false, 0, false},
         BannerCase{"BeforeTheViewOnlyTheFlag", {"hide true", "show false"}, false, 0, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+struct BannerScreenCase {
+    const char* name;
+    int width, height;
+    // The window resized to this while the banner shows; 0 keeps the first size.
+    int resizedWidth = 0, resizedHeight = 0;
+};
+
+class BannerOverHud : public ::testing::TestWithParam<BannerScreenCase> {};
+
+// The HUD's top bar starts right under the banner as the banner is now, whatever the screen's
+// shape and after a resize, and bannerHeight follows the banner's height.
+TEST_P(BannerOverHud, TopBarStartsJustBelowTheBanner) {
+    const BannerScreenCase& c = GetParam();
+    AdsFixture f;
+    f.W().SetScreenSize(c.width, c.height);
+    f.StartAds();
+    ASSERT_NE(f.Sdk().VisibleBanner(), nullptr);
+    if (c.resizedWidth > 0) {
+        f.W().SetScreenSize(c.resizedWidth, c.resizedHeight);
+        f.Run(2);
+    }
+    const int width = f.W().ScreenWidth(), height = f.W().ScreenHeight();
+    const float pixels = BannerView::SmartHeightInPixels(width, height);
+    EXPECT_EQ(AdsManager::bannerHeight, std::trunc(1280.0f / static_cast<float>(height) * pixels));
+    const float top = f.level->Obj("TopBar").GetComponent<RectTransform>()->ScreenRect().y;
+    EXPECT_GE(top, pixels - 1) << "the banner of " << pixels << " px covers the top bar";
+    EXPECT_LE(top, pixels + 3) << "a gap under the banner of " << pixels << " px";
+}
+
+INSTANTIATE_TEST_SUITE_P(AdsManager, BannerOverHud,
+                         ::testing::Values(BannerScreenCase{"Phone9by16", 720, 1280},
+                                           BannerScreenCase{"Phone9by21", 1080, 2520},
+                                           BannerScreenCase{"Tablet3by4", 1536, 2048},
+                                           BannerScreenCase{"ResizedTaller", 720, 1280, 1080, 2520},
+                                           BannerScreenCase{"ResizedSmaller", 1080, 2520, 360, 640}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(AdsManager, FailedBannerIsHiddenAndNeverLoadedAgain) {
     AdsFixture f;

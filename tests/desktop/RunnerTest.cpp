@@ -85,6 +85,29 @@ TEST_F(RunnerTest, ScriptedRunTraceReadsLineByLine) {
     EXPECT_TRUE((*snapshot)["tree"].is_array());
 }
 
+// A finger cannot land off the glass: such points are skipped with a warning, the screen's own
+// edge pixels still count.
+TEST_F(RunnerTest, TouchesOffTheScreenAreSkippedWithAWarning) {
+    RunResult r = Run("f2 touch 360,1356 720,10 -1,10 360,1280\n"
+                      "f3 down 0 360,1300\n"
+                      "f4 touch 0,0 719,1279\n"
+                      "f6 quit\n",
+                      "--scene Level --size 720x1280");
+    ASSERT_EQ(r.status, 0) << r.output;
+    std::vector<std::pair<double, double>> began;
+    int offScreen = 0;
+    for (auto& line : r.trace) {
+        if (line["kind"] == "input" && line.value("phase", "") == "began")
+            began.emplace_back(line["x"], line["y"]);
+        if (line["kind"] == "log" && line["level"] == "warning" &&
+            line["text"].get<std::string>().find("off the 720x1280 screen, touch skipped") !=
+                std::string::npos)
+            ++offScreen;
+    }
+    EXPECT_EQ(offScreen, 5);
+    EXPECT_EQ(began, (std::vector<std::pair<double, double>>{{0, 0}, {719, 1279}}));
+}
+
 TEST_F(RunnerTest, ShowFpsPutsTheFrameRateOnScreenFromTheStart) {
     RunResult r = Run("f40 snapshot @FPS_Text\nf41 quit\n", "--scene MainScene --show-fps");
     ASSERT_EQ(r.status, 0) << r.output;

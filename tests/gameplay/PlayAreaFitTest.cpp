@@ -5,6 +5,7 @@
 #include "platform/Ui.h"
 #include "tests/support/TestWorld.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -91,6 +92,36 @@ TEST_P(PlayAreaOnScreen, HudElementsStayOnScreenAndApart) {
         for (size_t j = i + 1; j < rects.size(); ++j)
             EXPECT_FALSE(Overlap(rects[i], rects[j]))
                 << paths[i] << " " << Describe(rects[i]) << " and " << paths[j] << " " << Describe(rects[j]);
+}
+
+// The popup's paper, in the 600 x 700 units of its sprite: inside the frame, with round corners.
+bool OnPaper(const Rect& panel, Vec2 p) {
+    const float u = (p.x - panel.x) * 600 / panel.width, v = (p.y - panel.y) * 700 / panel.height;
+    const float left = 22, right = 578, top = 22, bottom = 666, radius = 38;
+    if (u < left || u > right || v < top || v > bottom)
+        return false;
+    const float cu = std::clamp(u, left + radius, right - radius),
+                cv = std::clamp(v, top + radius, bottom - radius);
+    return (u - cu) * (u - cu) + (v - cv) * (v - cv) <= radius * radius;
+}
+
+TEST_P(PlayAreaOnScreen, WatchVideoOfferSitsOnTheGameOverPaperClearOfItsButtons) {
+    World& world = app->world;
+    const Rect panel = world.Find("Canvas/PopUpGameOver/Panel")->GetComponent<RectTransform>()->ScreenRect();
+    const Rect offer =
+        world.Find("Canvas/PopUpGameOver/Panel/WatchVideoPanel")->GetComponent<RectTransform>()->ScreenRect();
+    for (Vec2 corner :
+         {Vec2{offer.x, offer.y}, Vec2{offer.x + offer.width, offer.y}, Vec2{offer.x, offer.y + offer.height},
+          Vec2{offer.x + offer.width, offer.y + offer.height}})
+        EXPECT_TRUE(OnPaper(panel, corner))
+            << "offer " << Describe(offer) << " leaves the paper of " << Describe(panel);
+    for (const char* button : {"RestartButton", "HomeButton"}) {
+        const Rect r = world.Find(std::string("Canvas/PopUpGameOver/Panel/") + button)
+                           ->GetComponent<RectTransform>()
+                           ->ScreenRect();
+        EXPECT_FALSE(Overlap(offer, r))
+            << button << " " << Describe(r) << " under the offer " << Describe(offer);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
