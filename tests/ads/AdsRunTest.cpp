@@ -28,7 +28,7 @@ std::vector<nlohmann::json> RunApp(const TempDir& dir, const std::string& script
 }
 
 std::string ReadExample(const std::string& name) {
-    std::ifstream in(fs::path(BALLOONPOP_EXE).parent_path().parent_path() / "examples" / name);
+    std::ifstream in(fs::path(BALLOONPOP_ASSETS).parent_path() / "examples" / name);
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
