@@ -25,10 +25,13 @@ TEST(PictureDecoderTest, DeliversOnlyThroughPollInOrderWithTheCaps) {
     auto broken = decoder.Decode("not a picture", 1000);
     decoder.Decode(Png(4, 4), 1000); // let go of at once
     EXPECT_NE(decoder.ThreadId(), std::this_thread::get_id());
+    std::this_thread::sleep_for(50ms);
+    EXPECT_FALSE(good->IsDone()) << "delivered without a Poll";
     for (int i = 0; i < 500 && !broken->IsDone(); ++i) {
-        EXPECT_FALSE(broken->IsDone() && !good->IsDone()) << "delivered out of order";
-        std::this_thread::sleep_for(10ms);
         decoder.Poll();
+        EXPECT_TRUE(!huge->IsDone() || good->IsDone()) << "delivered out of order";
+        EXPECT_TRUE(!broken->IsDone() || huge->IsDone()) << "delivered out of order";
+        std::this_thread::sleep_for(10ms);
     }
     ASSERT_TRUE(good->IsDone() && huge->IsDone() && broken->IsDone());
     EXPECT_EQ(good->Error(), "");
