@@ -42,6 +42,16 @@ void AdsManager::Describe(FieldWriter& w) const {
     w.Field("bannerHeight", bannerHeight);
     w.Field("allowBannerShowing", allowBannerShowing);
     w.Field("videoReady", videoReady);
+    w.Field("privacyPolicyLink", privacyPolicyLink);
+    w.Field("adMobAppID", adMobAppID);
+    w.Field("interstitalAdMobId", interstitalAdMobId);
+    w.Field("startInterstitalAdMobId", startInterstitalAdMobId);
+    w.Field("videoAdMobId", videoAdMobId);
+    w.Field("bannerAdMobId", bannerAdMobId);
+    // Ad handles show whether they exist; requests carry no options.
+    w.Field("interstitialAdMob", interstitialAdMob != nullptr);
+    w.Field("rewardBasedAdMobVideo", rewardBasedAdMobVideo != nullptr);
+    w.Field("banner", banner != nullptr);
 }
 
 void AdsManager::Awake() {

@@ -17,6 +17,7 @@ StartInterstitial::~StartInterstitial() = default;
 void StartInterstitial::Describe(FieldWriter& w) const {
     w.Field("adLoaded", adLoaded);
     w.Field("appStart", appStart);
+    w.Field("startInterstitial", startInterstitial != nullptr);
 }
 
 void StartInterstitial::Awake() {

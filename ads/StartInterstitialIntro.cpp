@@ -18,6 +18,8 @@ void StartInterstitialIntro::Describe(FieldWriter& w) const {
     w.Field("speedUp", speedUp);
     w.Field("interstitialCalled", interstitialCalled);
     w.Field("step", step);
+    w.Field("progressBar", progressBar);
+    w.Field("blackBg", blackBg);
 }
 
 StartInterstitialIntro* StartInterstitialIntro::Instance(World& world) {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <ctime>
 
 const std::array<int, 7> DailyRewards::DailyRewardAmount = {0, 100, 200, 300, 400, 500, 1000};
 int DailyRewards::LevelReward = 0;
@@ -59,6 +60,9 @@ void DailyRewards::Describe(FieldWriter& w) const {
     w.Field("moneyText", moneyText);
     w.Field("lastPlayDate", lastPlayDate);
     w.Field("timeQuitString", timeQuitString);
+    char quit[32] = "";
+    std::strftime(quit, sizeof quit, "%Y-%m-%d %H:%M:%S", &quitTime);
+    w.Field("quitTime", quit);
     w.Field("enterDay", enterDay);
     w.Field("enterMonth", enterMonth);
     w.Field("enterYear", enterYear);

@@ -19,6 +19,7 @@ const char* const starsPath = "PopUpRate/AnimationHolder/Body/ContentHolder/Star
 void Rate::Describe(FieldWriter& w) const {
     w.Field("rateURL", rateURL);
     w.Field("rateClicked", rateClicked);
+    w.Field("rateUrlAndroid", rateUrlAndroid);
 }
 
 void Rate::Start() {

@@ -18,6 +18,7 @@ void SplashScene::Describe(FieldWriter& w) const {
     w.Field("progressBar", progressBar);
     w.Field("myProgress", myProgress);
     w.Field("sceneToLoad", sceneToLoad);
+    w.Field("progress", progress ? progress->progress : 0.0f);
 }
 
 void SplashScene::Start() {

@@ -2,8 +2,17 @@
 
 #include "gameplay/Baloon.h"
 #include "gameplay/LevelManager.h"
+#include "platform/FieldWriter.h"
 #include "platform/Ui.h"
 #include "platform/World.h"
+
+void DoublePointsSpawner::Describe(FieldWriter& w) const {
+    w.Field("doublePointsBaloonPrefab", doublePointsBaloonPrefab);
+    w.Field("firstWaitMin", firstWaitMin);
+    w.Field("firstWaitMax", firstWaitMax);
+    w.Field("laterWaitMin", laterWaitMin);
+    w.Field("laterWaitMax", laterWaitMax);
+}
 
 void DoublePointsSpawner::Start() {
     StartRoutine("DropDoublePointsBaloon", DropDoublePointsBaloon(true));

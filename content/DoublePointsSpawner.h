@@ -9,6 +9,7 @@
 class DoublePointsSpawner : public Component {
 public:
     const char* TypeName() const override { return "DoublePointsSpawner"; }
+    void Describe(FieldWriter& w) const override;
     void Start() override;
 
     // Created with a tag other than "Baloon" so that its creation keeps kind 6.

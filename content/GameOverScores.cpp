@@ -1,10 +1,16 @@
 #include "content/GameOverScores.h"
 
 #include "gameplay/LevelManager.h"
+#include "platform/FieldWriter.h"
 #include "platform/Ui.h"
 #include "platform/World.h"
 
 #include <string>
+
+void GameOverScores::Describe(FieldWriter& w) const {
+    w.Field("scoreText", scoreText);
+    w.Field("bestScoreText", bestScoreText);
+}
 
 void GameOverScores::Update() {
     if (LevelManager* level = LevelManager::levelManager.Get(); level && scoreText)

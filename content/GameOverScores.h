@@ -9,6 +9,7 @@ class Text;
 class GameOverScores : public Component {
 public:
     const char* TypeName() const override { return "GameOverScores"; }
+    void Describe(FieldWriter& w) const override;
     void Update() override;
 
     Ref<Text> scoreText;

@@ -22,6 +22,11 @@ void PlayAreaFit::Describe(FieldWriter& w) const {
     w.Field("minHalfWidth", minHalfWidth);
     w.Field("minOrthographicSize", minOrthographicSize);
     w.Field("bottom", bottom);
+    w.Field("background", background);
+    w.Field("backgroundSize", backgroundSize);
+    w.Field("keepBelowTop", keepBelowTop);
+    w.Field("leftEdge", leftEdge);
+    w.Field("rightEdge", rightEdge);
 }
 
 void PlayAreaFit::Start() {

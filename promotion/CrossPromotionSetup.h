@@ -44,6 +44,15 @@ struct AppPromotion {
     Sprite appInterstitialLandscape;
 };
 
+// The apps' names, in order, for a snapshot.
+inline std::vector<std::string> AppNames(const std::vector<AppPromotion>& apps) {
+    std::vector<std::string> names;
+    names.reserve(apps.size());
+    for (const auto& app : apps)
+        names.push_back(app.appName);
+    return names;
+}
+
 // The promotion catalogue: whether promotion shows, for which store, and the apps per platform.
 struct CrossPromotionSetup {
     promoActive promotionActive = promoActive::Off;

@@ -94,6 +94,8 @@ void Crosspromotion::Describe(FieldWriter& w) const {
     w.Field("serverVersion", serverVersion);
     w.Field("crossPromoLoaded", crossPromoLoaded);
     w.Field("appCount", promotionData ? static_cast<int>(promotionData->PlatformApps().size()) : 0);
+    w.Field("promotionData", promotionData != nullptr);
+    w.Field("assetsPathXML", assetsPathXML);
 }
 
 Crosspromotion* Crosspromotion::Instance(World& world) {

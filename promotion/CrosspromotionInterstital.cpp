@@ -13,6 +13,9 @@ void CrosspromotionInterstital::Describe(FieldWriter& w) const {
     w.Field("bundleID", bundleID);
     w.Field("numberOfApps", numberOfApps);
     w.Field("referral", referral);
+    w.Field("cover", cover);
+    w.Field("exitButton", exitButton);
+    w.Names("apps", AppNames(apps));
 }
 
 CrosspromotionInterstital* CrosspromotionInterstital::Instance(World& world) {

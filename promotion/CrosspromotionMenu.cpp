@@ -7,6 +7,7 @@
 
 void CrosspromotionMenu::Describe(FieldWriter& w) const {
     w.Field("IsOpen", IsOpen());
+    w.Field("_animator", _animator);
 }
 
 void CrosspromotionMenu::Awake() {

@@ -2,10 +2,14 @@
 
 #include "platform/FieldWriter.h"
 #include "platform/SceneObject.h"
+#include "platform/Ui.h"
 #include "promotion/CrosspromotionMenu.h"
 
 void CrosspromotionMenuManager::Describe(FieldWriter& w) const {
     w.Field("currentMenu", currentMenu ? &currentMenu->Object() : nullptr);
+    w.Field("disabledObjects", disabledObjects);
+    w.Field("exitOfferwall", exitOfferwall);
+    w.Field("exitInterstitial", exitInterstitial);
 }
 
 void CrosspromotionMenuManager::Awake() {

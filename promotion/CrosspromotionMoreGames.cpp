@@ -10,6 +10,9 @@ void CrosspromotionMoreGames::Describe(FieldWriter& w) const {
     w.Field("numberOfApps", numberOfApps);
     w.Field("currentAppIndex", currentAppIndex);
     w.Field("offerwall", offerwall.Get());
+    w.Names("apps", AppNames(apps));
+    w.Field("Icon", Icon);
+    w.Field("promoCanvas", promoCanvas);
 }
 
 void CrosspromotionMoreGames::Start() {

@@ -18,6 +18,18 @@ void CrosspromotionOfferwall::Describe(FieldWriter& w) const {
     w.Field("numberOfApps", numberOfApps);
     w.Field("firstRowNumberOfApps", firstRowNumberOfApps);
     w.Field("secondRowNumberOfApps", secondRowNumberOfApps);
+    w.Field("ContentUp", ContentUp);
+    w.Field("ContentDown", ContentDown);
+    w.Field("Next", Next);
+    w.Field("Previous", Previous);
+    w.Field("PromoApp", PromoApp);
+    w.Field("ExitOfferwall", ExitOfferwall);
+    w.Field("appPrefab", appPrefab);
+    w.Field("cover", cover);
+    w.Field("appName", appName);
+    w.Field("appIcon", appIcon);
+    w.Field("referral", referral);
+    w.Names("apps", AppNames(apps));
 }
 
 void CrosspromotionOfferwall::Start() {

@@ -8,6 +8,8 @@
 
 void CrosspromotionOfferwallApp::Describe(FieldWriter& w) const {
     w.Field("bundleID", bundleID);
+    w.Field("appName", appName);
+    w.Field("referral", referral);
 }
 
 void CrosspromotionOfferwallApp::Awake() {
