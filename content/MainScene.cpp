@@ -272,7 +272,10 @@ void BuildMainScene(World& world) {
     world.BeginBuild();
     AddMainCamera(world);
     SceneObject& canvas = world.CreateObject("Canvas");
-    canvas.AddComponent<Canvas>().mode = CanvasMode::Overlay;
+    auto& overlay = canvas.AddComponent<Canvas>();
+    overlay.mode = CanvasMode::Overlay;
+    // The menu laid out for a phone fits whole on a tablet or a square window too, its rows apart.
+    overlay.screenMatchMode = Canvas::ScreenMatchMode::Expand;
     MenuManager& menus = canvas.AddComponent<MenuManager>();
     BuildMainMenu(canvas, menus);
     SceneObject& popups = FullScreen(canvas, "PopUps");

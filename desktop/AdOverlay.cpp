@@ -47,15 +47,20 @@ void AdOverlay::Fill(float x, float y, float w, float h, unsigned color) {
 }
 
 void AdOverlay::Label(std::string_view text, float centerX, float centerY, float pixels, float maxWidth,
-                      unsigned color) {
-    const TextCache::Rendered* r = texts.Get(text, std::max(8, static_cast<int>(pixels)),
-                                             static_cast<int>(maxWidth), TextCache::Align::Center);
+                      unsigned color, bool oneLine) {
+    const TextCache::Rendered* r =
+        texts.Get(text, std::max(8, static_cast<int>(pixels)), oneLine ? 0 : static_cast<int>(maxWidth),
+                  TextCache::Align::Center);
     if (!r)
         return;
     SDL_SetTextureColorMod(r->texture, Byte(color, 24), Byte(color, 16), Byte(color, 8));
     SDL_SetTextureAlphaMod(r->texture, Byte(color, 0));
-    SDL_FRect dst{centerX - static_cast<float>(r->width) / 2, centerY - static_cast<float>(r->height) / 2,
-                  static_cast<float>(r->width), static_cast<float>(r->height)};
+    float w = static_cast<float>(r->width), h = static_cast<float>(r->height);
+    if (oneLine && maxWidth > 0 && w > maxWidth) {
+        h *= maxWidth / w;
+        w = maxWidth;
+    }
+    SDL_FRect dst{centerX - w / 2, centerY - h / 2, w, h};
     SDL_RenderCopyF(renderer, r->texture, nullptr, &dst);
 }
 
@@ -76,14 +81,17 @@ void AdOverlay::DrawBanner(float height) {
     Fill(height * 0.15f, height * 0.2f, height * 0.6f, height * 0.6f, badge);
     Label("Ad", height * 0.45f, height * 0.5f, height * 0.3f, 0, white);
     Picture("BaloonRed", width - height * 0.6f, height * 0.5f, height * 0.5f, height * 0.75f);
+    // A tall banner on a narrow screen shrinks its line rather than wrap it out of the banner.
     Label("Sandbox banner - Balloon Pop", width / 2, height * 0.5f, height * 0.27f, width - height * 2.4f,
-          bannerInk);
+          bannerInk, true);
 }
 
 void AdOverlay::DrawFullScreen() {
     const ShownAd& shown = *world.Ads().Shown();
     const float w = static_cast<float>(world.ScreenWidth()), h = static_cast<float>(world.ScreenHeight());
-    const float unit = std::min(w, h) / 720.0f;
+    // The creative is laid out for a portrait phone; a square or landscape screen gets it smaller,
+    // so its balloons keep clear of its titles and its countdown.
+    const float unit = std::min(w / 720.0f, h / 1280.0f);
     const bool video = shown.kind == AdKind::RewardedVideo;
     Fill(0, 0, w, h, video ? videoBack : interstitialBack);
     Label(video ? "Rewarded video" : "Test interstitial", w / 2, h * 0.2f, 64 * unit, w * 0.9f, white);

@@ -18,8 +18,9 @@ private:
     void DrawBanner(float height);
     void DrawFullScreen();
     void Fill(float x, float y, float w, float h, unsigned color);
+    // Text centred on a point; wrapped at maxWidth, or with oneLine kept on one line scaled down to it.
     void Label(std::string_view text, float centerX, float centerY, float pixels, float maxWidth,
-               unsigned color);
+               unsigned color, bool oneLine = false);
     void Picture(std::string_view sprite, float centerX, float centerY, float w, float h);
 
     SDL_Renderer* renderer;

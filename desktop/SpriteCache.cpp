@@ -121,6 +121,7 @@ SDL_Surface* SpriteCache::Rasterise(const Sprite& sprite, bool vector, int width
                             picture->rgba.data() + static_cast<std::size_t>(row) * picture->width * 4,
                             static_cast<std::size_t>(picture->width) * 4);
         }
+        return surface;
     } else if (file.empty()) {
         log.Warning("Renderer: no image file for sprite " + sprite.name);
         return nullptr;

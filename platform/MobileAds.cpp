@@ -192,6 +192,13 @@ void MobileAds::TakeInput() {
         pausedByAd = true;
         SendPause(true);
     }
+    if (VisibleBanner()) {
+        // The banner is a view of its own over the app: a finger landing on it never reaches the game.
+        const float bottom = BannerView::SmartHeightInPixels(world.ScreenWidth(), world.ScreenHeight());
+        for (Touch& t : world.input.EditTouches())
+            if (t.phase == TouchPhase::Began && t.position.y < bottom)
+                t.phase = TouchPhase::Cancelled;
+    }
     if (!shownActive)
         return;
     bool close = world.input.BackKeyDown();

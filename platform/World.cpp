@@ -11,6 +11,7 @@
 #include "platform/MobileAds.h"
 #include "platform/ParticleSystem.h"
 #include "platform/Physics2D.h"
+#include "platform/PictureDecoder.h"
 #include "platform/Scheduler.h"
 #include "platform/Ui.h"
 #include "platform/WebRequests.h"
@@ -45,6 +46,8 @@ World::World(WorldConfig worldConfig)
     web = std::make_unique<WebRequests>(log, config.trace);
     cache = std::make_unique<DownloadCache>(
         config.dataDir.empty() ? std::filesystem::path{} : config.dataDir / "cache", *web);
+    // A headless run waits for each picture at the next frame, so its frames repeat exactly.
+    pictures = std::make_unique<PictureDecoder>(config.headless);
     if (!config.dataDir.empty())
         settings.Open(config.dataDir);
 }
@@ -99,6 +102,7 @@ void World::Step(float dt) {
     ads->Step();
     web->Poll();
     cache->Poll();
+    pictures->Poll();
     if (ads->CoversApp()) {
         if (backend)
             backend->Render(*this);

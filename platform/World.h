@@ -32,6 +32,7 @@ class Scheduler;
 class MobileAds;
 class WebRequests;
 class DownloadCache;
+class PictureDecoder;
 
 struct WorldConfig {
     unsigned seed = 1;
@@ -71,6 +72,7 @@ public:
     MobileAds& Ads() { return *ads; }
     WebRequests& Web() { return *web; }
     DownloadCache& Cache() { return *cache; }
+    PictureDecoder& Pictures() { return *pictures; }
     Trace* GetTrace() const { return config.trace; }
     const WorldConfig& Config() const { return config; }
     bool Headless() const { return config.headless; }
@@ -206,6 +208,7 @@ private:
     std::unique_ptr<MobileAds> ads;
     std::unique_ptr<WebRequests> web;
     std::unique_ptr<DownloadCache> cache;
+    std::unique_ptr<PictureDecoder> pictures;
 };
 
 template <class T> T* World::FindObjectOfType() const {

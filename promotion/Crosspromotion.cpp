@@ -318,10 +318,10 @@ Routine Crosspromotion::LoadFromCacheOrDownloadPromotion(std::string address, in
     }
     promotionBundle = bundle;
     CrosspromotionAsset asset(bundle->archive, GetWorld().GetAssets(),
-                              "promo/" + std::to_string(++bundleGeneration) + "/");
+                              "promo/" + std::to_string(++bundleGeneration) + "/", &GetWorld().Pictures());
     bool loaded = asset.Begin(error);
     while (loaded) {
-        // One picture a frame.
+        // One picture a frame, decoded off the game thread.
         CrosspromotionAsset::Progress progress = asset.Step(error);
         bundle->pictures = asset.Pictures();
         if (progress == CrosspromotionAsset::Progress::Failed)

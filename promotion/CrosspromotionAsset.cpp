@@ -3,6 +3,7 @@
 #include "platform/AssetArchive.h"
 #include "platform/Assets.h"
 #include "platform/Picture.h"
+#include "platform/PictureDecoder.h"
 
 #include <cctype>
 #include <nlohmann/json.hpp>
@@ -78,8 +79,9 @@ bool IsPackageName(std::string_view id) {
     return true;
 }
 
-CrosspromotionAsset::CrosspromotionAsset(AssetSource& from, Assets& to, std::string spritePrefix)
-    : source(from), assets(to), prefix(std::move(spritePrefix)) {}
+CrosspromotionAsset::CrosspromotionAsset(AssetSource& from, Assets& to, std::string spritePrefix,
+                                         PictureDecoder* pictureDecoder)
+    : source(from), assets(to), prefix(std::move(spritePrefix)), decoder(pictureDecoder) {}
 
 bool CrosspromotionAsset::DecodeList(const void* jsonIn, const char* key, std::vector<AppPromotion>& out,
                                      std::string& error) {
@@ -145,7 +147,25 @@ bool CrosspromotionAsset::Begin(std::string& error) {
     return true;
 }
 
+void CrosspromotionAsset::Keep(Sprite& field, Picture picture) {
+    std::string entry = field.name;
+    field = assets.AddPicture(prefix + entry, std::move(picture));
+    made.push_back(field.name);
+    decoded.emplace(entry, field);
+}
+
 CrosspromotionAsset::Progress CrosspromotionAsset::Step(std::string& error) {
+    if (decoding) {
+        if (!decoding->IsDone())
+            return Progress::Working;
+        Sprite& field = *pending[next - 1];
+        std::shared_ptr<DecodedPicture> done = std::move(decoding);
+        if (!done->Error().empty()) {
+            error = field.name + ": " + done->Error();
+            return Progress::Failed;
+        }
+        Keep(field, done->TakePicture());
+    }
     if (next >= pending.size())
         return Progress::Done;
     Sprite& field = *pending[next++];
@@ -154,17 +174,18 @@ CrosspromotionAsset::Progress CrosspromotionAsset::Step(std::string& error) {
         return next >= pending.size() ? Progress::Done : Progress::Working;
     }
     std::string bytes;
-    Picture picture;
     if (!source.Read(field.name, CatalogueLimits::maxPictureBytes, bytes, error))
         return Progress::Failed;
+    if (decoder) {
+        decoding = decoder->Decode(std::move(bytes), CatalogueLimits::maxPicturePixels);
+        return Progress::Working;
+    }
+    Picture picture;
     if (!DecodePng(bytes, CatalogueLimits::maxPicturePixels, picture, error)) {
         error = field.name + ": " + error;
         return Progress::Failed;
     }
-    std::string entry = field.name;
-    field = assets.AddPicture(prefix + entry, std::move(picture));
-    made.push_back(field.name);
-    decoded.emplace(entry, field);
+    Keep(field, std::move(picture));
     return next >= pending.size() ? Progress::Done : Progress::Working;
 }
 
@@ -177,5 +198,7 @@ bool CrosspromotionAsset::LoadAll(std::string& error) {
             return true;
         if (progress == Progress::Failed)
             return false;
+        if (decoding && decoder)
+            decoder->Finish();
     }
 }

@@ -4,12 +4,16 @@
 
 #include <cstddef>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 class AssetSource;
 class Assets;
+class DecodedPicture;
+class PictureDecoder;
+struct Picture;
 
 // Limits on a catalogue asset from anywhere.
 struct CatalogueLimits {
@@ -26,23 +30,26 @@ bool IsPackageName(std::string_view id);
 
 // Loads the catalogue asset "CrosspromotionData": the JSON entry "CrosspromotionData.json" and
 // the PNG pictures it names, from an archive or the built-in folder (docs/promotion-catalogue.md).
-// Pictures are decoded one per Step, so a large catalogue never holds up a frame; each becomes a
-// run-time sprite named prefix + entry name.
+// Each Step reads at most one picture and hands it to the decoder, or, once decoded, makes it a
+// run-time sprite named prefix + entry name; without a decoder a Step decodes one itself.
 class CrosspromotionAsset {
 public:
     enum class Progress { Working, Done, Failed };
     static constexpr const char* assetName = "CrosspromotionData";
 
-    CrosspromotionAsset(AssetSource& source, Assets& assets, std::string prefix);
+    // decoder may be null; when given, it outlives the asset's last Step.
+    CrosspromotionAsset(AssetSource& source, Assets& assets, std::string prefix,
+                        PictureDecoder* decoder = nullptr);
     // It keeps pointers into its own catalogue.
     CrosspromotionAsset(const CrosspromotionAsset&) = delete;
     CrosspromotionAsset& operator=(const CrosspromotionAsset&) = delete;
     // Reads and checks the catalogue itself; false with a reason. Apps whose store identifier is
     // not a package name are left out, each with a line in skipped.
     bool Begin(std::string& error);
-    // Decodes the next picture.
+    // Takes in the picture being decoded once it is done, then reads the next one; Working while
+    // pictures are left or one is still being decoded.
     Progress Step(std::string& error);
-    // Begin, then every Step at once.
+    // Begin, then every Step at once, waiting for the decoder where there is one.
     bool LoadAll(std::string& error);
 
     const CrosspromotionSettings& Settings() const { return settings; }
@@ -52,9 +59,12 @@ public:
 
 private:
     bool DecodeList(const void* json, const char* key, std::vector<AppPromotion>& out, std::string& error);
+    void Keep(Sprite& field, Picture picture);
     AssetSource& source;
     Assets& assets;
     std::string prefix;
+    PictureDecoder* decoder;
+    std::shared_ptr<DecodedPicture> decoding; // the picture of pending[next - 1], while decoded
     CrosspromotionSettings settings;
     std::vector<Sprite*> pending; // fields still holding an entry name
     size_t next = 0;

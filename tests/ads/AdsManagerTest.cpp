@@ -1,6 +1,10 @@
 #include "AdsFixture.h"
+#include "gameplay/Baloon.h"
+#include "gameplay/LevelManager.h"
 #include "platform/BannerView.h"
+#include "platform/Camera.h"
 #include "platform/InterstitialAd.h"
+#include "platform/Physics2D.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -156,6 +160,46 @@ INSTANTIATE_TEST_SUITE_P(AdsManager, BannerOverHud,
                                            BannerScreenCase{"ResizedTaller", 720, 1280, 1080, 2520},
                                            BannerScreenCase{"ResizedSmaller", 1080, 2520, 360, 640}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A finger on the banner lands on the ad, not on the balloon rising behind it.
+TEST(AdsManager, BannerTakesTheTouchesThatLandOnIt) {
+    AdsFixture f;
+    f.level->StopSpawners();
+    f.StartAds();
+    ASSERT_NE(f.Sdk().VisibleBanner(), nullptr);
+    const float bannerBottom = BannerView::SmartHeightInPixels(f.W().ScreenWidth(), f.W().ScreenHeight());
+    LevelManager& level = f.level->Level();
+    for (float screenY : {bannerBottom / 2, 640.0f}) {
+        SceneObject& b = f.W().Instantiate(level.baloonPrefab, {}, 0, level.baloonsHolder.Get());
+        b.GetComponent<Baloon>()->movingSpeed = 0;
+        f.Run(1);
+        SceneObject& body = *b.GetChild(0);
+        auto screenOf = [&] {
+            if (auto* rect = body.GetComponent<RectTransform>(); rect && Canvas::Of(body))
+                return rect->ScreenRect().Center();
+            return Camera::Main(f.W())->WorldToScreenPoint(body.WorldPosition());
+        };
+        auto bodyY = [&] { return screenOf().y; };
+        // Measures the holder's unit in pixels (y up), then puts the body at screenY.
+        const float before = bodyY();
+        b.localPosition.y += 100;
+        f.Run(1);
+        const float perUnit = (before - bodyY()) / 100;
+        b.localPosition.y += (bodyY() - screenY) / perUnit;
+        f.Run(1);
+        const Vec2 at = screenOf();
+        ASSERT_NEAR(at.y, screenY, 1);
+        ASSERT_TRUE(body.GetComponent<Collider2D>()->Enabled()) << "gone before the touch at y " << screenY;
+        f.W().input.EditTouches() = {{0, TouchPhase::Began, at}};
+        f.Run(1);
+        f.W().input.EditTouches().clear();
+        f.Run(1);
+        EXPECT_EQ(body.GetComponent<Collider2D>()->Enabled(), screenY < bannerBottom)
+            << "touch at y " << screenY << " under a banner " << bannerBottom << " px high";
+        f.W().Destroy(b);
+        f.Run(1);
+    }
+}
 
 TEST(AdsManager, FailedBannerIsHiddenAndNeverLoadedAgain) {
     AdsFixture f;

@@ -123,6 +123,20 @@ TEST_F(RenderCachesTest, TurnedCopiesHoldTheSourceTurnedAboutItsCentre) {
     EXPECT_GT(cached, 10);
 }
 
+// A picture made at run time (a downloaded catalogue's) has no file and draws its own pixels.
+TEST_F(RenderCachesTest, RunTimePicturesDrawTheirPixels) {
+    SpriteCache cache(renderer, *assets, log);
+    Picture picture;
+    picture.width = 4;
+    picture.height = 2;
+    picture.rgba.assign(4 * 2 * 4, 255);
+    Sprite sprite = assets->AddPicture("promo/Shot.png", std::move(picture));
+    SDL_Texture* texture = cache.Get(sprite, 4, 2);
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(Size(texture).x, 4);
+    EXPECT_EQ(Size(texture).y, 2);
+}
+
 TEST_F(RenderCachesTest, UnloadableSpritesAnswerNull) {
     SpriteCache cache(renderer, *assets, log);
     EXPECT_EQ(cache.Get(assets->GetSprite("Broken"), 10, 10), nullptr);
