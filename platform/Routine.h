@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/RoutineFrames.h"
+
 #include <coroutine>
 #include <exception>
 #include <functional>
@@ -23,6 +25,10 @@ public:
     struct promise_type {
         WaitState wait;
         std::exception_ptr error; // what ended the routine early, for the scheduler to report
+        static void* operator new(std::size_t size) { return RoutineFrames::Allocate(size); }
+        static void operator delete(void* frame, std::size_t size) noexcept {
+            RoutineFrames::Free(frame, size);
+        }
         Routine get_return_object() {
             return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
         }
