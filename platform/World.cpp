@@ -296,9 +296,19 @@ void World::DestroyNow(SceneObject& object) {
         }
     }
     auto gone = [](const Component* c) { return c->destroyed; };
-    for (auto* list : {&live, &updaters, &lateUpdaters, &unstarted, &texts, &cameras, &added})
+    // The ordered lists hold nothing destroyed before the earliest of these, so their passes start there.
+    const Component* earliest = nullptr;
+    for (SceneObject* o : tree)
+        for (auto& c : o->components)
+            if (!earliest || RunsBefore(c.get(), earliest))
+                earliest = c.get();
+    for (auto* list : {&live, &updaters, &lateUpdaters, &unstarted, &texts}) {
+        auto from =
+            earliest ? std::lower_bound(list->begin(), list->end(), earliest, RunsBefore) : list->begin();
+        list->erase(std::remove_if(from, list->end(), gone), list->end());
+    }
+    for (auto* list : {&cameras, &added, &awakeQueue})
         std::erase_if(*list, gone);
-    std::erase_if(awakeQueue, gone);
     for (SceneObject* o : tree) {
         for (auto& c : o->components)
             c->Expire();
