@@ -8,12 +8,15 @@
 #include "gameplay/LevelManager.h"
 #include "gameplay/Timer.h"
 #include "platform/Camera.h"
+#include "platform/Physics2D.h"
 #include "platform/Random.h"
 #include "platform/World.h"
 #include "touch/FingerPower.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -23,6 +26,7 @@ namespace {
 
 constexpr float frame = 1.0f / 60;
 constexpr int crowd = 200;
+constexpr int turnFrames = 3000; // the steady crowd's moving balloons turn round after 50 s
 
 // The level with its spawners stopped and a crowd of still balloons of one kind in the middle of
 // the screen, clear of the clouds. Refill replaces the crowd in the same world, so that the
@@ -35,6 +39,8 @@ struct CrowdedLevel {
     static WorldConfig Config() {
         WorldConfig config;
         config.assetsDir = std::filesystem::path(__FILE__).parent_path().parent_path() / "assets";
+        config.adLatency =
+            0; // the start ad's one-off loaded event comes in the warm-up, not under a measurement
         return config;
     }
 
@@ -156,14 +162,21 @@ void BM_SteadyLevelFrame(benchmark::State& state) {
     CrowdedLevel scene;
     scene.Refill(0, {300, 500});
     for (SceneObject* b : scene.balloons)
-        b->GetComponent<Baloon>()->movingSpeed = 1; // moving, yet nowhere near an edge for the run
+        b->GetComponent<Baloon>()->movingSpeed = 1;
     for (int i = 0; i < 10; ++i)
         scene.world.Step(frame);
     long long before = AllocationCount();
-    for (auto _ : state)
+    int frames = 0;
+    for (auto _ : state) {
         scene.world.Step(frame);
+        // Up and down by turns, so that however long the run the crowd stays clear of the edges.
+        if (++frames % turnFrames == 0)
+            for (SceneObject* b : scene.balloons)
+                b->GetComponent<Baloon>()->movingSpeed *= -1;
+    }
     state.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(AllocationCount() - before),
                                                         benchmark::Counter::kAvgIterations);
+    state.counters["colliders"] = static_cast<double>(scene.world.FindObjectsOfType<Collider2D>().size());
     state.counters["per balloon"] =
         benchmark::Counter(static_cast<double>(crowd),
                            benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
@@ -171,11 +184,12 @@ void BM_SteadyLevelFrame(benchmark::State& state) {
 BENCHMARK(BM_SteadyLevelFrame)->Unit(benchmark::kMicrosecond);
 
 // The reference for the steady frame: what its physics amounts to, written directly on Box2D. The
-// same 200 balloon circles, edge triggers and clouds as sensors, each balloon moved by SetTransform
-// every frame, a zero step, and the level's filter (only pairs with a trigger make contacts).
+// steady frame's own colliders (balloons, the toys they carry, edge triggers, clouds) as sensors at
+// the same places and sizes, the moving ones moved by SetTransform every frame, a zero step, and the
+// level's filter (only pairs with a trigger make contacts).
 struct RawLevelPhysics : b2ContactFilter, b2ContactListener {
     b2World box{b2Vec2(0, 0)};
-    std::vector<b2Body*> balloons;
+    std::vector<b2Body*> moving;
     std::vector<b2Vec2> positions;
     long long enters = 0;
 
@@ -199,51 +213,64 @@ struct RawLevelPhysics : b2ContactFilter, b2ContactListener {
         return body;
     }
 
-    explicit RawLevelPhysics(Random& random) {
+    static bool Under(const SceneObject& object, const SceneObject& holder) {
+        for (const SceneObject* p = object.Parent(); p; p = p->Parent())
+            if (p == &holder)
+                return true;
+        return false;
+    }
+
+    explicit RawLevelPhysics(const CrowdedLevel& scene) {
         box.SetContactFilter(this);
         box.SetContactListener(this);
         box.SetAllowSleeping(false);
         box.SetContinuousPhysics(false);
-        constexpr float unit = 10.0f / 1280; // world units per holder unit
-        auto boxShape = [unit](float w, float h) {
-            b2PolygonShape shape;
-            shape.SetAsBox(w * unit / 2, h * unit / 2);
-            return shape;
-        };
-        b2PolygonShape top = boxShape(2400, 400), side = boxShape(400, 3000), cloud = boxShape(220, 100);
-        Add({0, 1100 * unit}, top, true);
-        Add({0, -1250 * unit}, top, true);
-        Add({-850 * unit, 0}, side, true);
-        Add({850 * unit, 0}, side, true);
-        Add({-250 * unit, 330 * unit}, cloud, false);
-        Add({265 * unit, -170 * unit}, cloud, false);
-        b2CircleShape circle;
-        circle.m_radius = 120 * 0.48f * unit;
-        for (int i = 0; i < crowd; ++i) {
-            b2Vec2 at{random.Range(-300.0f, 300.0f) * unit, random.Range(-500.0f, 500.0f) * unit};
-            balloons.push_back(Add(at, circle, false));
-            positions.push_back(at);
+        for (Collider2D* c : scene.world.FindObjectsOfType<Collider2D>()) {
+            const SceneObject& object = c->Object();
+            Vec2 scale = object.WorldScale();
+            Vec3 at = object.LocalToWorld({c->offset.x, c->offset.y, 0});
+            b2Vec2 position{at.x, at.y};
+            b2Body* body;
+            if (auto* circle = ComponentCast<CircleCollider2D>(c)) {
+                b2CircleShape shape;
+                shape.m_radius = circle->radius * std::max(std::fabs(scale.x), std::fabs(scale.y));
+                body = Add(position, shape, c->isTrigger);
+            } else {
+                Vec2 size = ComponentCast<BoxCollider2D>(c)->size;
+                b2PolygonShape shape;
+                shape.SetAsBox(std::fabs(size.x * scale.x) / 2, std::fabs(size.y * scale.y) / 2);
+                body = Add(position, shape, c->isTrigger);
+            }
+            if (Under(object, *scene.level->baloonsHolder)) {
+                moving.push_back(body);
+                positions.push_back(position);
+            }
         }
     }
 
     void Frame() {
-        constexpr float rise = 1.0f / 60 * 10.0f / 1280;
-        for (size_t i = 0; i < balloons.size(); ++i) {
+        for (size_t i = 0; i < moving.size(); ++i) {
             positions[i].y += rise;
-            balloons[i]->SetTransform(positions[i], 0);
+            moving[i]->SetTransform(positions[i], 0);
         }
         box.Step(0, 1, 1);
+        if (++frames % turnFrames == 0)
+            rise = -rise;
     }
+    float rise = 1.0f / 60 * 10.0f / 1280;
+    int frames = 0;
 };
 
 void BM_RawBox2DLevelFrame(benchmark::State& state) {
-    Random random(1);
-    RawLevelPhysics physics(random);
+    CrowdedLevel scene;
+    scene.Refill(0, {300, 500});
+    RawLevelPhysics physics(scene);
     for (int i = 0; i < 20; ++i)
         physics.Frame();
     for (auto _ : state)
         physics.Frame();
-    state.counters["enters"] = static_cast<double>(physics.enters);
+    state.counters["colliders"] = static_cast<double>(physics.box.GetBodyCount());
+    state.counters["moving"] = static_cast<double>(physics.moving.size());
 }
 BENCHMARK(BM_RawBox2DLevelFrame)->Unit(benchmark::kMicrosecond);
 

@@ -4,20 +4,12 @@
 #include "platform/Scheduler.h"
 #include "platform/World.h"
 
-World& Component::GetWorld() const {
-    return owner->GetWorld();
-}
-
 void Component::SetEnabled(bool value) {
     if (enabled == value)
         return;
     enabled = value;
     if (awoken && owner->ActiveInHierarchy())
         GetWorld().ComponentEnabledChanged(*this, value);
-}
-
-bool Component::IsActiveAndEnabled() const {
-    return enabled && !destroyed && owner->ActiveInHierarchy();
 }
 
 void Component::StartRoutine(std::string_view name, Routine routine) {

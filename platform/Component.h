@@ -43,7 +43,7 @@ public:
     // Execution order and creation number, which sort the per-frame callbacks.
     int Order() const { return order; }
     unsigned long long Sequence() const { return sequence; }
-    World& GetWorld() const;
+    inline World& GetWorld() const;
 
     // Class name as the trace's snapshot shows it ("Baloon").
     virtual const char* TypeName() const = 0;
@@ -53,7 +53,7 @@ public:
     bool Enabled() const { return enabled; }
     void SetEnabled(bool value);
     // Enabled and on an object active in the hierarchy.
-    bool IsActiveAndEnabled() const;
+    inline bool IsActiveAndEnabled() const;
 
     // On creation: when added, or once the whole tree of a template copy or scene is built.
     virtual void Awake() {}
@@ -146,3 +146,6 @@ template <class T> T* ComponentCast(Component* component) {
 template <class T> const T* ComponentCast(const Component* component) {
     return ComponentCast<T>(const_cast<Component*>(component));
 }
+
+// The inline members above that read the object are defined with it.
+#include "platform/SceneObject.h"

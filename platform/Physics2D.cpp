@@ -36,8 +36,18 @@ struct Physics2D::Impl : b2ContactListener, b2ContactFilter, b2QueryCallback {
         Ref<Collider2D> trigger;
         Ref<Collider2D> other;
     };
+    // What the per-frame sync reads, side by side, so it follows fewer pointers; placed is
+    // the body's transform as last set, which only the sync sets.
+    struct Entry {
+        Collider2D* collider;
+        const SceneObject* object;
+        b2Body* body;
+        b2Vec2 placed;
+        float placedAngle;
+        bool due;
+    };
     b2World box{b2Vec2(0, 0)};
-    std::vector<Collider2D*> colliders;
+    std::vector<Entry> colliders;
     std::vector<Enter> enters;
     Vec2 queryPoint;
     std::vector<Collider2D*> found;
@@ -78,14 +88,16 @@ struct Physics2D::Impl : b2ContactListener, b2ContactFilter, b2QueryCallback {
         return true;
     }
 
-    // A body that has not moved keeps its broad-phase entry untouched, unless forced.
-    static void Place(Collider2D& c, b2Body& body, bool force) {
-        const SceneObject& object = c.Object();
-        Vec3 at = object.LocalToWorld({c.offset.x, c.offset.y, 0});
-        b2Vec2 position{at.x, at.y};
-        float angle = object.WorldRotation() * DegToRad;
-        if (force || !(position == body.GetPosition()) || angle != body.GetAngle())
-            body.SetTransform(position, angle);
+    // Where the collider's body belongs now; a body that has not moved keeps its broad-phase
+    // entry untouched unless forced, so only a changed one is marked due.
+    static void Aim(Entry& e, const SceneObject::WorldPose& pose, bool force) {
+        b2Vec2 position{pose.point.x, pose.point.y};
+        float angle = pose.rotation * DegToRad;
+        if (force || !(position == e.placed) || angle != e.placedAngle) {
+            e.placed = position;
+            e.placedAngle = angle;
+            e.due = true;
+        }
     }
 
     static int ComponentIndex(const Collider2D& c) {
@@ -119,8 +131,8 @@ struct Physics2D::Impl : b2ContactListener, b2ContactFilter, b2QueryCallback {
 Physics2D::Physics2D(World& owner) : world(owner), impl(std::make_unique<Impl>()) {}
 
 Physics2D::~Physics2D() {
-    for (Collider2D* c : impl->colliders)
-        c->body = nullptr;
+    for (const Impl::Entry& e : impl->colliders)
+        e.collider->body = nullptr;
 }
 
 void Physics2D::Register(Collider2D& collider) {
@@ -136,10 +148,13 @@ void Physics2D::Register(Collider2D& collider) {
     collider.fitted = collider.Extent(collider.Object().WorldScale());
     collider.filteredTrigger = collider.isTrigger;
     collider.FitShape(*body, collider.fitted);
-    Impl::Place(collider, *body, true);
     collider.body = body;
     collider.slot = impl->colliders.size();
-    impl->colliders.push_back(&collider);
+    Impl::Entry& entry =
+        impl->colliders.emplace_back(Impl::Entry{&collider, &collider.Object(), body, {}, 0, false});
+    Impl::Aim(entry, collider.Object().PoseOf({collider.offset.x, collider.offset.y, 0}), true);
+    body->SetTransform(entry.placed, entry.placedAngle);
+    entry.due = false;
 }
 
 void Physics2D::Unregister(Collider2D& collider) {
@@ -148,9 +163,8 @@ void Physics2D::Unregister(Collider2D& collider) {
     impl->box.DestroyBody(collider.body);
     collider.body = nullptr;
     auto& list = impl->colliders;
-    Collider2D* last = list.back();
-    list[collider.slot] = last;
-    last->slot = collider.slot;
+    list[collider.slot] = list.back();
+    list[collider.slot].collider->slot = collider.slot;
     list.pop_back();
 }
 
@@ -166,8 +180,22 @@ void Physics2D::Step() {
 }
 
 void Physics2D::SyncColliders() {
-    for (Collider2D* c : impl->colliders) {
-        Vec2 extent = c->Extent(c->Object().WorldScale());
+    // Two passes: first every collider works out where its body belongs, then the bodies are
+    // moved, so each pass keeps to its own memory.
+    auto& list = impl->colliders;
+    for (size_t i = 0; i < list.size(); ++i) {
+        // The walk is bound by memory, not arithmetic: ask early for what the next ones will read.
+        if (i + 8 < list.size()) {
+            const Impl::Entry& ahead = list[i + 8];
+            ahead.object->PrefetchTransform();
+            __builtin_prefetch(ahead.collider);
+        }
+        if (i + 4 < list.size())
+            list[i + 4].object->PrefetchParentTransform();
+        Impl::Entry& e = list[i];
+        Collider2D* c = e.collider;
+        const SceneObject::WorldPose pose = e.object->PoseOf({c->offset.x, c->offset.y, 0});
+        Vec2 extent = c->Extent(pose.scale);
         bool changed = !(extent == c->fitted);
         if (changed) {
             c->fitted = extent;
@@ -178,7 +206,19 @@ void Physics2D::SyncColliders() {
             c->body->GetFixtureList()->Refilter();
             changed = true; // placing it again is what makes the step look for its new pairs
         }
-        Impl::Place(*c, *c->body, changed);
+        Impl::Aim(e, pose, changed);
+    }
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (i + 8 < list.size())
+            __builtin_prefetch(list[i + 8].body);
+        if (i + 4 < list.size())
+            __builtin_prefetch(list[i + 4].body->GetFixtureList());
+        if (i + 2 < list.size())
+            __builtin_prefetch(&list[i + 2].body->GetFixtureList()->GetAABB(0));
+        if (Impl::Entry& e = list[i]; e.due) {
+            e.due = false;
+            e.body->SetTransform(e.placed, e.placedAngle);
+        }
     }
 }
 
@@ -260,9 +300,14 @@ b2FixtureDef SensorDef(const b2Shape& shape, Collider2D& owner) {
 
 } // namespace
 
-Vec2 CircleCollider2D::Extent(Vec2 scale) const {
-    float r = std::fabs(radius) * std::max(std::fabs(scale.x), std::fabs(scale.y));
-    return {r, r};
+Vec2 Collider2D::Extent(Vec2 scale) const {
+    if (shape == Shape::Circle) {
+        float r = std::fabs(static_cast<const CircleCollider2D*>(this)->radius) *
+                  std::max(std::fabs(scale.x), std::fabs(scale.y));
+        return {r, r};
+    }
+    Vec2 size = static_cast<const BoxCollider2D*>(this)->size;
+    return {std::fabs(size.x * scale.x) / 2, std::fabs(size.y * scale.y) / 2};
 }
 
 void CircleCollider2D::FitShape(b2Body& target, Vec2 extent) {
@@ -281,10 +326,6 @@ void CircleCollider2D::Describe(FieldWriter& w) const {
     DescribeCollider(w);
     w.Field("radius", radius);
     w.Field("offset", offset);
-}
-
-Vec2 BoxCollider2D::Extent(Vec2 scale) const {
-    return {std::fabs(size.x * scale.x) / 2, std::fabs(size.y * scale.y) / 2};
 }
 
 void BoxCollider2D::FitShape(b2Body& target, Vec2 extent) {

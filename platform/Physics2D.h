@@ -29,8 +29,11 @@ public:
 
 protected:
     friend class Physics2D;
+    // The two shapes there are; the per-frame sizing switches on it rather than a virtual call.
+    enum class Shape { Circle, Box };
+    Shape shape = Shape::Circle; // set by the shape's class
     // Radius (x) or half extents of the shape in world units at this world scale.
-    virtual Vec2 Extent(Vec2 scale) const = 0;
+    Vec2 Extent(Vec2 scale) const;
     // Gives the body its one sensor fixture of that extent, or resizes the existing one in place
     // so that ongoing contacts survive.
     virtual void FitShape(b2Body& body, Vec2 extent) = 0;
@@ -45,23 +48,23 @@ private:
 
 class CircleCollider2D : public ComponentType<CircleCollider2D, Collider2D> {
 public:
+    CircleCollider2D() { shape = Shape::Circle; }
     const char* TypeName() const override { return "CircleCollider2D"; }
     void Describe(FieldWriter& w) const override;
     float radius = 0.5f;
 
 protected:
-    Vec2 Extent(Vec2 scale) const override;
     void FitShape(b2Body& body, Vec2 extent) override;
 };
 
 class BoxCollider2D : public ComponentType<BoxCollider2D, Collider2D> {
 public:
+    BoxCollider2D() { shape = Shape::Box; }
     const char* TypeName() const override { return "BoxCollider2D"; }
     void Describe(FieldWriter& w) const override;
     Vec2 size{1, 1};
 
 protected:
-    Vec2 Extent(Vec2 scale) const override;
     void FitShape(b2Body& body, Vec2 extent) override;
 };
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 SceneObject::Affine SceneObject::Affine::operator*(const Affine& o) const {
     return {a * o.a + c * o.b,        b * o.a + d * o.b,        a * o.c + c * o.d, b * o.c + d * o.d,
@@ -22,10 +23,6 @@ SceneObject::SceneObject(World& owner, std::string objectName)
     : name(std::move(objectName)), world(&owner), openPass(&owner.OpenTransformPass()) {}
 
 SceneObject::~SceneObject() = default;
-
-bool SceneObject::ActiveInHierarchy() const {
-    return activeInHierarchy;
-}
 
 void SceneObject::SetActive(bool active) {
     if (activeSelf == active)
@@ -73,13 +70,14 @@ void SceneObject::AttachComponent(std::unique_ptr<Component> component, int orde
     world->RegisterComponent(c);
 }
 
-const SceneObject::TransformCache& SceneObject::RefreshTransform() const {
+const SceneObject::TransformCache& SceneObject::RefreshTransform(unsigned long long pass) const {
     TransformCache& t = transform;
-    unsigned long long pass = *openPass;
     const SceneObject* p = Parent();
-    const TransformCache* above = p ? &p->Transform() : nullptr;
-    bool turned = t.stamp == 0 || t.rotation != localRotation || !(t.scale == localScale);
-    bool moved = turned || !(t.position == localPosition);
+    const TransformCache* above = p ? &p->TransformIn(pass) : nullptr;
+    // Bit for bit: cheaper than comparing floats, and a NaN that stays counts as unchanged.
+    bool turned = t.stamp == 0 || std::memcmp(&t.rotation, &localRotation, sizeof localRotation) != 0 ||
+                  std::memcmp(&t.scale, &localScale, sizeof localScale) != 0;
+    bool moved = turned || std::memcmp(&t.position, &localPosition, sizeof localPosition) != 0;
     if (turned) {
         float r = localRotation * DegToRad;
         float cs = std::cos(r), sn = std::sin(r);
@@ -119,10 +117,6 @@ Vec3 SceneObject::WorldToLocal(Vec3 worldPoint) const {
 void SceneObject::SetWorldPosition(Vec3 position) {
     SceneObject* p = Parent();
     localPosition = p ? p->Transform().world.ApplyInverse(position) : position;
-}
-
-SceneObject* SceneObject::Parent() const {
-    return parent && !parent->isContainer ? parent : nullptr;
 }
 
 void SceneObject::SetParent(SceneObject* newParent, bool keepWorld) {
@@ -183,6 +177,7 @@ void SceneObject::SetSiblingIndex(int index) {
 
 SceneObject& SceneObject::AdoptChild(std::unique_ptr<SceneObject> child) {
     child->parent = this;
+    child->parentObject = isContainer ? nullptr : this;
     child->siblingIndex = static_cast<int>(children.size());
     children.push_back(std::move(child));
     return *children.back();

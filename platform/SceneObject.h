@@ -27,7 +27,7 @@ public:
 
     // Own active flag; enabling or disabling runs the components' enable callbacks.
     bool ActiveSelf() const { return activeSelf; }
-    bool ActiveInHierarchy() const;
+    bool ActiveInHierarchy() const { return activeInHierarchy; }
     void SetActive(bool active);
 
     // Transform: local values relative to the parent, rotation in degrees about z.
@@ -38,12 +38,24 @@ public:
     float WorldRotation() const;
     Vec2 WorldScale() const;
     void SetWorldPosition(Vec3 position);
+    // A hint for loops over many objects: starts loading what reading the world transform touches,
+    // the parent's too once this object's own fields have arrived. Changes nothing.
+    void PrefetchTransform() const;
+    void PrefetchParentTransform() const;
+    // Where a point of this object's frame lies in the world, with the world rotation and scale,
+    // from one read of the transform.
+    struct WorldPose {
+        Vec3 point;
+        float rotation = 0;
+        Vec2 scale;
+    };
+    WorldPose PoseOf(Vec3 local) const;
     // Maps a point of this object's local frame into the world.
     Vec3 LocalToWorld(Vec3 local) const;
     Vec3 WorldToLocal(Vec3 world) const;
 
     // Hierarchy. Parent() is null for an object at the top of its scene.
-    SceneObject* Parent() const;
+    SceneObject* Parent() const { return parentObject; }
     // Reparents keeping the world position, rotation and scale; null moves to the top.
     void SetParent(SceneObject* parent, bool keepWorld = true);
     int ChildCount() const { return static_cast<int>(children.size()); }
@@ -86,21 +98,25 @@ private:
         Vec3 ApplyInverse(Vec3 p) const;
     };
     // World values as last computed, and what they were computed from: the local fields are
-    // public, so a change is seen by comparing them, and a parent's change by its stamp.
+    // public, so a change is seen by comparing them, and a parent's change by its stamp. What a
+    // child reads of its parent comes first, within one cache line.
     struct TransformCache {
+        unsigned long long checkedPass = 0;
+        unsigned long long stamp = 0; // new whenever the world values change; 0 before the first
+        Affine world;
+        float worldRotation = 0;
+        Vec2 worldScale;
+        const SceneObject* parent = nullptr;
+        unsigned long long parentStamp = 0;
         Vec3 position;
         float rotation = 0;
         Vec3 scale;
-        const SceneObject* parent = nullptr;
-        unsigned long long parentStamp = 0;
-        unsigned long long stamp = 0; // new whenever the world values change; 0 before the first
-        unsigned long long checkedPass = 0;
-        Affine local, world;
-        float worldRotation = 0;
-        Vec2 worldScale;
+        Affine local;
     };
-    const TransformCache& Transform() const;
-    const TransformCache& RefreshTransform() const;
+    const TransformCache& Transform() const { return TransformIn(*openPass); }
+    // The pass is handed down the parents, so each level reads it without a load of its own.
+    const TransformCache& TransformIn(unsigned long long pass) const;
+    const TransformCache& RefreshTransform(unsigned long long pass) const;
     void AttachComponent(std::unique_ptr<Component> component, int order, const ComponentTypeInfo& type,
                          bool hasUpdate, bool hasLateUpdate);
     void RunEnableChange(bool nowActive);
@@ -121,14 +137,28 @@ private:
     bool destroyPending = false;
     bool persistent = false;
     bool fromTemplate = false;
+    SceneObject* parentObject = nullptr; // parent unless that is a root container; kept by AdoptChild
     mutable TransformCache transform;
     std::vector<std::unique_ptr<SceneObject>> children;
     std::vector<std::unique_ptr<Component>> components;
 };
 
-inline const SceneObject::TransformCache& SceneObject::Transform() const {
-    unsigned long long pass = *openPass;
-    return pass != 0 && transform.checkedPass == pass ? transform : RefreshTransform();
+inline const SceneObject::TransformCache& SceneObject::TransformIn(unsigned long long pass) const {
+    return pass != 0 && transform.checkedPass == pass ? transform : RefreshTransform(pass);
+}
+
+inline void SceneObject::PrefetchTransform() const {
+    // Every cache line from the local fields to the end of the cached world values.
+    const char* from = reinterpret_cast<const char*>(&localPosition);
+    const char* to = reinterpret_cast<const char*>(&transform + 1);
+    for (const char* line = from; line < to; line += 64)
+        __builtin_prefetch(line);
+    __builtin_prefetch(to - 1);
+}
+
+inline void SceneObject::PrefetchParentTransform() const {
+    if (parentObject)
+        parentObject->PrefetchTransform();
 }
 
 inline Vec3 SceneObject::WorldPosition() const {
@@ -142,6 +172,11 @@ inline float SceneObject::WorldRotation() const {
 
 inline Vec2 SceneObject::WorldScale() const {
     return Transform().worldScale;
+}
+
+inline SceneObject::WorldPose SceneObject::PoseOf(Vec3 local) const {
+    const TransformCache& t = Transform();
+    return {t.world.Apply(local), t.worldRotation, t.worldScale};
 }
 
 inline Vec3 SceneObject::LocalToWorld(Vec3 local) const {
@@ -194,4 +229,12 @@ template <class T> T* SceneObject::GetComponentInChildren() const {
         if (auto* t = child->GetComponentInChildren<T>())
             return t;
     return nullptr;
+}
+
+inline World& Component::GetWorld() const {
+    return owner->GetWorld();
+}
+
+inline bool Component::IsActiveAndEnabled() const {
+    return enabled && !destroyed && owner->ActiveInHierarchy();
 }
