@@ -31,7 +31,7 @@ b2AABB PointBox(Vec2 p) {
 
 // Everything Box2D-facing. Bodies only exist to find overlaps: all fixtures are sensors and the
 // step never integrates, so nothing is ever pushed.
-struct Physics2D::Impl : b2ContactListener, b2ContactFilter, b2QueryCallback {
+struct Physics2D::Impl : b2ContactListener, b2ContactFilter {
     struct Enter {
         Ref<Collider2D> trigger;
         Ref<Collider2D> other;
@@ -45,9 +45,13 @@ struct Physics2D::Impl : b2ContactListener, b2ContactFilter, b2QueryCallback {
         b2Vec2 placed;
         float placedAngle;
         bool due;
+        bool circle;
+        float radius; // the circle's, as fitted
+        int proxyId;  // the body's one broad-phase proxy, which lives as long as the body
     };
     b2World box{b2Vec2(0, 0)};
     std::vector<Entry> colliders;
+    std::vector<int> slotOfProxy; // proxy id to index in colliders, -1 for none
     std::vector<Enter> enters;
     Vec2 queryPoint;
     std::vector<Collider2D*> found;
@@ -80,12 +84,27 @@ struct Physics2D::Impl : b2ContactListener, b2ContactFilter, b2QueryCallback {
             enters.push_back({Ref<Collider2D>(b), Ref<Collider2D>(a)});
     }
 
-    // A collider on an inactive object is hit by nothing, also while it still holds a body.
-    bool ReportFixture(b2Fixture* fixture) override {
-        Collider2D* c = ColliderOf(fixture);
-        if (fixture->TestPoint(ToB2(queryPoint)) && c->IsActiveAndEnabled())
-            found.push_back(c);
+    // Called by the broad phase for each proxy whose box holds the query point. The entry
+    // answers without a visit to the candidate's proxy, fixture, shape or body; for a circle the
+    // test is Box2D's own arithmetic on the same values, so the answer is the same.
+    bool QueryCallback(int32 proxyId) {
+        const Entry& e = colliders[static_cast<size_t>(slotOfProxy[static_cast<size_t>(proxyId)])];
+        bool inside;
+        if (e.circle) {
+            b2Vec2 d{queryPoint.x - e.placed.x, queryPoint.y - e.placed.y};
+            inside = b2Dot(d, d) <= e.radius * e.radius;
+        } else {
+            inside = e.body->GetFixtureList()->TestPoint(ToB2(queryPoint));
+        }
+        // A collider on an inactive object is hit by nothing, also while it still holds a body.
+        if (inside && e.collider->IsActiveAndEnabled())
+            found.push_back(e.collider);
         return true;
+    }
+
+    static int ProxyOf(const b2Body& body) {
+        // The proxy's box is its first member, so the fixture's box leads to the whole proxy.
+        return reinterpret_cast<const b2FixtureProxy*>(&body.GetFixtureList()->GetAABB(0))->proxyId;
     }
 
     // Where the collider's body belongs now; a body that has not moved keeps its broad-phase
@@ -150,8 +169,13 @@ void Physics2D::Register(Collider2D& collider) {
     collider.FitShape(*body, collider.fitted);
     collider.body = body;
     collider.slot = impl->colliders.size();
-    Impl::Entry& entry =
-        impl->colliders.emplace_back(Impl::Entry{&collider, &collider.Object(), body, {}, 0, false});
+    const bool circle = collider.shape == Collider2D::Shape::Circle;
+    Impl::Entry& entry = impl->colliders.emplace_back(Impl::Entry{
+        &collider, &collider.Object(), body, {}, 0, false, circle, collider.fitted.x, Impl::ProxyOf(*body)});
+    auto proxy = static_cast<size_t>(entry.proxyId);
+    if (proxy >= impl->slotOfProxy.size())
+        impl->slotOfProxy.resize(proxy + 1, -1);
+    impl->slotOfProxy[proxy] = static_cast<int>(collider.slot);
     Impl::Aim(entry, collider.Object().PoseOf({collider.offset.x, collider.offset.y, 0}), true);
     body->SetTransform(entry.placed, entry.placedAngle);
     entry.due = false;
@@ -163,8 +187,10 @@ void Physics2D::Unregister(Collider2D& collider) {
     impl->box.DestroyBody(collider.body);
     collider.body = nullptr;
     auto& list = impl->colliders;
+    impl->slotOfProxy[static_cast<size_t>(list[collider.slot].proxyId)] = -1;
     list[collider.slot] = list.back();
     list[collider.slot].collider->slot = collider.slot;
+    impl->slotOfProxy[static_cast<size_t>(list[collider.slot].proxyId)] = static_cast<int>(collider.slot);
     list.pop_back();
 }
 
@@ -199,6 +225,7 @@ void Physics2D::SyncColliders() {
         bool changed = !(extent == c->fitted);
         if (changed) {
             c->fitted = extent;
+            e.radius = extent.x;
             c->FitShape(*c->body, extent);
         }
         if (c->isTrigger != c->filteredTrigger) {
@@ -252,7 +279,7 @@ const std::vector<RaycastHit2D>& Physics2D::RaycastAll(Vec2 origin, Vec2 directi
     }
     impl->found.clear();
     impl->queryPoint = origin;
-    impl->box.QueryAABB(impl.get(), PointBox(origin));
+    impl->box.GetContactManager().m_broadPhase.Query(impl.get(), PointBox(origin));
     impl->SortFound(origin);
     return impl->hits;
 }

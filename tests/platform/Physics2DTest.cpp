@@ -2,6 +2,7 @@
 
 #include "platform/World.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -163,6 +164,54 @@ TEST(Physics2D, CollidersFollowTheirObjectsWorldTransform) {
     EXPECT_FALSE(circle.OverlapPoint({10, 11.1f}));
     EXPECT_FALSE(circle.OverlapPoint({10.9f, 0}));
     EXPECT_EQ(s.NamesAt({10, 10.5f}), (Names{"Circle"}));
+}
+
+// Queries are answered from the physics' own list of colliders, which is reordered as colliders go
+// and come back on reused broad-phase entries; each point must still find exactly what covers it.
+TEST(Physics2D, PointQueriesStayExactWhileCollidersComeAndGo) {
+    Scene s;
+    std::vector<Collider2D*> all;
+    for (int i = 0; i < 24; ++i) {
+        Vec3 at{static_cast<float>(i % 6) * 1.5f, static_cast<float>(i / 6) * 1.5f, 0};
+        std::string name = "C" + std::to_string(i);
+        if (i % 4 == 3)
+            all.push_back(&s.Box(name.c_str(), at, {2, 1}));
+        else
+            all.push_back(&s.Circle(name.c_str(), at, 1));
+    }
+    s.Run(1);
+    auto covers = [](Collider2D& c, Vec2 p) {
+        Vec3 at = c.Object().localPosition;
+        if (auto* circle = ComponentCast<CircleCollider2D>(&c)) {
+            float dx = p.x - at.x, dy = p.y - at.y;
+            return dx * dx + dy * dy <= circle->radius * circle->radius;
+        }
+        return std::abs(p.x - at.x) <= 1 && std::abs(p.y - at.y) <= 0.5f;
+    };
+    auto check = [&] {
+        for (float x = -1; x <= 9; x += 0.37f)
+            for (float y = -1; y <= 6; y += 0.41f) {
+                Names expected;
+                for (auto it = all.rbegin(); it != all.rend(); ++it)
+                    if ((*it)->IsActiveAndEnabled() && covers(**it, {x, y}))
+                        expected.push_back((*it)->Object().name);
+                ASSERT_EQ(s.NamesAt({x, y}), expected) << x << "," << y;
+            }
+    };
+    check();
+    // A circle's rim counts as inside, as Box2D's own test has it.
+    EXPECT_EQ(s.NamesAt({-1, 0}), (Names{"C0"}));
+    for (int i = 0; i < 24; i += 3)
+        all[static_cast<size_t>(i)]->SetEnabled(false);
+    s.world.Destroy(all[10]->Object());
+    s.Run(1);
+    all.erase(all.begin() + 10);
+    check();
+    for (int i = 0; i < 23; i += 6)
+        all[static_cast<size_t>(i)]->SetEnabled(true);
+    all.push_back(&s.Circle("Late", {4, 2, 0}, 1.2f));
+    s.Run(1);
+    check();
 }
 
 struct EdgeScene : Scene {
