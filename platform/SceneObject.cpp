@@ -1,5 +1,6 @@
 #include "platform/SceneObject.h"
 
+#include "platform/Physics2D.h"
 #include "platform/World.h"
 
 #include <algorithm>
@@ -66,6 +67,8 @@ void SceneObject::AttachComponent(std::unique_ptr<Component> component, int orde
     component->hasUpdate = hasUpdate;
     component->hasLateUpdate = hasLateUpdate;
     Component& c = *component;
+    if (ComponentCast<Collider2D>(&c))
+        ++colliderCount;
     components.push_back(std::move(component));
     world->RegisterComponent(c);
 }

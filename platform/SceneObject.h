@@ -86,6 +86,8 @@ public:
     template <class T> T* GetComponent() const;
     template <class T> T* GetComponentInChildren() const;
     const std::vector<std::unique_ptr<Component>>& Components() const { return components; }
+    // Whether any of the components is a 2D collider; lets a walk over a tree pass the rest by.
+    bool HasColliders() const { return colliderCount > 0; }
     const std::vector<std::unique_ptr<SceneObject>>& Children() const { return children; }
 
 private:
@@ -138,6 +140,7 @@ private:
     bool persistent = false;
     bool fromTemplate = false;
     SceneObject* parentObject = nullptr; // parent unless that is a root container; kept by AdoptChild
+    int colliderCount = 0;
     mutable TransformCache transform;
     std::vector<std::unique_ptr<SceneObject>> children;
     std::vector<std::unique_ptr<Component>> components;

@@ -83,10 +83,14 @@ bool Scheduler::Due(const WaitState& w) const {
 }
 
 const std::string* Scheduler::Intern(std::string_view name) {
+    // A routine is often started many times running under one name, as each pop starts its own.
+    if (lastName && *lastName == name)
+        return lastName;
     auto found = names.find(name);
     if (found == names.end())
         found = names.emplace(name).first;
-    return &*found;
+    lastName = &*found;
+    return lastName;
 }
 
 void Scheduler::Stop(const Component& owner, std::string_view name) {

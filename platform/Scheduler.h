@@ -71,6 +71,7 @@ private:
     const std::string* Intern(std::string_view name);
     World& world;
     std::set<std::string, std::less<>> names;
+    const std::string* lastName = nullptr; // the name interned last
     std::vector<Entry> entries;
     std::vector<Call> calls;
     std::vector<DelayedDestroy> destroys;

@@ -97,9 +97,10 @@ namespace {
 
 // What is about to be removed can no longer be touched, so nothing pops twice.
 void DisableColliders(SceneObject& object) {
-    for (auto& component : object.Components())
-        if (auto* collider = ComponentCast<Collider2D>(component.get()))
-            collider->SetEnabled(false);
+    if (object.HasColliders())
+        for (auto& component : object.Components())
+            if (auto* collider = ComponentCast<Collider2D>(component.get()))
+                collider->SetEnabled(false);
     for (auto& child : object.Children())
         DisableColliders(*child);
 }
