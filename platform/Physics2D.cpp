@@ -187,10 +187,11 @@ void Physics2D::Unregister(Collider2D& collider) {
     impl->box.DestroyBody(collider.body);
     collider.body = nullptr;
     auto& list = impl->colliders;
-    impl->slotOfProxy[static_cast<size_t>(list[collider.slot].proxyId)] = -1;
+    const int gone = list[collider.slot].proxyId;
     list[collider.slot] = list.back();
     list[collider.slot].collider->slot = collider.slot;
     impl->slotOfProxy[static_cast<size_t>(list[collider.slot].proxyId)] = static_cast<int>(collider.slot);
+    impl->slotOfProxy[static_cast<size_t>(gone)] = -1; // last, as the moved entry may be this one
     list.pop_back();
 }
 
@@ -235,13 +236,20 @@ void Physics2D::SyncColliders() {
         }
         Impl::Aim(e, pose, changed);
     }
+    // Only the bodies that move are visited; what SetTransform reads is asked for ahead, link by link.
+    const b2BroadPhase& broadPhase = impl->box.GetContactManager().m_broadPhase;
     for (size_t i = 0; i < list.size(); ++i) {
-        if (i + 8 < list.size())
+        if (i + 8 < list.size() && list[i + 8].due) {
             __builtin_prefetch(list[i + 8].body);
-        if (i + 4 < list.size())
+            __builtin_prefetch(&broadPhase.GetFatAABB(list[i + 8].proxyId));
+        }
+        if (i + 4 < list.size() && list[i + 4].due)
             __builtin_prefetch(list[i + 4].body->GetFixtureList());
-        if (i + 2 < list.size())
-            __builtin_prefetch(&list[i + 2].body->GetFixtureList()->GetAABB(0));
+        if (i + 2 < list.size() && list[i + 2].due) {
+            const b2Fixture* fixture = list[i + 2].body->GetFixtureList();
+            __builtin_prefetch(&fixture->GetAABB(0));
+            __builtin_prefetch(fixture->GetShape());
+        }
         if (Impl::Entry& e = list[i]; e.due) {
             e.due = false;
             e.body->SetTransform(e.placed, e.placedAngle);
