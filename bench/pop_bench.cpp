@@ -9,7 +9,6 @@
 #include "gameplay/Timer.h"
 #include "platform/Camera.h"
 #include "platform/Physics2D.h"
-#include "platform/Random.h"
 #include "platform/World.h"
 #include "touch/FingerPower.h"
 
@@ -17,9 +16,7 @@
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
-#include <memory>
 #include <vector>
 
 namespace {
