@@ -1,13 +1,13 @@
 #include "ads/AdsManager.h"
 
 #include "gameplay/LevelManager.h"
-#include "platform/BannerView.h"
-#include "platform/FieldWriter.h"
-#include "platform/InterstitialAd.h"
-#include "platform/MobileAds.h"
-#include "platform/RewardedVideoAd.h"
-#include "platform/Ui.h"
-#include "platform/World.h"
+#include "platform/ads/BannerView.h"
+#include "platform/ads/InterstitialAd.h"
+#include "platform/ads/MobileAds.h"
+#include "platform/ads/RewardedVideoAd.h"
+#include "platform/core/FieldWriter.h"
+#include "platform/core/World.h"
+#include "platform/ui/Ui.h"
 
 #include <cmath>
 #include <cstdio>

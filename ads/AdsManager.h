@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/AdTypes.h"
-#include "platform/Component.h"
-#include "platform/Ref.h"
-#include "platform/Routine.h"
+#include "platform/ads/AdTypes.h"
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+#include "platform/core/Routine.h"
 
 #include <memory>
 #include <string>

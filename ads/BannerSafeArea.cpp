@@ -1,9 +1,9 @@
 #include "ads/BannerSafeArea.h"
 
 #include "ads/AdsManager.h"
-#include "platform/SceneObject.h"
-#include "platform/Ui.h"
-#include "platform/World.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/World.h"
+#include "platform/ui/Ui.h"
 
 #include <cmath>
 

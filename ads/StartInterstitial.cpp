@@ -3,10 +3,10 @@
 #include "ads/AdsManager.h"
 #include "ads/StartInterstitialIntro.h"
 #include "app/FakeLoading.h"
-#include "platform/FieldWriter.h"
-#include "platform/InterstitialAd.h"
-#include "platform/MobileAds.h"
-#include "platform/World.h"
+#include "platform/ads/InterstitialAd.h"
+#include "platform/ads/MobileAds.h"
+#include "platform/core/FieldWriter.h"
+#include "platform/core/World.h"
 
 bool StartInterstitial::appStart = true;
 Ref<StartInterstitial> StartInterstitial::instance;

@@ -2,9 +2,9 @@
 
 #include "ads/StartInterstitial.h"
 #include "app/FakeLoading.h"
-#include "platform/FieldWriter.h"
-#include "platform/Ui.h"
-#include "platform/World.h"
+#include "platform/core/FieldWriter.h"
+#include "platform/core/World.h"
+#include "platform/ui/Ui.h"
 
 #include <algorithm>
 

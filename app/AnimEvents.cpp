@@ -1,7 +1,7 @@
 #include "app/AnimEvents.h"
 
 #include "app/SoundManager.h"
-#include "platform/World.h"
+#include "platform/core/World.h"
 
 void AnimEvents::LoadScene() {
     GetWorld().scenes.LoadScene("Loading");

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 // Target of animation events on menu pieces: a scene load and the button click sound.
 class AnimEvents : public Component {

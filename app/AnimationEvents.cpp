@@ -1,6 +1,6 @@
 #include "app/AnimationEvents.h"
 
-#include "platform/World.h"
+#include "platform/core/World.h"
 
 void AnimationEvents::DestroyParentObject() {
     World& world = GetWorld();

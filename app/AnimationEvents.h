@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 // Target of the animation event that ends a piece together with the object that holds it.
 class AnimationEvents : public Component {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/LogMarkup.h"
+#include "platform/diag/LogMarkup.h"
 
 #include <string_view>
 

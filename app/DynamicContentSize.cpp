@@ -1,8 +1,8 @@
 #include "app/DynamicContentSize.h"
 
-#include "platform/FieldWriter.h"
-#include "platform/Ui.h"
-#include "platform/World.h"
+#include "platform/core/FieldWriter.h"
+#include "platform/core/World.h"
+#include "platform/ui/Ui.h"
 
 void DynamicContentSize::Describe(FieldWriter& w) const {
     w.Field("isVertical", isVertical);

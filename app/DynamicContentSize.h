@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/Component.h"
-#include "platform/Routine.h"
+#include "platform/core/Component.h"
+#include "platform/core/Routine.h"
 
 // Lays its children out as a column or a row of equal items with a gap before, between and
 // after them, and sizes its own layout rectangle to fit them.

@@ -1,8 +1,8 @@
 #include "app/FakeLoading.h"
 
-#include "platform/Camera.h"
-#include "platform/FieldWriter.h"
-#include "platform/World.h"
+#include "platform/core/Camera.h"
+#include "platform/core/FieldWriter.h"
+#include "platform/core/World.h"
 
 #include <charconv>
 #include <string>

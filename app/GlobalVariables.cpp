@@ -1,6 +1,6 @@
 #include "app/GlobalVariables.h"
 
-#include "platform/World.h"
+#include "platform/core/World.h"
 
 std::string GlobalVariables::applicationID;
 Ref<GlobalVariables> GlobalVariables::globalVariables;

@@ -1,6 +1,6 @@
 #include "app/IntroLoading.h"
 
-#include "platform/World.h"
+#include "platform/core/World.h"
 
 namespace {
 constexpr float introSeconds = 3.0f;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/Component.h"
-#include "platform/Routine.h"
+#include "platform/core/Component.h"
+#include "platform/core/Routine.h"
 
 // The plain start-up of the intro scene: after a short wait it goes on to "Splash".
 class IntroLoading : public Component {

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/Assets.h"
-#include "platform/Component.h"
-#include "platform/Ref.h"
-#include "platform/Routine.h"
+#include "platform/assets/Assets.h"
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+#include "platform/core/Routine.h"
 
 #include <string>
 #include <string_view>

@@ -2,10 +2,10 @@
 
 #include "app/GlobalVariables.h"
 #include "app/MenuManager.h"
-#include "platform/Animator.h"
-#include "platform/FieldWriter.h"
-#include "platform/Ui.h"
-#include "platform/World.h"
+#include "platform/animation/Animator.h"
+#include "platform/core/FieldWriter.h"
+#include "platform/core/World.h"
+#include "platform/ui/Ui.h"
 
 int Rate::appStartedNumber = 0;
 int Rate::alreadyRated = 0;

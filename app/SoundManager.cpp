@@ -1,10 +1,10 @@
 #include "app/SoundManager.h"
 
 #include "app/MenuManager.h"
-#include "platform/AudioSource.h"
-#include "platform/FieldWriter.h"
-#include "platform/Ui.h"
-#include "platform/World.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/FieldWriter.h"
+#include "platform/core/World.h"
+#include "platform/ui/Ui.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
 #include "app/SplashScene.h"
 
 #include "ads/AdsManager.h"
-#include "platform/FieldWriter.h"
-#include "platform/Ui.h"
-#include "platform/World.h"
+#include "platform/core/FieldWriter.h"
+#include "platform/core/World.h"
+#include "platform/ui/Ui.h"
 
 namespace {
 constexpr float fakeStep = 0.05f;

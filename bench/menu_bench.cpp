@@ -3,7 +3,7 @@
 #include "bench/support/AllocationCounter.h"
 #include "content/AppScenes.h"
 #include "content/PersistentObjects.h"
-#include "platform/World.h"
+#include "platform/core/World.h"
 
 #include <benchmark/benchmark.h>
 #include <filesystem>

@@ -7,9 +7,9 @@
 #include "gameplay/Baloon.h"
 #include "gameplay/LevelManager.h"
 #include "gameplay/Timer.h"
-#include "platform/Camera.h"
-#include "platform/Physics2D.h"
-#include "platform/World.h"
+#include "platform/core/Camera.h"
+#include "platform/core/World.h"
+#include "platform/physics/Physics2D.h"
 #include "touch/FingerPower.h"
 
 #include <algorithm>

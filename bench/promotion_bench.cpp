@@ -1,10 +1,10 @@
 // Costs a frame pays while a downloaded promotion catalogue loads: one picture decoded per frame
 // on the game thread or on the decoder's thread, and the per-frame polls.
-#include "platform/AssetArchive.h"
-#include "platform/Assets.h"
-#include "platform/Log.h"
-#include "platform/PictureDecoder.h"
-#include "platform/WebRequests.h"
+#include "platform/assets/Assets.h"
+#include "platform/assets/PictureDecoder.h"
+#include "platform/diag/Log.h"
+#include "platform/net/AssetArchive.h"
+#include "platform/net/WebRequests.h"
 #include "promotion/CrosspromotionAsset.h"
 
 #include <algorithm>

@@ -3,10 +3,10 @@
 // Peak memory of the process is reported with each run.
 #include "desktop/DesktopApp.h"
 #include "desktop/SdlBackend.h"
-#include "platform/Camera.h"
-#include "platform/ParticleSystem.h"
-#include "platform/Ui.h"
-#include "platform/World.h"
+#include "platform/animation/ParticleSystem.h"
+#include "platform/core/Camera.h"
+#include "platform/core/World.h"
+#include "platform/ui/Ui.h"
 
 #include <array>
 #include <benchmark/benchmark.h>

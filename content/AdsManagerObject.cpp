@@ -2,8 +2,8 @@
 
 #include "ads/AdsManager.h"
 #include "ads/StartInterstitial.h"
-#include "platform/MobileAds.h"
-#include "platform/World.h"
+#include "platform/ads/MobileAds.h"
+#include "platform/core/World.h"
 
 void CreateAdsManagerObject(World& world) {
     if (world.FindObjectOfType<AdsManager>())

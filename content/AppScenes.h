@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Scenes.h"
+#include "platform/core/Scenes.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
 #include "content/CrosspromotionObject.h"
 
-#include "platform/World.h"
+#include "platform/core/World.h"
 #include "promotion/Crosspromotion.h"
 
 void CreateCrosspromotionObject(World& world) {

@@ -2,9 +2,9 @@
 
 #include "gameplay/Baloon.h"
 #include "gameplay/LevelManager.h"
-#include "platform/FieldWriter.h"
-#include "platform/Ui.h"
-#include "platform/World.h"
+#include "platform/core/FieldWriter.h"
+#include "platform/core/World.h"
+#include "platform/ui/Ui.h"
 
 void DoublePointsSpawner::Describe(FieldWriter& w) const {
     w.Field("doublePointsBaloonPrefab", doublePointsBaloonPrefab);

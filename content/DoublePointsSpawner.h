@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/Component.h"
-#include "platform/Routine.h"
-#include "platform/Template.h"
+#include "platform/core/Component.h"
+#include "platform/core/Routine.h"
+#include "platform/core/Template.h"
 
 // Lets a double-points balloon rise now and then, about once per game length of play, beside
 // the level's own spawner (whose kind roll never gives double points).

@@ -2,8 +2,8 @@
 
 #include "app/FakeLoading.h"
 #include "content/SceneBuilding.h"
-#include "platform/Ui.h"
-#include "platform/World.h"
+#include "platform/core/World.h"
+#include "platform/ui/Ui.h"
 
 namespace {
 // Above every scene's canvases, below the developer's frame-rate display.

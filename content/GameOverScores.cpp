@@ -1,9 +1,9 @@
 #include "content/GameOverScores.h"
 
 #include "gameplay/LevelManager.h"
-#include "platform/FieldWriter.h"
-#include "platform/Ui.h"
-#include "platform/World.h"
+#include "platform/core/FieldWriter.h"
+#include "platform/core/World.h"
+#include "platform/ui/Ui.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 #include "content/GlobalVariablesObject.h"
 
 #include "app/GlobalVariables.h"
-#include "platform/World.h"
+#include "platform/core/World.h"
 
 void CreateGlobalVariablesObject(World& world) {
     if (world.FindObjectOfType<GlobalVariables>())

@@ -3,9 +3,9 @@
 #include "ads/StartInterstitialIntro.h"
 #include "app/IntroLoading.h"
 #include "content/SceneBuilding.h"
-#include "platform/MobileAds.h"
-#include "platform/Ui.h"
-#include "platform/World.h"
+#include "platform/ads/MobileAds.h"
+#include "platform/core/World.h"
+#include "platform/ui/Ui.h"
 
 namespace {
 const Color titleInk{0.15f, 0.25f, 0.45f, 1};

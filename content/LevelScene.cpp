@@ -13,10 +13,10 @@
 #include "gameplay/LevelManager.h"
 #include "gameplay/PlayAreaFit.h"
 #include "gameplay/Timer.h"
-#include "platform/ParticleSystem.h"
-#include "platform/Physics2D.h"
-#include "platform/Ui.h"
-#include "platform/World.h"
+#include "platform/animation/ParticleSystem.h"
+#include "platform/core/World.h"
+#include "platform/physics/Physics2D.h"
+#include "platform/ui/Ui.h"
 #include "touch/FingerPower.h"
 
 namespace {

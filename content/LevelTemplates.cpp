@@ -3,9 +3,9 @@
 #include "content/SceneBuilding.h"
 #include "gameplay/Baloon.h"
 #include "gameplay/BaloonImageChanger.h"
-#include "platform/Physics2D.h"
-#include "platform/Ui.h"
-#include "platform/World.h"
+#include "platform/core/World.h"
+#include "platform/physics/Physics2D.h"
+#include "platform/ui/Ui.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "content/PopupBuilding.h"
 #include "content/PromotionCanvas.h"
 #include "content/SceneBuilding.h"
-#include "platform/Ui.h"
-#include "platform/World.h"
+#include "platform/core/World.h"
+#include "platform/ui/Ui.h"
 
 #include <string>
 

@@ -5,7 +5,7 @@
 #include "content/FakeLoadingObject.h"
 #include "content/GlobalVariablesObject.h"
 #include "content/SoundManagerObject.h"
-#include "platform/World.h"
+#include "platform/core/World.h"
 
 #include <algorithm>
 

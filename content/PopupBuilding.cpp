@@ -1,7 +1,7 @@
 #include "content/PopupBuilding.h"
 
 #include "content/SceneBuilding.h"
-#include "platform/SceneObject.h"
+#include "platform/core/SceneObject.h"
 
 void AddPopupAnimator(SceneObject& popup, const std::string& panelPath) {
     auto& animator = popup.AddComponent<Animator>();

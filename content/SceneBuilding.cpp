@@ -1,8 +1,8 @@
 #include "content/SceneBuilding.h"
 
-#include "platform/Camera.h"
-#include "platform/Ui.h"
-#include "platform/World.h"
+#include "platform/core/Camera.h"
+#include "platform/core/World.h"
+#include "platform/ui/Ui.h"
 
 SceneObject& UiObject(SceneObject& parent, std::string name, Vec2 anchorMin, Vec2 anchorMax, Vec2 pivot,
                       Vec2 position, Vec2 size) {

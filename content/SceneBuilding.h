@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/Animator.h"
-#include "platform/Math.h"
+#include "platform/animation/Animator.h"
+#include "platform/core/Math.h"
 
 #include <string>
 #include <string_view>

@@ -1,9 +1,9 @@
 #include "content/SoundManagerObject.h"
 
 #include "app/SoundManager.h"
-#include "platform/Assets.h"
-#include "platform/AudioSource.h"
-#include "platform/World.h"
+#include "platform/assets/Assets.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/World.h"
 
 namespace {
 

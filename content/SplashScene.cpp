@@ -2,8 +2,8 @@
 
 #include "app/SplashScene.h"
 #include "content/SceneBuilding.h"
-#include "platform/Ui.h"
-#include "platform/World.h"
+#include "platform/core/World.h"
+#include "platform/ui/Ui.h"
 
 namespace {
 const Color titleInk{0.15f, 0.25f, 0.45f, 1};

@@ -1,8 +1,8 @@
 #include "desktop/AdOverlay.h"
 
-#include "platform/BannerView.h"
-#include "platform/MobileAds.h"
-#include "platform/World.h"
+#include "platform/ads/BannerView.h"
+#include "platform/ads/MobileAds.h"
+#include "platform/core/World.h"
 
 #include <SDL2/SDL.h>
 #include <algorithm>

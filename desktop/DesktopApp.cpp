@@ -3,8 +3,8 @@
 #include "content/FpsCounterObject.h"
 #include "desktop/SdlBackend.h"
 #include "desktop/SdlMixerAudio.h"
-#include "platform/AudioSource.h"
-#include "platform/World.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/World.h"
 
 #include <SDL2/SDL.h>
 #include <algorithm>

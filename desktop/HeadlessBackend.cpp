@@ -1,9 +1,9 @@
 #include "desktop/HeadlessBackend.h"
 
-#include "platform/Camera.h"
-#include "platform/MobileAds.h"
-#include "platform/Ui.h"
-#include "platform/World.h"
+#include "platform/ads/MobileAds.h"
+#include "platform/core/Camera.h"
+#include "platform/core/World.h"
+#include "platform/ui/Ui.h"
 
 #include <algorithm>
 #include <cstdio>

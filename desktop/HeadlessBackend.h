@@ -1,7 +1,7 @@
 #pragma once
 
 #include "desktop/Script.h"
-#include "platform/Backend.h"
+#include "platform/core/Backend.h"
 
 #include <array>
 #include <string>

@@ -1,6 +1,6 @@
 #include "desktop/InputMapper.h"
 
-#include "platform/World.h"
+#include "platform/core/World.h"
 
 #include <SDL2/SDL_mouse.h>
 #include <SDL2/SDL_touch.h>

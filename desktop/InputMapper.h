@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Input.h"
+#include "platform/core/Input.h"
 
 #include <SDL2/SDL_events.h>
 #include <cstdint>

@@ -7,10 +7,10 @@
 #include "desktop/DesktopApp.h"
 #include "desktop/HeadlessBackend.h"
 #include "desktop/Script.h"
-#include "platform/DownloadCache.h"
-#include "platform/Snapshot.h"
-#include "platform/WebRequests.h"
-#include "platform/World.h"
+#include "platform/core/Snapshot.h"
+#include "platform/core/World.h"
+#include "platform/net/DownloadCache.h"
+#include "platform/net/WebRequests.h"
 #include "promotion/Crosspromotion.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/AdTypes.h"
+#include "platform/ads/AdTypes.h"
 
 #include <ctime>
 #include <filesystem>

@@ -1,9 +1,9 @@
 #include "desktop/SceneRenderer.h"
 
-#include "platform/Camera.h"
-#include "platform/ParticleSystem.h"
-#include "platform/Ui.h"
-#include "platform/World.h"
+#include "platform/animation/ParticleSystem.h"
+#include "platform/core/Camera.h"
+#include "platform/core/World.h"
+#include "platform/ui/Ui.h"
 
 #include <SDL2/SDL.h>
 #include <algorithm>

@@ -3,7 +3,7 @@
 #include "desktop/SpriteCache.h"
 #include "desktop/TextCache.h"
 #include "desktop/TurnedCopies.h"
-#include "platform/Math.h"
+#include "platform/core/Math.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/AdTypes.h"
-#include "platform/Math.h"
+#include "platform/ads/AdTypes.h"
+#include "platform/core/Math.h"
 
 #include <string>
 #include <string_view>

@@ -1,7 +1,7 @@
 #include "desktop/SdlBackend.h"
 
 #include "content/FpsCounterObject.h"
-#include "platform/World.h"
+#include "platform/core/World.h"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>

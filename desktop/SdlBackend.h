@@ -3,7 +3,7 @@
 #include "desktop/AdOverlay.h"
 #include "desktop/InputMapper.h"
 #include "desktop/SceneRenderer.h"
-#include "platform/Backend.h"
+#include "platform/core/Backend.h"
 
 #include <filesystem>
 #include <memory>

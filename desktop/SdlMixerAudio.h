@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/AudioSource.h"
+#include "platform/audio/AudioSource.h"
 
 #include <map>
 #include <string>

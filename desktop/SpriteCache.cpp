@@ -1,6 +1,6 @@
 #include "desktop/SpriteCache.h"
 
-#include "platform/Log.h"
+#include "platform/diag/Log.h"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>

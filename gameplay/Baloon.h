@@ -1,7 +1,7 @@
 #pragma once
 
 #include "gameplay/BaloonKind.h"
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 // A balloon or inner balloon: rolls its kind (BaloonKind) and dresses for it on creation, then
 // moves vertically in its parent's frame after every frame.

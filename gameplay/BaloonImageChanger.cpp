@@ -1,8 +1,8 @@
 #include "gameplay/BaloonImageChanger.h"
 
 #include "gameplay/LevelManager.h"
-#include "platform/Ui.h"
-#include "platform/World.h"
+#include "platform/core/World.h"
+#include "platform/ui/Ui.h"
 
 void BaloonImageChanger::Awake() {
     LevelManager* level = LevelManager::levelManager.Get();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 // Gives the balloon picture on its object a random colour from the level's balloon images.
 class BaloonImageChanger : public Component {

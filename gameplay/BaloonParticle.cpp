@@ -1,10 +1,10 @@
 #include "gameplay/BaloonParticle.h"
 
-#include "platform/Animator.h"
-#include "platform/FieldWriter.h"
-#include "platform/ParticleSystem.h"
-#include "platform/Ui.h"
-#include "platform/World.h"
+#include "platform/animation/Animator.h"
+#include "platform/animation/ParticleSystem.h"
+#include "platform/core/FieldWriter.h"
+#include "platform/core/World.h"
+#include "platform/ui/Ui.h"
 
 #include <string>
 

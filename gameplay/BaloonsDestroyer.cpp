@@ -1,7 +1,7 @@
 #include "gameplay/BaloonsDestroyer.h"
 
-#include "platform/Physics2D.h"
-#include "platform/World.h"
+#include "platform/core/World.h"
+#include "platform/physics/Physics2D.h"
 
 void BaloonsDestroyer::OnTriggerEnter2D(Collider2D& other) {
     SceneObject* baloon = other.Object().Parent();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 // An edge trigger: removes the whole balloon whose collider enters it.
 class BaloonsDestroyer : public Component {

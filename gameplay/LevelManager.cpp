@@ -4,10 +4,10 @@
 #include "app/MenuManager.h"
 #include "gameplay/BaloonParticle.h"
 #include "gameplay/Timer.h"
-#include "platform/Camera.h"
-#include "platform/FieldWriter.h"
-#include "platform/Ui.h"
-#include "platform/World.h"
+#include "platform/core/Camera.h"
+#include "platform/core/FieldWriter.h"
+#include "platform/core/World.h"
+#include "platform/ui/Ui.h"
 #include "touch/FingerPower.h"
 
 #include <cmath>

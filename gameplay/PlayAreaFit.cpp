@@ -1,9 +1,9 @@
 #include "gameplay/PlayAreaFit.h"
 
-#include "platform/Camera.h"
-#include "platform/FieldWriter.h"
-#include "platform/Ui.h"
-#include "platform/World.h"
+#include "platform/core/Camera.h"
+#include "platform/core/FieldWriter.h"
+#include "platform/core/World.h"
+#include "platform/ui/Ui.h"
 
 #include <algorithm>
 

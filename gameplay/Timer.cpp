@@ -4,9 +4,9 @@
 #include "app/GlobalVariables.h"
 #include "app/MenuManager.h"
 #include "gameplay/LevelManager.h"
-#include "platform/FieldWriter.h"
-#include "platform/Ui.h"
-#include "platform/World.h"
+#include "platform/core/FieldWriter.h"
+#include "platform/core/World.h"
+#include "platform/ui/Ui.h"
 
 #include <algorithm>
 #include <cmath>

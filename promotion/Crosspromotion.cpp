@@ -1,12 +1,12 @@
 #include "promotion/Crosspromotion.h"
 
-#include "platform/AssetArchive.h"
-#include "platform/Assets.h"
-#include "platform/DownloadCache.h"
-#include "platform/FieldWriter.h"
-#include "platform/WebRequests.h"
-#include "platform/World.h"
-#include "platform/Xml.h"
+#include "platform/assets/Assets.h"
+#include "platform/core/FieldWriter.h"
+#include "platform/core/World.h"
+#include "platform/net/AssetArchive.h"
+#include "platform/net/DownloadCache.h"
+#include "platform/net/WebRequests.h"
+#include "platform/net/Xml.h"
 #include "promotion/CrosspromotionAsset.h"
 
 #include <cctype>

@@ -1,9 +1,9 @@
 #include "promotion/CrosspromotionAsset.h"
 
-#include "platform/AssetArchive.h"
-#include "platform/Assets.h"
-#include "platform/Picture.h"
-#include "platform/PictureDecoder.h"
+#include "platform/assets/Assets.h"
+#include "platform/assets/Picture.h"
+#include "platform/assets/PictureDecoder.h"
+#include "platform/net/AssetArchive.h"
 
 #include <cctype>
 #include <nlohmann/json.hpp>

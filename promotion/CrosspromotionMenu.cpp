@@ -1,9 +1,9 @@
 #include "promotion/CrosspromotionMenu.h"
 
-#include "platform/Animator.h"
-#include "platform/FieldWriter.h"
-#include "platform/Ui.h"
-#include "platform/World.h"
+#include "platform/animation/Animator.h"
+#include "platform/core/FieldWriter.h"
+#include "platform/core/World.h"
+#include "platform/ui/Ui.h"
 
 void CrosspromotionMenu::Describe(FieldWriter& w) const {
     w.Field("IsOpen", IsOpen());

@@ -1,8 +1,8 @@
 #include "promotion/CrosspromotionMoreGames.h"
 
-#include "platform/FieldWriter.h"
-#include "platform/Ui.h"
-#include "platform/World.h"
+#include "platform/core/FieldWriter.h"
+#include "platform/core/World.h"
+#include "platform/ui/Ui.h"
 #include "promotion/CrosspromotionMenuManager.h"
 #include "promotion/StoreLink.h"
 

@@ -1,12 +1,12 @@
 #include "touch/FingerPower.h"
 
 #include "gameplay/LevelManager.h"
-#include "platform/Camera.h"
-#include "platform/EventSystem.h"
-#include "platform/FieldWriter.h"
-#include "platform/Input.h"
-#include "platform/Physics2D.h"
-#include "platform/World.h"
+#include "platform/core/Camera.h"
+#include "platform/core/FieldWriter.h"
+#include "platform/core/Input.h"
+#include "platform/core/World.h"
+#include "platform/physics/Physics2D.h"
+#include "platform/ui/EventSystem.h"
 
 #include <array>
 

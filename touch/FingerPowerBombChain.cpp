@@ -1,9 +1,9 @@
 #include "gameplay/Baloon.h"
 #include "gameplay/LevelManager.h"
 #include "gameplay/Timer.h"
-#include "platform/Animator.h"
-#include "platform/Physics2D.h"
-#include "platform/World.h"
+#include "platform/animation/Animator.h"
+#include "platform/core/World.h"
+#include "platform/physics/Physics2D.h"
 #include "touch/FingerPower.h"
 #include "touch/PopLayout.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/SceneObject.h"
+#include "platform/core/SceneObject.h"
 
 #include <string_view>
 

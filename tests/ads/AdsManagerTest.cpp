@@ -1,10 +1,10 @@
 #include "AdsFixture.h"
 #include "gameplay/Baloon.h"
 #include "gameplay/LevelManager.h"
-#include "platform/BannerView.h"
-#include "platform/Camera.h"
-#include "platform/InterstitialAd.h"
-#include "platform/Physics2D.h"
+#include "platform/ads/BannerView.h"
+#include "platform/ads/InterstitialAd.h"
+#include "platform/core/Camera.h"
+#include "platform/physics/Physics2D.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

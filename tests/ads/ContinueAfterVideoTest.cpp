@@ -1,5 +1,5 @@
 #include "AdsFixture.h"
-#include "platform/RewardedVideoAd.h"
+#include "platform/ads/RewardedVideoAd.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 #include "ads/StartInterstitialIntro.h"
 #include "app/FakeLoading.h"
 #include "content/AdsManagerObject.h"
-#include "platform/MobileAds.h"
-#include "platform/Ui.h"
-#include "platform/World.h"
+#include "platform/ads/MobileAds.h"
+#include "platform/core/World.h"
+#include "platform/ui/Ui.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TraceLines.h"
 

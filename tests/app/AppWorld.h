@@ -2,8 +2,8 @@
 
 #include "content/AppScenes.h"
 #include "content/PersistentObjects.h"
-#include "platform/Trace.h"
-#include "platform/World.h"
+#include "platform/core/World.h"
+#include "platform/diag/Trace.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestWorld.h"
 #include "tests/support/TraceLines.h"

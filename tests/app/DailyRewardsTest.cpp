@@ -1,7 +1,7 @@
 #include "app/DailyRewards.h"
 
 #include "AppFixture.h"
-#include "platform/Animator.h"
+#include "platform/animation/Animator.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "app/DynamicContentSize.h"
 
 #include "AppWorld.h"
-#include "platform/Ui.h"
+#include "platform/ui/Ui.h"
 
 #include <gtest/gtest.h>
 #include <vector>

@@ -2,7 +2,7 @@
 
 #include "AppWorld.h"
 #include "content/FpsCounterObject.h"
-#include "platform/Ui.h"
+#include "platform/ui/Ui.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "AppWorld.h"
 #include "content/AppScenes.h"
 #include "content/FakeLoadingObject.h"
-#include "platform/Camera.h"
+#include "platform/core/Camera.h"
 
 #include <gtest/gtest.h>
 

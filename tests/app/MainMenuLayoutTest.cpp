@@ -1,6 +1,6 @@
 #include "content/AppScenes.h"
 #include "content/PersistentObjects.h"
-#include "platform/Ui.h"
+#include "platform/ui/Ui.h"
 #include "tests/support/TestWorld.h"
 
 #include <gtest/gtest.h>

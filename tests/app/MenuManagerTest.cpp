@@ -4,7 +4,7 @@
 #include "app/GlobalVariables.h"
 #include "app/Menu.h"
 #include "gameplay/LevelManager.h"
-#include "platform/Animator.h"
+#include "platform/animation/Animator.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "content/AppScenes.h"
 #include "content/PersistentObjects.h"
-#include "platform/Snapshot.h"
+#include "platform/core/Snapshot.h"
 #include "tests/support/TestWorld.h"
 
 #include <gtest/gtest.h>

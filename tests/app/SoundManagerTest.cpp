@@ -2,10 +2,10 @@
 
 #include "app/MenuManager.h"
 #include "content/SoundManagerObject.h"
-#include "platform/AudioSource.h"
-#include "platform/Trace.h"
-#include "platform/Ui.h"
-#include "platform/World.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/World.h"
+#include "platform/diag/Trace.h"
+#include "platform/ui/Ui.h"
 #include "tests/support/TestWorld.h"
 #include "tests/support/TraceLines.h"
 

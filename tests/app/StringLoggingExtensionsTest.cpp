@@ -1,6 +1,6 @@
 #include "app/StringLoggingExtensions.h"
 
-#include "platform/LogMarkup.h"
+#include "platform/diag/LogMarkup.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "desktop/SpriteCache.h"
 #include "desktop/TextCache.h"
 #include "desktop/TurnedCopies.h"
-#include "platform/Assets.h"
-#include "platform/Log.h"
+#include "platform/assets/Assets.h"
+#include "platform/diag/Log.h"
 #include "tests/support/TempDir.h"
 
 #include <SDL2/SDL.h>

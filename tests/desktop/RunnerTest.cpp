@@ -1,5 +1,5 @@
-#include "platform/Log.h"
-#include "platform/Settings.h"
+#include "platform/diag/Log.h"
+#include "platform/storage/Settings.h"
 
 #include <algorithm>
 #include <chrono>

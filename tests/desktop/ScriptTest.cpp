@@ -1,7 +1,7 @@
 #include "desktop/Script.h"
 
 #include "desktop/HeadlessBackend.h"
-#include "platform/World.h"
+#include "platform/core/World.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "gameplay/Baloon.h"
 
-#include "platform/Physics2D.h"
+#include "platform/physics/Physics2D.h"
 #include "tests/support/LevelFixture.h"
 #include "tests/support/TraceLines.h"
 

@@ -1,8 +1,8 @@
 #include "content/AppScenes.h"
 #include "content/PersistentObjects.h"
 #include "gameplay/LevelManager.h"
-#include "platform/Camera.h"
-#include "platform/Ui.h"
+#include "platform/core/Camera.h"
+#include "platform/ui/Ui.h"
 #include "tests/support/TestWorld.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
-#include "platform/Animator.h"
+#include "platform/animation/Animator.h"
 
-#include "platform/Ui.h"
-#include "platform/World.h"
+#include "platform/core/World.h"
+#include "platform/ui/Ui.h"
 #include "tests/support/TestWorld.h"
 #include "tests/support/TraceLines.h"
 

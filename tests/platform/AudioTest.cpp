@@ -1,5 +1,5 @@
-#include "platform/AudioSource.h"
-#include "platform/World.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/World.h"
 #include "tests/support/TestWorld.h"
 #include "tests/support/TraceLines.h"
 

@@ -1,6 +1,6 @@
-#include "platform/Camera.h"
+#include "platform/core/Camera.h"
 
-#include "platform/World.h"
+#include "platform/core/World.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "platform/EventSystem.h"
+#include "platform/ui/EventSystem.h"
 
 #include "content/SceneBuilding.h"
-#include "platform/Camera.h"
-#include "platform/Ui.h"
-#include "platform/World.h"
+#include "platform/core/Camera.h"
+#include "platform/core/World.h"
+#include "platform/ui/Ui.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -1,6 +1,6 @@
-#include "platform/LogMarkup.h"
+#include "platform/diag/LogMarkup.h"
 
-#include "platform/Log.h"
+#include "platform/diag/Log.h"
 
 #include <gtest/gtest.h>
 

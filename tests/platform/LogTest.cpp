@@ -1,6 +1,6 @@
-#include "platform/Log.h"
+#include "platform/diag/Log.h"
 
-#include "platform/Trace.h"
+#include "platform/diag/Trace.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TraceLines.h"
 

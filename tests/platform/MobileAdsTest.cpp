@@ -1,9 +1,9 @@
-#include "platform/MobileAds.h"
+#include "platform/ads/MobileAds.h"
 
-#include "platform/BannerView.h"
-#include "platform/InterstitialAd.h"
-#include "platform/RewardedVideoAd.h"
-#include "platform/World.h"
+#include "platform/ads/BannerView.h"
+#include "platform/ads/InterstitialAd.h"
+#include "platform/ads/RewardedVideoAd.h"
+#include "platform/core/World.h"
 
 #include <gtest/gtest.h>
 #include <string>

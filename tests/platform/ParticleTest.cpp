@@ -1,5 +1,5 @@
-#include "platform/ParticleSystem.h"
-#include "platform/World.h"
+#include "platform/animation/ParticleSystem.h"
+#include "platform/core/World.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

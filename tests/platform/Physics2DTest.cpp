@@ -1,6 +1,6 @@
-#include "platform/Physics2D.h"
+#include "platform/physics/Physics2D.h"
 
-#include "platform/World.h"
+#include "platform/core/World.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
-#include "platform/Settings.h"
+#include "platform/storage/Settings.h"
 
-#include "platform/Log.h"
-#include "platform/Trace.h"
+#include "platform/diag/Log.h"
+#include "platform/diag/Trace.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TraceLines.h"
 

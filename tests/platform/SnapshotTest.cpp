@@ -1,8 +1,8 @@
-#include "platform/Snapshot.h"
+#include "platform/core/Snapshot.h"
 
-#include "platform/FieldWriter.h"
-#include "platform/Ui.h"
-#include "platform/World.h"
+#include "platform/core/FieldWriter.h"
+#include "platform/core/World.h"
+#include "platform/ui/Ui.h"
 #include "tests/support/LevelFixture.h"
 
 #include <gtest/gtest.h>

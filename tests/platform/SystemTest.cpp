@@ -1,7 +1,7 @@
-#include "platform/System.h"
+#include "platform/system/System.h"
 
-#include "platform/Log.h"
-#include "platform/Trace.h"
+#include "platform/diag/Log.h"
+#include "platform/diag/Trace.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TraceLines.h"
 

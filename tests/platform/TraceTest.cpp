@@ -1,4 +1,4 @@
-#include "platform/Trace.h"
+#include "platform/diag/Trace.h"
 
 #include "tests/support/TempDir.h"
 #include "tests/support/TraceLines.h"

@@ -1,8 +1,8 @@
-#include "platform/Ui.h"
+#include "platform/ui/Ui.h"
 
-#include "platform/Camera.h"
-#include "platform/Trace.h"
-#include "platform/World.h"
+#include "platform/core/Camera.h"
+#include "platform/core/World.h"
+#include "platform/diag/Trace.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TraceLines.h"
 

@@ -1,4 +1,4 @@
-#include "platform/World.h"
+#include "platform/core/World.h"
 
 #include "tests/support/TestWorld.h"
 #include "tests/support/TraceLines.h"

@@ -1,8 +1,8 @@
 #include "promotion/Crosspromotion.h"
 
 #include "content/CrosspromotionObject.h"
-#include "platform/Settings.h"
-#include "platform/Trace.h"
+#include "platform/diag/Trace.h"
+#include "platform/storage/Settings.h"
 #include "tests/promotion/PromotionFixture.h"
 #include "tests/support/TestWorld.h"
 #include "tests/support/TraceLines.h"

@@ -1,8 +1,8 @@
-#include "platform/PictureDecoder.h"
+#include "platform/assets/PictureDecoder.h"
 
-#include "platform/AssetArchive.h"
-#include "platform/Assets.h"
-#include "platform/Log.h"
+#include "platform/assets/Assets.h"
+#include "platform/diag/Log.h"
+#include "platform/net/AssetArchive.h"
 #include "promotion/CrosspromotionAsset.h"
 #include "tests/promotion/PromotionFixture.h"
 #include "tests/support/TempDir.h"

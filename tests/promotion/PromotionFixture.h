@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/WebRequests.h"
-#include "platform/World.h"
+#include "platform/core/World.h"
+#include "platform/net/WebRequests.h"
 #include "tests/support/TempDir.h"
 
 #include <atomic>

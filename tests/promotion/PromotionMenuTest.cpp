@@ -1,7 +1,7 @@
 #include "content/AppScenes.h"
 #include "content/PersistentObjects.h"
-#include "platform/Backend.h"
-#include "platform/Ui.h"
+#include "platform/core/Backend.h"
+#include "platform/ui/Ui.h"
 #include "tests/support/TestWorld.h"
 
 #include <gtest/gtest.h>

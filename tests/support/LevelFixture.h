@@ -6,7 +6,7 @@
 #include "content/PersistentObjects.h"
 #include "gameplay/LevelManager.h"
 #include "gameplay/Timer.h"
-#include "platform/Ui.h"
+#include "platform/ui/Ui.h"
 #include "tests/support/TestWorld.h"
 
 // The real level scene of the app's scene table at a fixed step, optionally with a trace to read back.

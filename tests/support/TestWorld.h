@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/World.h"
+#include "platform/core/World.h"
 
 #include <filesystem>
 #include <stdexcept>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Trace.h"
+#include "platform/diag/Trace.h"
 #include "tests/support/TempDir.h"
 
 #include <cstdio>

@@ -1,0 +1,5 @@
+#include "platform/ads/InterstitialAd.h"
+
+void InterstitialAd::LoadAd(const AdRequest&) {
+    RequestLoad();
+}

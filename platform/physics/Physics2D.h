@@ -1,0 +1,104 @@
+#pragma once
+
+#include "platform/core/Component.h"
+#include "platform/core/FieldWriter.h"
+#include "platform/core/Math.h"
+
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+class World;
+class SceneObject;
+class b2World;
+class b2Body;
+
+// A 2D collider on a scene object; it follows the object's world transform every frame.
+// The component's enabled flag is the collider's: a disabled collider is hit by nothing.
+class Collider2D : public ComponentType<Collider2D> {
+public:
+    ~Collider2D() override;
+    bool isTrigger = false;
+    Vec2 offset;
+
+    // Whether the world point lies inside the collider as placed at the last physics step.
+    bool OverlapPoint(Vec2 point) const;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+protected:
+    friend class Physics2D;
+    // The two shapes there are; the per-frame sizing switches on it rather than a virtual call.
+    enum class Shape { Circle, Box };
+    Shape shape = Shape::Circle; // set by the shape's class
+    // Radius (x) or half extents of the shape in world units at this world scale.
+    Vec2 Extent(Vec2 scale) const;
+    // Gives the body its one sensor fixture of that extent, or resizes the existing one in place
+    // so that ongoing contacts survive.
+    virtual void FitShape(b2Body& body, Vec2 extent) = 0;
+    void DescribeCollider(FieldWriter& w) const;
+    b2Body* body = nullptr;
+    Vec2 fitted;
+
+private:
+    size_t slot = 0;              // index in the physics' list while registered
+    bool filteredTrigger = false; // isTrigger as the contact filter last saw it
+};
+
+class CircleCollider2D : public ComponentType<CircleCollider2D, Collider2D> {
+public:
+    CircleCollider2D() { shape = Shape::Circle; }
+    const char* TypeName() const override { return "CircleCollider2D"; }
+    void Describe(FieldWriter& w) const override;
+    float radius = 0.5f;
+
+protected:
+    void FitShape(b2Body& body, Vec2 extent) override;
+};
+
+class BoxCollider2D : public ComponentType<BoxCollider2D, Collider2D> {
+public:
+    BoxCollider2D() { shape = Shape::Box; }
+    const char* TypeName() const override { return "BoxCollider2D"; }
+    void Describe(FieldWriter& w) const override;
+    Vec2 size{1, 1};
+
+protected:
+    void FitShape(b2Body& body, Vec2 extent) override;
+};
+
+struct RaycastHit2D {
+    Collider2D* collider = nullptr;
+    Vec2 point;
+    explicit operator bool() const { return collider != nullptr; }
+};
+
+// 2D physics on Box2D: point queries and trigger contacts. Colliders are dynamic bodies with
+// gravity scale 0 and sleep off, placed from their objects' transforms each frame.
+class Physics2D {
+public:
+    explicit Physics2D(World& world);
+    ~Physics2D();
+
+    // Frame phase 3: colliders follow their objects, the contact step runs, and trigger-enter
+    // callbacks are delivered after it, never from inside Box2D.
+    void Step();
+
+    // A ray with direction (0, 0) is a point query: the topmost collider under origin as drawn
+    // (later in hierarchy drawing order first). Non-zero directions are not supported.
+    RaycastHit2D Raycast(Vec2 origin, Vec2 direction);
+    // Every collider under the point, topmost first. The buffer is reused by the next query.
+    const std::vector<RaycastHit2D>& RaycastAll(Vec2 origin, Vec2 direction);
+
+    // Colliders call these as they come and go.
+    void Register(Collider2D& collider);
+    void Unregister(Collider2D& collider);
+
+private:
+    struct Impl;
+    void SyncColliders();
+    void DeliverEnters();
+    World& world;
+    std::unique_ptr<Impl> impl;
+};

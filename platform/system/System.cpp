@@ -1,0 +1,155 @@
+#include "platform/system/System.h"
+
+#include "platform/diag/Log.h"
+#include "platform/diag/Trace.h"
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cstring>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+bool HasControlCharacters(std::string_view url) {
+    return std::any_of(url.begin(), url.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 0x20 || byte == 0x7f;
+    });
+}
+
+// The scheme in lower case, or empty when the address does not start with one.
+std::string Scheme(std::string_view url) {
+    const auto colon = url.find(':');
+    if (colon == std::string_view::npos || colon == 0 ||
+        std::isalpha(static_cast<unsigned char>(url[0])) == 0) {
+        return {};
+    }
+    std::string scheme;
+    for (char c : url.substr(0, colon)) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (std::isalnum(byte) == 0 && c != '+' && c != '-' && c != '.') {
+            return {};
+        }
+        scheme += static_cast<char>(std::tolower(byte));
+    }
+    return scheme;
+}
+
+bool AllowedScheme(const std::string& scheme) {
+    return scheme == "market" || scheme == "http" || scheme == "https";
+}
+
+} // namespace
+
+std::optional<std::tm> LocalTime(int year, int month, int day, int hour, int minute, int second) {
+    const std::chrono::year_month_day date{std::chrono::year{year},
+                                           std::chrono::month{static_cast<unsigned>(month)},
+                                           std::chrono::day{static_cast<unsigned>(day)}};
+    if (year < 1900 || month < 1 || day < 1 || !date.ok() || hour < 0 || hour > 23 || minute < 0 ||
+        minute > 59 || second < 0 || second > 60)
+        return std::nullopt;
+    std::tm out{};
+    out.tm_year = year - 1900;
+    out.tm_mon = month - 1;
+    out.tm_mday = day;
+    out.tm_hour = hour;
+    out.tm_min = minute;
+    out.tm_sec = second;
+    out.tm_isdst = -1;
+    return out;
+}
+
+bool System::OpenUrl(std::string_view url) {
+    if (HasControlCharacters(url) || !AllowedScheme(Scheme(url))) {
+        log.Warning("Refused to open address: " + std::string(url));
+        return false;
+    }
+    if (trace != nullptr) {
+        trace->Url(url);
+    }
+    if (headless) {
+        return true;
+    }
+    ReapChildren();
+    std::string program = "xdg-open";
+    std::string address = DesktopAddress(url);
+    std::vector<char*> argv{program.data(), address.data(), nullptr};
+    pid_t pid = 0;
+    const int failure = posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ);
+    if (failure != 0) {
+        log.Warning("Could not open address: " + address + " (" + std::strerror(failure) + ")");
+        return false;
+    }
+    children.push_back(pid);
+    return true;
+}
+
+bool System::HasMarketHandler() {
+    if (marketHandler)
+        return *marketHandler;
+    marketHandler = false;
+    int out[2];
+    if (pipe(out) != 0)
+        return false;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    std::string program = "xdg-mime", query = "query", kind = "default", type = "x-scheme-handler/market";
+    std::vector<char*> argv{program.data(), query.data(), kind.data(), type.data(), nullptr};
+    pid_t pid = 0;
+    const int failure = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    std::string answer;
+    if (failure == 0) {
+        char buffer[256];
+        for (ssize_t got; (got = read(out[0], buffer, sizeof buffer)) > 0 && answer.size() < 4096;)
+            answer.append(buffer, static_cast<size_t>(got));
+        waitpid(pid, nullptr, 0);
+    }
+    close(out[0]);
+    marketHandler = answer.find_first_not_of(" \t\r\n") != std::string::npos;
+    return *marketHandler;
+}
+
+std::string System::DesktopAddress(std::string_view url) {
+    constexpr std::string_view details = "market://details?";
+    if (!url.starts_with(details) || HasMarketHandler())
+        return std::string(url);
+    std::string page = storeWebPage;
+    const size_t at = page.find("{query}");
+    if (at == std::string::npos)
+        return page;
+    page.replace(at, 7, url.substr(details.size()));
+    log.Info("No program opens market links; opening the store's web page " + page);
+    return page;
+}
+
+void System::ReapChildren() {
+    std::erase_if(children, [](int pid) { return waitpid(pid, nullptr, WNOHANG) != 0; });
+}
+
+void System::SetClock(std::tm start, std::function<double()> elapsed) {
+    start.tm_isdst = -1;
+    const double now = elapsed ? elapsed() : 0;
+    clock = SetTime{std::mktime(&start), now, std::move(elapsed)};
+}
+
+std::tm System::LocalNow() const {
+    std::time_t now = std::time(nullptr);
+    if (clock) {
+        const double since = clock->elapsed ? clock->elapsed() - clock->elapsedAtStart : 0;
+        now = clock->start + static_cast<std::time_t>(since);
+    }
+    std::tm local{};
+    localtime_r(&now, &local);
+    return local;
+}
