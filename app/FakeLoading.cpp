@@ -2,6 +2,7 @@
 
 #include "platform/core/Camera.h"
 #include "platform/core/FieldWriter.h"
+#include "platform/core/FromChars.h"
 #include "platform/core/World.h"
 
 #include <charconv>
@@ -109,7 +110,7 @@ void FakeLoading::SetShowFakeLoading(std::string_view message) {
         return;
     }
     float seconds = 0;
-    auto [end, ec] = std::from_chars(message.data(), message.data() + message.size(), seconds);
+    auto [end, ec] = FromChars(message.data(), message.data() + message.size(), seconds);
     if (ec != std::errc() || end != message.data() + message.size() || !(seconds >= 0)) {
         GetWorld().log.Warning("FakeLoading: removal delay is no number of seconds: " + std::string(message));
         seconds = static_cast<float>(fakeLoadingRemovalTimer);

@@ -1,9 +1,8 @@
 #include "desktop/HeadlessBackend.h"
 
+#include "desktop/ScreenPoint.h"
 #include "platform/ads/MobileAds.h"
-#include "platform/core/Camera.h"
 #include "platform/core/World.h"
-#include "platform/ui/Ui.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -79,17 +78,11 @@ bool HeadlessBackend::Locate(const ScriptCommand::Point& p, World& world, int li
                           ", touch skipped");
         return false;
     }
-    if (auto* rect = target->GetComponent<RectTransform>(); rect && Canvas::Of(*target)) {
-        out = rect->ScreenRect().Center();
-        return true;
-    }
-    Camera* camera = Camera::Main(world);
-    if (!camera) {
+    if (!ScreenPointOf(world, *target, out)) {
         world.log.Warning("Script line " + std::to_string(line) + ": no main camera to place " + p.path +
                           ", touch skipped");
         return false;
     }
-    out = camera->WorldToScreenPoint(target->WorldPosition());
     return true;
 }
 

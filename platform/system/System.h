@@ -19,8 +19,9 @@ class System {
 public:
     System(Log& logTo, Trace* traceTo, bool isHeadless) : log(logTo), trace(traceTo), headless(isHeadless) {}
 
-    // Opens an address with the system (xdg-open, never a shell), for the schemes market, http and
-    // https only; others are refused with a log line. Headless runs only trace it.
+    // Opens an address with the system (xdg-open, never a shell; a new browser tab in a web page),
+    // for the schemes market, http and https only; others are refused with a log line. Headless
+    // runs only trace it.
     bool OpenUrl(std::string_view url);
     // The app's own store identifier; the one place it is written.
     std::string StoreIdentifier() const { return "com.Quillomir.Vesperine"; }
@@ -37,9 +38,11 @@ public:
     std::string storeWebPage = "https://play.google.com/store/apps/details?{query}";
 
 private:
+    // Hands a checked address to the system's opener; false after a log line when it cannot.
+    bool Launch(std::string_view url);
     // Collects opener processes that have finished, so none stays a zombie.
     void ReapChildren();
-    // Whether the desktop has a program for "market:" links; asked once.
+    // Whether the desktop has a program for "market:" links; asked once (a web page has none).
     bool HasMarketHandler();
     // The address to hand to the desktop: a market link becomes the store's web page without a
     // handler for it.

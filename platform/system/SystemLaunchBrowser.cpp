@@ -1,0 +1,25 @@
+// The web page's opener: a new browser tab, which has no handler for market links.
+#include "platform/system/System.h"
+
+#include <emscripten/emscripten.h>
+
+namespace {
+
+// noopener: the store or privacy page gets no handle on the game's page (and window.open then
+// answers null whether or not the tab opened, so there is nothing to check).
+EM_JS(void, OpenInNewTab, (const char* url), { window.open(UTF8ToString(url), "_blank", "noopener"); });
+
+} // namespace
+
+bool System::Launch(std::string_view url) {
+    const std::string address(url);
+    OpenInNewTab(address.c_str());
+    return true;
+}
+
+bool System::HasMarketHandler() {
+    marketHandler = false;
+    return false;
+}
+
+void System::ReapChildren() {}
