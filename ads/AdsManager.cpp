@@ -1,6 +1,6 @@
 #include "ads/AdsManager.h"
 
-#include "gameplay/LevelManager.h"
+#include "ads/VideoRewardReceiver.h"
 #include "platform/ads/BannerView.h"
 #include "platform/ads/InterstitialAd.h"
 #include "platform/ads/MobileAds.h"
@@ -166,7 +166,7 @@ void AdsManager::IsVideoRewardAvailable() {
 }
 
 void AdsManager::VideoRewarded() {
-    LevelManager* level = LevelManager::levelManager.Get();
+    VideoRewardReceiver* level = GetWorld().FindObjectOfType<VideoRewardReceiver>();
     if (!level) {
         GetWorld().log.Info("Video reward: no level is loaded, nothing to continue");
         return;

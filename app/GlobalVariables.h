@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gameplay/ScoreBoard.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 
@@ -8,7 +9,7 @@
 
 // The shared settings object that survives scene loads: the app's store identifier, the
 // best-score key's first value, the leaderboard hooks and the log switch.
-class GlobalVariables : public Component {
+class GlobalVariables : public ComponentType<GlobalVariables, ScoreBoard> {
 public:
     const char* TypeName() const override { return "GlobalVariables"; }
     void Awake() override;
@@ -18,7 +19,7 @@ public:
     static Ref<GlobalVariables> globalVariables;
 
     // Hook for a leaderboard; this app keeps none.
-    void PostScoreToLeaderboard(int score);
+    void PostScoreToLeaderboard(int score) override;
     // Hook for a leaderboard view; this app shows none.
     void ShowLeaderboard();
     // Switches the log off for the rest of the process.
