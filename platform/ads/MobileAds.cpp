@@ -67,7 +67,8 @@ std::string_view AdKindName(AdKind kind) {
 }
 
 MobileAds::MobileAds(World& worldIn, AdMode adMode, double latencySeconds)
-    : world(worldIn), mode(adMode), network(adMode, latencySeconds), mainThread(std::this_thread::get_id()) {
+    : world(worldIn), mode(adMode), network(adMode, latencySeconds, worldIn.Config().workers),
+      mainThread(std::this_thread::get_id()) {
     ads.reserve(8);
     pending.reserve(32);
     delivering.reserve(32);

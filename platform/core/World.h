@@ -13,6 +13,7 @@
 #include "platform/diag/Trace.h"
 #include "platform/storage/Settings.h"
 #include "platform/system/System.h"
+#include "platform/thread/Worker.h"
 
 #include <filesystem>
 #include <memory>
@@ -43,7 +44,8 @@ struct WorldConfig {
     int screenHeight = 1280;
     Trace* trace = nullptr; // may be null
     AdMode adMode = AdMode::Fill;
-    double adLatency = 1.0; // seconds the sandbox ad network takes to answer a load
+    double adLatency = 1.0;                  // seconds the sandbox ad network takes to answer a load
+    WorkerMode workers = WorkerMode::Thread; // MainLoop where the platform has no threads
 };
 
 // The engine: owns the scene, the services and the frame loop. One per running app (tests make

@@ -16,10 +16,11 @@
 
 namespace {
 
-World MakeWorld(AdMode mode = AdMode::Fill, double latency = 0.5) {
+World MakeWorld(AdMode mode = AdMode::Fill, double latency = 0.5, WorkerMode workers = WorkerMode::Thread) {
     WorldConfig config;
     config.adMode = mode;
     config.adLatency = latency;
+    config.workers = workers;
     return World(config);
 }
 
@@ -40,43 +41,47 @@ public:
     explicit PauseProbe(std::vector<std::string>& out) : seen(out) {}
 };
 
+// On a thread or as a main-loop step, the answers reach the same frames.
 TEST(MobileAds, EventsMadeOnTheNetworkThreadReachHandlersOnTheMainThread) {
-    World world = MakeWorld();
-    const std::thread::id main = std::this_thread::get_id();
-    std::vector<std::unique_ptr<InterstitialAd>> ads;
-    std::vector<std::thread::id> handlerThreads;
-    std::vector<unsigned long long> loadedFrames;
-    int failed = 0;
-    // Loads go out over many frames while earlier ones are answered, half of them failing.
-    for (int i = 0; i < 40; ++i) {
-        auto& ad = ads.emplace_back(world.Ads().CreateInterstitial("unit-" + std::to_string(i)));
-        ad->OnAdLoaded.Subscribe([&] {
-            handlerThreads.push_back(std::this_thread::get_id());
-            loadedFrames.push_back(world.time.frameCount);
-        });
-        ad->OnAdFailedToLoad.Subscribe([&](const std::string& message) {
-            handlerThreads.push_back(std::this_thread::get_id());
-            EXPECT_EQ(message, "No fill");
-            ++failed;
-        });
-        world.Ads().SetNextLoad(AdKind::Interstitial, i % 2 == 0);
-        ad->LoadAd(AdRequestBuilder().Build());
-        Frames(world, 1);
+    for (WorkerMode workers : {WorkerMode::Thread, WorkerMode::MainLoop}) {
+        SCOPED_TRACE(workers == WorkerMode::Thread ? "thread" : "main loop");
+        World world = MakeWorld(AdMode::Fill, 0.5, workers);
+        const std::thread::id main = std::this_thread::get_id();
+        std::vector<std::unique_ptr<InterstitialAd>> ads;
+        std::vector<std::thread::id> handlerThreads;
+        std::vector<unsigned long long> loadedFrames;
+        int failed = 0;
+        // Loads go out over many frames while earlier ones are answered, half of them failing.
+        for (int i = 0; i < 40; ++i) {
+            auto& ad = ads.emplace_back(world.Ads().CreateInterstitial("unit-" + std::to_string(i)));
+            ad->OnAdLoaded.Subscribe([&] {
+                handlerThreads.push_back(std::this_thread::get_id());
+                loadedFrames.push_back(world.time.frameCount);
+            });
+            ad->OnAdFailedToLoad.Subscribe([&](const std::string& message) {
+                handlerThreads.push_back(std::this_thread::get_id());
+                EXPECT_EQ(message, "No fill");
+                ++failed;
+            });
+            world.Ads().SetNextLoad(AdKind::Interstitial, i % 2 == 0);
+            ad->LoadAd(AdRequestBuilder().Build());
+            Frames(world, 1);
+        }
+        Frames(world, 40);
+        EXPECT_NE(world.Ads().NetworkThreadId(), std::thread::id());
+        EXPECT_EQ(world.Ads().NetworkThreadId() == main, workers == WorkerMode::MainLoop);
+        ASSERT_EQ(handlerThreads.size(), 40u);
+        for (auto id : handlerThreads)
+            EXPECT_EQ(id, main);
+        EXPECT_EQ(failed, 20);
+        // Each answer comes exactly in the frame its latency has passed: the first load went out
+        // before frame 0 and is due at 0.5 s, the end of frame 29; each later one a frame later.
+        ASSERT_EQ(loadedFrames.size(), 20u);
+        for (size_t i = 0; i < loadedFrames.size(); ++i)
+            EXPECT_EQ(loadedFrames[i], 29 + 2 * i);
+        for (auto& ad : ads)
+            EXPECT_EQ(ad->IsLoaded(), ad->Id() % 2 == 1);
     }
-    Frames(world, 40);
-    EXPECT_NE(world.Ads().NetworkThreadId(), std::thread::id());
-    EXPECT_NE(world.Ads().NetworkThreadId(), main);
-    ASSERT_EQ(handlerThreads.size(), 40u);
-    for (auto id : handlerThreads)
-        EXPECT_EQ(id, main);
-    EXPECT_EQ(failed, 20);
-    // Each answer comes exactly in the frame its latency has passed: the first load went out
-    // before frame 0 and is due at 0.5 s, the end of frame 29; each later one a frame later.
-    ASSERT_EQ(loadedFrames.size(), 20u);
-    for (size_t i = 0; i < loadedFrames.size(); ++i)
-        EXPECT_EQ(loadedFrames[i], 29 + 2 * i);
-    for (auto& ad : ads)
-        EXPECT_EQ(ad->IsLoaded(), ad->Id() % 2 == 1);
 }
 
 TEST(MobileAds, AFullScreenAdTakesTheTouchesAndPausesTheAppUntilClosed) {
