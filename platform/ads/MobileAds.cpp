@@ -301,10 +301,11 @@ void MobileAds::TraceLoad(const AdObject& ad) const {
         return;
     Json line{{"call", "LoadAd"}, {"ad", std::string(AdKindName(ad.Kind()))}, {"unit", ad.UnitId()}};
     if (requestConfiguration)
-        line["request"] = Json{
-            {"childDirected", requestConfiguration->tagForChildDirectedTreatment},
-            {"maxAdContentRating", std::string(MaxAdContentRatingName(requestConfiguration->maxAdContentRating))},
-            {"nonPersonalized", requestConfiguration->nonPersonalizedAds}};
+        line["request"] =
+            Json{{"childDirected", requestConfiguration->tagForChildDirectedTreatment},
+                 {"maxAdContentRating",
+                  std::string(MaxAdContentRatingName(requestConfiguration->maxAdContentRating))},
+                 {"nonPersonalized", requestConfiguration->nonPersonalizedAds}};
     else
         line["request"] = nullptr;
     EmitAdLine(world, line);

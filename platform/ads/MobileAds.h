@@ -45,7 +45,9 @@ public:
     void Initialize(std::string_view appId);
     // The treatment every later load asks for; a load before it is sent with a warning.
     void SetRequestConfiguration(const RequestConfiguration& configuration);
-    const std::optional<RequestConfiguration>& GetRequestConfiguration() const { return requestConfiguration; }
+    const std::optional<RequestConfiguration>& GetRequestConfiguration() const {
+        return requestConfiguration;
+    }
     bool Initialized() const { return initialized; }
     std::unique_ptr<InterstitialAd> CreateInterstitial(std::string adUnitId);
     // The app's one rewarded video object, made on first use.

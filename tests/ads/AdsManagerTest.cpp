@@ -291,9 +291,9 @@ TEST(AdsManager, EveryRequestOfTheRunIsChildDirectedRatedGAndNotPersonalised) {
             continue;
         loads.push_back(line["ad"]);
         ASSERT_TRUE(line.contains("request")) << line.dump();
-        EXPECT_EQ(line["request"], (nlohmann::json{{"childDirected", true},
-                                                   {"maxAdContentRating", "G"},
-                                                   {"nonPersonalized", true}}))
+        EXPECT_EQ(
+            line["request"],
+            (nlohmann::json{{"childDirected", true}, {"maxAdContentRating", "G"}, {"nonPersonalized", true}}))
             << line.dump();
     }
     for (const char* kind : {"interstitial", "video", "banner"})

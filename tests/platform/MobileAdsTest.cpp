@@ -188,13 +188,14 @@ TEST(MobileAds, ALoadWithoutRequestConfigurationIsTracedAsSuchWithAWarning) {
     std::erase_if(loads, [](const nlohmann::json& l) { return l.value("call", "") != "LoadAd"; });
     ASSERT_EQ(loads.size(), 2u);
     EXPECT_TRUE(loads[0]["request"].is_null());
-    EXPECT_EQ(loads[1]["request"], (nlohmann::json{{"childDirected", true},
-                                                   {"maxAdContentRating", "G"},
-                                                   {"nonPersonalized", false}}));
+    EXPECT_EQ(
+        loads[1]["request"],
+        (nlohmann::json{{"childDirected", true}, {"maxAdContentRating", "G"}, {"nonPersonalized", false}}));
     auto warnings = LinesOfKind(lines, "log");
     std::erase_if(warnings, [](const nlohmann::json& l) { return l["level"] != "warning"; });
     ASSERT_EQ(warnings.size(), 1u);
-    EXPECT_NE(warnings[0]["text"].get<std::string>().find("load of the interstitial goes out without a request configuration"),
+    EXPECT_NE(warnings[0]["text"].get<std::string>().find(
+                  "load of the interstitial goes out without a request configuration"),
               std::string::npos);
 }
 
