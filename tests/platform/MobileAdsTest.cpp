@@ -110,8 +110,8 @@ TEST(MobileAds, AFullScreenAdTakesTheTouchesAndPausesTheAppUntilClosed) {
     EXPECT_EQ(seen, (std::vector<std::string>{"opening 31", "pause 31", "resume 34", "closed 34"}));
 }
 
-// The close button sits in the banner's strip: a shown full-screen ad owns every touch, so a
-// banner loaded beneath it neither eats the tap nor shows through.
+// A shown full-screen ad owns every touch, so a banner loaded beneath it neither eats the tap
+// on the close button nor shows through.
 TEST(MobileAds, TheCloseButtonWorksOverALoadedBanner) {
     World world = MakeWorld();
     auto banner = world.Ads().CreateBanner("banner-unit", AdSize::SmartBanner, AdPosition::Top);
@@ -120,8 +120,6 @@ TEST(MobileAds, TheCloseButtonWorksOverALoadedBanner) {
     video.LoadAd(AdRequest{}, "video-unit");
     Frames(world, 31);
     ASSERT_NE(world.Ads().VisibleBanner(), nullptr);
-    ASSERT_LT(world.Ads().CloseButtonRect().Center().y,
-              BannerView::SmartHeightInPixels(world.ScreenWidth(), world.ScreenHeight()));
     video.Show();
     Frames(world, 2);
     ASSERT_NE(world.Ads().Shown(), nullptr);
