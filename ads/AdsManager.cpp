@@ -57,6 +57,17 @@ void AdsManager::Describe(FieldWriter& w) const {
 void AdsManager::Awake() {
     Object().name = "AdsManager";
     GetWorld().DontDestroyOnLoad(Object());
+    // Before any ad of the app is loaded, the start interstitial's included: the players are
+    // small children.
+    GetWorld().Ads().SetRequestConfiguration(ChildDirectedRequests());
+}
+
+RequestConfiguration AdsManager::ChildDirectedRequests() {
+    RequestConfiguration configuration;
+    configuration.tagForChildDirectedTreatment = true;
+    configuration.maxAdContentRating = MaxAdContentRating::G;
+    configuration.nonPersonalizedAds = true;
+    return configuration;
 }
 
 void AdsManager::Update() {

@@ -50,6 +50,10 @@ public:
     // A rewarded video may be offered to continue a lost game.
     static bool videoReady;
 
+    // What every request of the app asks for: child-directed treatment, rating G, no
+    // personalisation; given to the SDK when the manager is created.
+    static RequestConfiguration ChildDirectedRequests();
+
     // The live ads manager, found and remembered on first use; null when none exists.
     static AdsManager* Instance(World& world);
 

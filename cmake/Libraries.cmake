@@ -52,13 +52,14 @@ endfunction()
 
 # The engine's services, bottom up. The core holds the object model and the world; the services
 # above it plug into the world, and platform/engine, at the top, makes them and runs the frame.
+bp_library(platform/thread)
 bp_library(platform/diag PRIVATE_DEPS nlohmann_json::nlohmann_json)
 bp_library(platform/system BELOW platform/diag)
 bp_library(platform/storage BELOW platform/diag PRIVATE_DEPS SQLite::SQLite3)
-bp_library(platform/assets BELOW platform/diag PRIVATE_DEPS PNG::PNG nlohmann_json::nlohmann_json)
+bp_library(platform/assets BELOW platform/diag platform/thread PRIVATE_DEPS PNG::PNG nlohmann_json::nlohmann_json)
 bp_library(platform/net BELOW platform/diag PRIVATE_DEPS CURL::libcurl OpenSSL::Crypto PkgConfig::NETDEPS
            nlohmann_json::nlohmann_json)
-bp_library(platform/core BELOW platform/diag platform/system platform/storage platform/assets platform/net
+bp_library(platform/core BELOW platform/thread platform/diag platform/system platform/storage platform/assets platform/net
            PRIVATE_DEPS nlohmann_json::nlohmann_json)
 bp_library(platform/ui BELOW platform/core platform/assets)
 bp_library(platform/physics BELOW platform/core PRIVATE_DEPS box2d::box2d)

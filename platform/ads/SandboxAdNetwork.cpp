@@ -8,78 +8,32 @@ constexpr double never = std::numeric_limits<double>::infinity();
 
 } // namespace
 
-SandboxAdNetwork::SandboxAdNetwork(AdMode adMode, double latencySeconds)
-    : mode(adMode), latency(latencySeconds), earliestUnanswered(never) {
-    commands.reserve(16);
-    notices.reserve(16);
-}
-
-SandboxAdNetwork::~SandboxAdNetwork() {
-    if (!thread.joinable())
-        return;
-    {
-        std::lock_guard lock(commandsMutex);
-        stopping = true;
-    }
-    commandsReady.notify_one();
-    thread.join();
-}
+SandboxAdNetwork::SandboxAdNetwork(AdMode adMode, double latencySeconds, WorkerMode workerMode)
+    : mode(adMode), latency(latencySeconds), earliestUnanswered(never), worker(workerMode) {}
 
 void SandboxAdNetwork::Send(AdCommand command) {
     command.sequence = ++sent;
     if (command.due < earliestUnanswered)
         earliestUnanswered = command.due;
-    if (!thread.joinable())
-        thread = std::thread([this] { Run(); });
-    {
-        std::lock_guard lock(commandsMutex);
-        commands.push_back(command);
-    }
-    commandsReady.notify_one();
+    worker.Post([this, command]() -> std::function<void()> {
+        std::vector<AdNotice> answers;
+        Answer(command, answers);
+        if (answers.empty())
+            return {};
+        return [this, answers = std::move(answers)]() mutable {
+            for (AdNotice& n : answers)
+                collecting->push_back(std::move(n));
+        };
+    });
 }
 
 void SandboxAdNetwork::Collect(double now, std::vector<AdNotice>& out) {
-    if (earliestUnanswered <= now) {
-        std::unique_lock lock(noticesMutex);
-        noticesReady.wait(lock, [this] { return answered.load(std::memory_order_acquire) >= sent; });
+    const bool due = earliestUnanswered <= now;
+    if (due)
         earliestUnanswered = never;
-    }
-    if (!hasNotices.load(std::memory_order_acquire))
-        return;
-    std::lock_guard lock(noticesMutex);
-    for (AdNotice& n : notices)
-        out.push_back(std::move(n));
-    notices.clear();
-    hasNotices.store(false, std::memory_order_relaxed);
-}
-
-void SandboxAdNetwork::Run() {
-    std::vector<AdCommand> batch;
-    std::vector<AdNotice> answers;
-    batch.reserve(16);
-    answers.reserve(16);
-    for (;;) {
-        {
-            std::unique_lock lock(commandsMutex);
-            commandsReady.wait(lock, [this] { return stopping || !commands.empty(); });
-            if (stopping)
-                return;
-            batch.swap(commands);
-        }
-        for (const AdCommand& c : batch)
-            Answer(c, answers);
-        {
-            std::lock_guard lock(noticesMutex);
-            for (AdNotice& n : answers)
-                notices.push_back(std::move(n));
-            if (!notices.empty())
-                hasNotices.store(true, std::memory_order_release);
-            answered.store(batch.back().sequence, std::memory_order_release);
-        }
-        noticesReady.notify_all();
-        batch.clear();
-        answers.clear();
-    }
+    collecting = &out;
+    worker.Deliver(due);
+    collecting = nullptr;
 }
 
 void SandboxAdNetwork::Answer(const AdCommand& c, std::vector<AdNotice>& out) {

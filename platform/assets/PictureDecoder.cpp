@@ -1,89 +1,30 @@
 #include "platform/assets/PictureDecoder.h"
 
-PictureDecoder::PictureDecoder(bool waitForEachFrame) : waitEachFrame(waitForEachFrame) {
-    jobs.reserve(4);
-    finished.reserve(4);
-    delivering.reserve(4);
-}
-
-PictureDecoder::~PictureDecoder() {
-    if (!thread.joinable())
-        return;
-    {
-        std::lock_guard lock(jobsMutex);
-        stopping = true;
-    }
-    jobsReady.notify_one();
-    thread.join();
-}
+PictureDecoder::PictureDecoder(bool waitForEachFrame, WorkerMode mode)
+    : waitEachFrame(waitForEachFrame), worker(mode) {}
 
 std::shared_ptr<DecodedPicture> PictureDecoder::Decode(std::string bytes, std::size_t maxPixels) {
     auto ticket = std::make_shared<DecodedPicture>();
-    if (!thread.joinable())
-        thread = std::thread([this] { Run(); });
-    ++handedIn;
-    {
-        std::lock_guard lock(jobsMutex);
-        jobs.push_back(Job{ticket, std::move(bytes), maxPixels, {}, {}});
-    }
-    jobsReady.notify_one();
+    worker.Post([ticket, bytes = std::move(bytes), maxPixels]() mutable -> std::function<void()> {
+        Picture picture;
+        std::string error;
+        if (!DecodePng(bytes, maxPixels, picture, error))
+            picture = {};
+        bytes = {};
+        return
+            [ticket = std::move(ticket), picture = std::move(picture), error = std::move(error)]() mutable {
+                ticket->picture = std::move(picture);
+                ticket->error = std::move(error);
+                ticket->done = true;
+            };
+    });
     return ticket;
 }
 
-void PictureDecoder::WaitForAll() {
-    if (decodedCount.load(std::memory_order_acquire) >= handedIn)
-        return;
-    std::unique_lock lock(doneMutex);
-    doneReady.wait(lock, [this] { return decodedCount.load(std::memory_order_acquire) >= handedIn; });
-}
-
 void PictureDecoder::Poll() {
-    if (waitEachFrame)
-        WaitForAll();
-    if (!hasFinished.load(std::memory_order_acquire))
-        return;
-    {
-        std::lock_guard lock(doneMutex);
-        delivering.swap(finished);
-        hasFinished.store(false, std::memory_order_relaxed);
-    }
-    for (Job& job : delivering) {
-        job.ticket->picture = std::move(job.picture);
-        job.ticket->error = std::move(job.error);
-        job.ticket->done = true;
-    }
-    // The pixels have moved to their tickets; the tickets' owners may have let go of them.
-    delivering.clear();
+    worker.Deliver(waitEachFrame);
 }
 
 void PictureDecoder::Finish() {
-    WaitForAll();
-    Poll();
-}
-
-void PictureDecoder::Run() {
-    std::vector<Job> batch;
-    batch.reserve(4);
-    for (;;) {
-        {
-            std::unique_lock lock(jobsMutex);
-            jobsReady.wait(lock, [this] { return stopping || !jobs.empty(); });
-            if (stopping)
-                return;
-            batch.swap(jobs);
-        }
-        for (Job& job : batch) {
-            if (!DecodePng(job.bytes, job.maxPixels, job.picture, job.error))
-                job.picture = {};
-            job.bytes = {};
-            {
-                std::lock_guard lock(doneMutex);
-                finished.push_back(std::move(job));
-                hasFinished.store(true, std::memory_order_release);
-                decodedCount.fetch_add(1, std::memory_order_release);
-            }
-            doneReady.notify_all();
-        }
-        batch.clear();
-    }
+    worker.Deliver(true);
 }

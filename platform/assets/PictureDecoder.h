@@ -1,16 +1,12 @@
 #pragma once
 
 #include "platform/assets/Picture.h"
+#include "platform/thread/Worker.h"
 
-#include <atomic>
-#include <condition_variable>
 #include <cstddef>
-#include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <thread>
-#include <vector>
 
 // One picture handed to the decoder: done once a Poll has delivered it, then its pixels or an
 // error. Read and taken on the game thread only.
@@ -28,15 +24,14 @@ private:
     bool done = false;
 };
 
-// Decodes PNG pictures on a thread of its own (started on the first picture), so a large one
-// never holds up a frame. Finished pictures reach their tickets in frame phase 1, in the order
-// they were handed in; the pixel cap is checked before any pixel memory is taken.
+// Decodes PNG pictures on the background worker, so a large one never holds up a frame.
+// Finished pictures reach their tickets in frame phase 1, in the order they were handed in; the
+// pixel cap is checked before any pixel memory is taken.
 class PictureDecoder {
 public:
     // waitEachFrame: every Poll first waits for the pictures handed in before it, so a run at a
     // fixed step delivers each picture in the same frame every time (headless runs).
-    explicit PictureDecoder(bool waitEachFrame);
-    ~PictureDecoder();
+    explicit PictureDecoder(bool waitEachFrame, WorkerMode mode = WorkerMode::Thread);
     PictureDecoder(const PictureDecoder&) = delete;
     PictureDecoder& operator=(const PictureDecoder&) = delete;
 
@@ -48,35 +43,9 @@ public:
     // Game thread: waits for every picture handed in so far and delivers them all.
     void Finish();
     // The decoding thread, once started.
-    std::thread::id ThreadId() const { return thread.get_id(); }
+    std::thread::id ThreadId() const { return worker.ThreadId(); }
 
 private:
-    struct Job {
-        std::shared_ptr<DecodedPicture> ticket;
-        std::string bytes;
-        std::size_t maxPixels = 0;
-        Picture picture;
-        std::string error;
-    };
-    void Run();
-    void WaitForAll();
-
     const bool waitEachFrame;
-
-    std::mutex jobsMutex;
-    std::condition_variable jobsReady;
-    std::vector<Job> jobs;
-    bool stopping = false;
-
-    std::mutex doneMutex;
-    std::condition_variable doneReady;
-    std::vector<Job> finished;
-    std::atomic<bool> hasFinished{false};
-    std::atomic<std::uint64_t> decodedCount{0};
-
-    // Game thread only.
-    std::uint64_t handedIn = 0;
-    std::vector<Job> delivering;
-
-    std::thread thread;
+    Worker worker;
 };

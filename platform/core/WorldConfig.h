@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/thread/Worker.h"
+
 #include <filesystem>
 
 class Trace;
@@ -17,5 +19,6 @@ struct WorldConfig {
     int screenHeight = 1280;
     Trace* trace = nullptr; // may be null
     AdMode adMode = AdMode::Fill;
-    double adLatency = 1.0; // seconds the sandbox ad network takes to answer a load
+    double adLatency = 1.0;                  // seconds the sandbox ad network takes to answer a load
+    WorkerMode workers = WorkerMode::Thread; // MainLoop where the platform has no threads
 };

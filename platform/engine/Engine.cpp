@@ -49,7 +49,7 @@ World::World(WorldConfig worldConfig)
     cache = std::make_unique<DownloadCache>(
         config.dataDir.empty() ? std::filesystem::path{} : config.dataDir / "cache", *web);
     // A headless run waits for each picture at the next frame, so its frames repeat exactly.
-    pictures = std::make_unique<PictureDecoder>(config.headless);
+    pictures = std::make_unique<PictureDecoder>(config.headless, config.workers);
     if (!config.dataDir.empty())
         settings.Open(config.dataDir);
 }

@@ -273,3 +273,32 @@ TEST(AdsManager, DisablingDestroysTheBanner) {
 }
 
 } // namespace
+
+TEST(AdsManager, EveryRequestOfTheRunIsChildDirectedRatedGAndNotPersonalised) {
+    AdsFixture f;
+    f.StartAds();
+    // A video closed early and an interstitial shown once bring further loads of each kind.
+    f.Ads().ShowInterstitial();
+    f.Run(2);
+    f.Sdk().CloseShownAd();
+    f.Ads().ShowVideoReward();
+    f.Run(2);
+    f.Sdk().CloseShownAd();
+    f.RunSeconds(1.5f);
+    std::vector<std::string> loads;
+    for (auto& line : f.Lines("ad")) {
+        if (line.value("call", "") != "LoadAd")
+            continue;
+        loads.push_back(line["ad"]);
+        ASSERT_TRUE(line.contains("request")) << line.dump();
+        EXPECT_EQ(
+            line["request"],
+            (nlohmann::json{{"childDirected", true}, {"maxAdContentRating", "G"}, {"nonPersonalized", true}}))
+            << line.dump();
+    }
+    for (const char* kind : {"interstitial", "video", "banner"})
+        EXPECT_GE(std::count(loads.begin(), loads.end(), kind), 1) << kind;
+    EXPECT_GE(loads.size(), 5u);
+    for (auto& text : f.LogTexts())
+        EXPECT_EQ(text.find("without a request configuration"), std::string::npos) << text;
+}
