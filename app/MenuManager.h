@@ -106,4 +106,7 @@ private:
     void ShowRatePopUpOrPromotion();
     void WirePromotion();
     void AnswerBackKey();
+    // The back key over the daily reward collects it, over the start-up rate popup leaves it
+    // unanswered; false when neither is up.
+    bool CloseStartUpPopup();
 };

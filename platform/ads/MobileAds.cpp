@@ -123,6 +123,9 @@ void MobileAds::Unregister(int id) {
 }
 
 const BannerView* MobileAds::VisibleBanner() const {
+    // A full-screen ad covers the banner, as the SDKs do, and owns every touch on it.
+    if (shownActive)
+        return nullptr;
     for (auto it = ads.rbegin(); it != ads.rend(); ++it)
         if (*it && (*it)->Kind() == AdKind::Banner)
             if (auto* banner = static_cast<const BannerView*>(*it); banner->Visible())

@@ -55,7 +55,7 @@ public:
     std::unique_ptr<BannerView> CreateBanner(std::string adUnitId, AdSize size, AdPosition position);
 
     // Front end: the full-screen ad shown, or null; its close button in screen pixels (x, y the
-    // top-left corner); the banner to draw, or null.
+    // top-left corner); the banner to draw, or null (also while a full-screen ad covers it).
     const ShownAd* Shown() const { return shownActive ? &shown : nullptr; }
     // A shown full-screen ad has sent the app to the background.
     bool CoversApp() const { return shownActive && pausedByAd; }

@@ -110,6 +110,26 @@ TEST(MobileAds, AFullScreenAdTakesTheTouchesAndPausesTheAppUntilClosed) {
     EXPECT_EQ(seen, (std::vector<std::string>{"opening 31", "pause 31", "resume 34", "closed 34"}));
 }
 
+// A shown full-screen ad owns every touch, so a banner loaded beneath it neither eats the tap
+// on the close button nor shows through.
+TEST(MobileAds, TheCloseButtonWorksOverALoadedBanner) {
+    World world = MakeWorld();
+    auto banner = world.Ads().CreateBanner("banner-unit", AdSize::SmartBanner, AdPosition::Top);
+    banner->LoadAd(AdRequest{});
+    RewardedVideoAd& video = world.Ads().RewardedVideo();
+    video.LoadAd(AdRequest{}, "video-unit");
+    Frames(world, 31);
+    ASSERT_NE(world.Ads().VisibleBanner(), nullptr);
+    video.Show();
+    Frames(world, 2);
+    ASSERT_NE(world.Ads().Shown(), nullptr);
+    EXPECT_EQ(world.Ads().VisibleBanner(), nullptr);
+    world.input.EditTouches() = {Touch{0, TouchPhase::Began, world.Ads().CloseButtonRect().Center()}};
+    Frames(world, 1);
+    EXPECT_EQ(world.Ads().Shown(), nullptr);
+    EXPECT_NE(world.Ads().VisibleBanner(), nullptr);
+}
+
 // Counts its per-frame steps.
 class FrameCounter : public Component {
 public:
