@@ -200,9 +200,12 @@ void AdsManager::ShowBanner(bool shouldAllowBanner) {
         allowBannerShowing = true;
     if (!allowBannerShowing || !banner)
         return;
-    bannerHeight = GetRealHeightFromPix(banner->GetHeightInPixels());
-    bannerScreenWidth = GetWorld().ScreenWidth();
-    bannerScreenHeight = GetWorld().ScreenHeight();
+    // A banner still loading, or one that never came, takes no room until its loaded event.
+    if (banner->IsLoaded()) {
+        bannerHeight = GetRealHeightFromPix(banner->GetHeightInPixels());
+        bannerScreenWidth = GetWorld().ScreenWidth();
+        bannerScreenHeight = GetWorld().ScreenHeight();
+    }
     banner->Show();
 }
 

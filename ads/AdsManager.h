@@ -43,7 +43,7 @@ public:
     AdRequest bannerRequest;
     std::unique_ptr<BannerView> banner;
 
-    // Height of the visible banner in canvas units; 0 while hidden.
+    // Height of the visible banner in canvas units; 0 while hidden or not loaded.
     static float bannerHeight;
     // Whether the banner may be shown at all.
     static bool allowBannerShowing;

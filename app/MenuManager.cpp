@@ -128,10 +128,15 @@ void MenuManager::ShowRatePopUpOrPromotion() {
     }
     if (!mainSceneLoaded)
         return;
-    if (AdsManager* ads = AdsManager::Instance(GetWorld()))
+    AdsManager* ads = AdsManager::Instance(GetWorld());
+    if (ads)
         ads->HideBanner(false);
-    if (CrosspromotionInterstital* promotion = CrosspromotionInterstital::Instance(GetWorld()))
+    CrosspromotionInterstital* promotion = CrosspromotionInterstital::Instance(GetWorld());
+    if (promotion)
         promotion->ShowPromotionInterstital();
+    // Only an interstitial's close brings the banner back, so one that did not open must.
+    if (ads && !(promotion && promotion->Object().ActiveInHierarchy()))
+        ads->ShowBanner(false);
 }
 
 void MenuManager::Update() {

@@ -2,9 +2,10 @@
 
 #include "platform/core/Component.h"
 
-// Where a game's new best score goes when the timer runs out; the app's shared settings object
-// implements it.
+// Where a game's score goes when the timer runs out; the app's shared settings object keeps the
+// board.
 class ScoreBoard : public ComponentType<ScoreBoard> {
 public:
-    virtual void PostScoreToLeaderboard(int score) = 0;
+    // continuesLastGame: the score replaces the one posted last (a continue after a video).
+    virtual void PostScoreToLeaderboard(int score, bool continuesLastGame = false) = 0;
 };

@@ -73,8 +73,8 @@ TEST(AdsManager, BannerHeightWithoutACanvasIsZeroAndSaysWhy) {
     EXPECT_EQ(logs[2]["text"], "Banner height: no \"Canvas\" to scale by; 0 canvas units");
 }
 
-// Steps: "init" (banner view made, its load on the way), "loaded" (its loaded event has come),
-// "hide true", "hide false", "show true", "show false".
+// Steps: "fail" (the banner's load will fail), "init" (banner view made, its load on the way), "loaded" (its
+// loaded event has come), "hide true", "hide false", "show true", "show false".
 struct BannerCase {
     const char* name;
     std::vector<std::string> steps;
@@ -89,7 +89,9 @@ TEST_P(BannerSequence, EndsShownOrHiddenAsThePermissionSays) {
     const BannerCase& c = GetParam();
     AdsFixture f;
     for (const std::string& step : c.steps) {
-        if (step == "init") {
+        if (step == "fail") {
+            f.Sdk().SetNextLoad(AdKind::Banner, false);
+        } else if (step == "init") {
             f.Ads().Initialize();
             f.Run(5);
             ASSERT_TRUE(f.Ads().banner);
@@ -121,7 +123,13 @@ INSTANTIATE_TEST_SUITE_P(
             "HideAndShowWhileAllowed", {"init", "loaded", "hide false", "show false"}, true, 100, true},
         BannerCase{
             "ShowFalseKeepsItDisallowed", {"init", "loaded", "hide true", "show false"}, false, 0, false},
-        BannerCase{"BeforeTheViewOnlyTheFlag", {"hide true", "show false"}, false, 0, false}),
+        BannerCase{"BeforeTheViewOnlyTheFlag", {"hide true", "show false"}, false, 0, false},
+        // Only a banner that has loaded takes room over the level.
+        BannerCase{
+            "NeverLoadedTakesNoRoom", {"fail", "init", "loaded", "hide true", "show true"}, false, 0, true},
+        BannerCase{"StillLoadingTakesNoRoom", {"init", "hide true", "show true"}, false, 0, true},
+        BannerCase{
+            "StillLoadingTakesItsRoomOnLoad", {"init", "hide true", "show true", "loaded"}, true, 100, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct BannerScreenCase {
