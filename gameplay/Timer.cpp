@@ -102,9 +102,11 @@ void Timer::GameOver() {
         world.settings.SetIntKeepHighest("ScoreOfTheHighes", level->pointsScored);
         // On disk now: the app may be killed before its next pause or quit.
         world.settings.Save();
-        if (GlobalVariables* global = GlobalVariables::globalVariables.Get())
-            global->PostScoreToLeaderboard(level->pointsScored);
     }
+    // Every game reaches the board of the ten best, not only a new best; a continued game's
+    // second time-up replaces its first.
+    if (GlobalVariables* global = GlobalVariables::globalVariables.Get())
+        global->PostScoreToLeaderboard(level->pointsScored, LevelManager::alreadyContinuedWithVideo);
 }
 
 void Timer::AddTime(float sec) {
