@@ -1,5 +1,6 @@
 #include "ads/AdsManager.h"
 
+#include "ads/LoadingOverlay.h"
 #include "ads/VideoRewardReceiver.h"
 #include "platform/ads/BannerView.h"
 #include "platform/ads/InterstitialAd.h"
@@ -285,6 +286,9 @@ void AdsManager::HandleRewardBasedVideoRewardedAdMob(const Reward& reward) {
 
 void AdsManager::HandleRewardBasedVideoClosedAdMob() {
     GetWorld().log.Info("HandleRewardBasedVideoClosed event received");
+    // The video's trip away put up the overlay; the bonus seconds must not run blind under it.
+    if (LoadingOverlay* loading = GetWorld().FindObjectOfType<LoadingOverlay>())
+        loading->SetShowFakeLoading("");
     rewardBasedAdMobVideo->LoadAd(AdMobVideoRequest, videoAdMobId);
 }
 

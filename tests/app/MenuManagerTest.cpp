@@ -8,6 +8,7 @@
 #include "platform/animation/Animator.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 
@@ -39,6 +40,14 @@ TEST(StartCount, GrowsEachStartAndTheSixthShowsTheRatePopup) {
         EXPECT_EQ(StartToMainMenu(dir.path, count), starts[i].ratePopup) << "start " << i + 1;
         EXPECT_EQ(count, starts[i].count) << "start " << i + 1;
     }
+}
+
+TEST(StartCount, AStoredCountAtTheTopOfItsRangeDoesNotWrapAndBringsTheRatePopup) {
+    TempDir dir;
+    StoreStartCount(dir.path, std::numeric_limits<int>::max());
+    int count = -1;
+    EXPECT_TRUE(StartToMainMenu(dir.path, count));
+    EXPECT_EQ(count, 0);
 }
 
 TEST(StartCount, AStartThatNeverReachesTheSplashCountsNothing) {
