@@ -2,8 +2,8 @@
 
 #include "platform/core/Camera.h"
 #include "platform/core/FieldWriter.h"
-#include "platform/core/FromChars.h"
 #include "platform/core/World.h"
+#include "platform/diag/FromChars.h"
 
 #include <charconv>
 #include <string>
@@ -98,6 +98,10 @@ void FakeLoading::ActivateFakeLoading(bool status) {
 
 void FakeLoading::ScheduleRemoval(float seconds) {
     Invoke(removalName, seconds, [this] { DisableFakeLoadingPopup(); });
+}
+
+void FakeLoading::ShowOnPauses() {
+    showFakeLoading = true;
 }
 
 void FakeLoading::SetShowFakeLoading(std::string_view message) {

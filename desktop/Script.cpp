@@ -1,6 +1,6 @@
 #include "desktop/Script.h"
 
-#include "platform/core/FromChars.h"
+#include "platform/diag/FromChars.h"
 
 #include <charconv>
 #include <cmath>

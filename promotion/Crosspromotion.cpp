@@ -2,8 +2,8 @@
 
 #include "platform/assets/Assets.h"
 #include "platform/core/FieldWriter.h"
-#include "platform/core/FromChars.h"
 #include "platform/core/World.h"
+#include "platform/diag/FromChars.h"
 #include "platform/net/AssetArchive.h"
 #include "platform/net/DownloadCache.h"
 #include "platform/net/WebRequests.h"

@@ -1,6 +1,6 @@
 #include "platform/diag/LogMarkup.h"
 
-#include "platform/core/FromChars.h"
+#include "platform/diag/FromChars.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,6 +1,6 @@
 #include "platform/storage/Settings.h"
 
-#include "platform/core/FromChars.h"
+#include "platform/diag/FromChars.h"
 #include "platform/diag/Log.h"
 #include "platform/diag/Trace.h"
 

@@ -46,7 +46,10 @@
         Module.removeRunDependency("store");
       });
     }],
+    // Milliseconds after navigation at each step of the start, for the page's measurements.
+    startup: {},
     onRuntimeInitialized: () => {
+      Module.startup.runtimeReady = performance.now();
       notice.hidden = true;
       Module.callMain(programArguments());
     },
@@ -54,7 +57,10 @@
     gameFailed: (why) => say(`Balloon Pop cannot start: ${why}`),
     gameStarted: (pointer) => {
       run = pointer;
-      Module.firstFrameMs = performance.now();
+      Module.run = pointer;
+      Module.startup.gameStarted = performance.now();
+      // This animation frame comes before the game's first; the one after it, after the first is drawn.
+      requestAnimationFrame(() => requestAnimationFrame(() => { Module.startup.firstDrawn = performance.now(); }));
       // The phone's back gesture pops this entry; the game takes it as its back key and the page stays.
       history.pushState({ balloonpop: true }, "");
       addEventListener("popstate", () => {
@@ -71,6 +77,7 @@
   document.addEventListener("touchmove", (e) => e.preventDefault(), { passive: false });
 
   function load() {
+    Module.startup.loadStarted = performance.now();
     const script = document.createElement("script");
     script.src = "balloonpop.js";
     script.onerror = () => say("Balloon Pop could not be loaded.");

@@ -3,7 +3,6 @@ page over the protocol's WebSocket, and keeps the page's console messages."""
 import base64
 import json
 import os
-import queue
 import shutil
 import socket
 import struct
@@ -98,60 +97,23 @@ class WebSocket:
             pass
 
 
-class Browser:
-    """Headless Chromium with a fresh profile (or the given one) and its first page attached."""
+class Page:
+    """One page (tab) of the browser, attached over its own WebSocket, with its console kept."""
 
-    def __init__(self, profile=None, width=360, height=640, scale=2):
-        chromium = find_chromium()
-        if not chromium:
-            raise RuntimeError("no chromium found (set CHROMIUM)")
-        self.own_profile = profile is None
-        self.profile = profile or tempfile.mkdtemp(prefix="balloonpop-chromium-")
-        args = [chromium, "--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
-                "--disable-background-networking", "--disable-component-update", "--disable-sync",
-                "--autoplay-policy=no-user-gesture-required", "--use-gl=swiftshader",
-                "--enable-unsafe-swiftshader", f"--user-data-dir={self.profile}",
-                "--remote-debugging-port=0", "about:blank"]
-        if hasattr(os, "geteuid") and os.geteuid() == 0:
-            args.insert(1, "--no-sandbox")
-        self.process = subprocess.Popen(args, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
-        port = self._devtools_port()
-        deadline = time.time() + 30
-        page = None
-        while page is None and time.time() < deadline:
-            with urllib.request.urlopen(f"http://127.0.0.1:{port}/json/list", timeout=5) as answer:
-                page = next((t for t in json.load(answer) if t["type"] == "page"), None)
-            if page is None:
-                time.sleep(0.1)
-        if page is None:
-            raise RuntimeError("Chromium opened no page")
-        self.ws = WebSocket(page["webSocketDebuggerUrl"])
+    def __init__(self, ws_url, width, height, scale):
+        self.ws = WebSocket(ws_url)
         self.next_id = 0
         self.answers = {}
         self.answered = threading.Condition()
-        self.events = queue.Queue()
         self.console = []
         self.console_lock = threading.Lock()
         self.reader = threading.Thread(target=self._read_loop, daemon=True)
         self.reader.start()
         self.call("Page.enable")
         self.call("Runtime.enable")
-        self.call("Network.enable")
         self.call("Emulation.setDeviceMetricsOverride", width=width, height=height, deviceScaleFactor=scale,
                   mobile=True)
         self.call("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=10)
-
-    def _devtools_port(self):
-        deadline = time.time() + 30
-        while time.time() < deadline:
-            line = self.process.stderr.readline()
-            if not line:
-                break
-            if line.startswith("DevTools listening on ws://"):
-                # Chromium's further messages are not read; a thread keeps its pipe from filling.
-                threading.Thread(target=lambda: self.process.stderr.read(), daemon=True).start()
-                return int(line.split("ws://", 1)[1].split("/", 1)[0].rsplit(":", 1)[1])
-        raise RuntimeError("Chromium did not start its DevTools server")
 
     def _read_loop(self):
         while True:
@@ -171,11 +133,9 @@ class Browser:
                     self.answered.notify_all()
             elif message.get("method") == "Runtime.consoleAPICalled":
                 params = message["params"]
-                text = " ".join(str(a.get("value", a.get("description", ""))) for a in params["args"])
+                line = " ".join(str(a.get("value", a.get("description", ""))) for a in params["args"])
                 with self.console_lock:
-                    self.console.append((params["type"], text))
-            else:
-                self.events.put(message)
+                    self.console.append((params["type"], line))
 
     def call(self, method, timeout=30, **params):
         """Sends a command and returns its result; raises on a protocol error."""
@@ -210,11 +170,66 @@ class Browser:
             self.console.clear()
 
     def close(self):
+        self.ws.close()
+
+
+class Browser:
+    """Headless Chromium with a fresh profile (or the given one); `page` is its first tab."""
+
+    def __init__(self, profile=None, width=360, height=640, scale=2):
+        chromium = find_chromium()
+        if not chromium:
+            raise RuntimeError("no chromium found (set CHROMIUM)")
+        self.size = (width, height, scale)
+        self.own_profile = profile is None
+        self.profile = profile or tempfile.mkdtemp(prefix="balloonpop-chromium-")
+        args = [chromium, "--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
+                "--disable-background-networking", "--disable-component-update", "--disable-sync",
+                "--autoplay-policy=no-user-gesture-required", f"--user-data-dir={self.profile}",
+                "--remote-debugging-port=0", "about:blank"]
+        if hasattr(os, "geteuid") and os.geteuid() == 0:
+            args.insert(1, "--no-sandbox")
+        self.process = subprocess.Popen(args, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+        self.port = self._devtools_port()
+        self.page = Page(self._page_socket(lambda t: True), *self.size)
+        self.pages = [self.page]
+
+    def _devtools_port(self):
+        deadline = time.time() + 30
+        while time.time() < deadline:
+            line = self.process.stderr.readline()
+            if not line:
+                break
+            if line.startswith("DevTools listening on ws://"):
+                # Chromium's further messages are not read; a thread keeps its pipe from filling.
+                threading.Thread(target=lambda: self.process.stderr.read(), daemon=True).start()
+                return int(line.split("ws://", 1)[1].split("/", 1)[0].rsplit(":", 1)[1])
+        raise RuntimeError("Chromium did not start its DevTools server")
+
+    def _page_socket(self, wanted):
+        deadline = time.time() + 30
+        while time.time() < deadline:
+            with urllib.request.urlopen(f"http://127.0.0.1:{self.port}/json/list", timeout=5) as answer:
+                page = next((t for t in json.load(answer) if t["type"] == "page" and wanted(t)), None)
+            if page:
+                return page["webSocketDebuggerUrl"]
+            time.sleep(0.1)
+        raise RuntimeError("Chromium opened no page")
+
+    def new_page(self):
+        """Another tab, attached, on about:blank."""
+        target = self.page.call("Target.createTarget", url="about:blank")["targetId"]
+        page = Page(self._page_socket(lambda t: t["id"] == target), *self.size)
+        self.pages.append(page)
+        return page
+
+    def close(self):
         try:
-            self.call("Browser.close", timeout=5)
+            self.page.call("Browser.close", timeout=5)
         except RuntimeError:
             pass
-        self.ws.close()
+        for page in self.pages:
+            page.close()
         try:
             self.process.wait(timeout=10)
         except subprocess.TimeoutExpired:
