@@ -94,6 +94,14 @@ void World::Step(float dt) {
     time.realtimeSinceStartup += dt;
     if (config.trace)
         config.trace->SetClock(time.frameCount, time.realtimeSinceStartup);
+    // The frame's trace lines go out in one write, however the frame ends.
+    struct FlushTrace {
+        Trace* trace;
+        ~FlushTrace() {
+            if (trace)
+                trace->Flush();
+        }
+    } flushTrace{config.trace};
 
     // 1. Platform events, then the ads SDK's: a shown ad takes the input, its events are delivered.
     input.SetBackKeyDown(false);

@@ -5,7 +5,9 @@
 #include <string>
 #include <string_view>
 
-// JSON Lines record of a run. Every line carries the frame, the real time and a kind.
+// JSON Lines record of a run. Every line carries the frame, the real time and a kind. Each line is
+// written once into a buffer, and the buffer goes to the file in one write at the end of each
+// frame (Flush), at the end of the run and on WriteAfterCrash.
 class Trace {
 public:
     // Writes to the file, or to standard output for "-"; an unopenable path logs and writes nothing.
@@ -19,6 +21,10 @@ public:
         frame = currentFrame;
         realTime = currentRealTime;
     }
+    // Writes the buffered lines to the file.
+    void Flush();
+    // From a fatal signal's handler: writes what is buffered with one system call and nothing else.
+    void WriteAfterCrash() const;
     void Log(std::string_view level, std::string_view text);
     void Scene(std::string_view name, int index);
     void Sound(std::string_view source, std::string_view event);
@@ -37,11 +43,20 @@ public:
     void End(unsigned long long frames);
     // Any other line; fieldsJson is a JSON object text whose members are added to the line.
     void Line(std::string_view kind, std::string_view fieldsJson);
+    // The same for a compact object text as nlohmann's dump or a "%d"/"%.1f" format writes it,
+    // without the keys f, t and kind: its members are copied as they stand.
+    void Members(std::string_view kind, std::string_view compactObject);
 
 private:
-    void Emit(const std::string& line);
+    // Starts a line in the buffer with its frame, time and kind; End closes it.
+    void Begin(std::string_view kind);
+    void Key(std::string_view name);
+    void String(std::string_view text);
+    void Integer(long long value);
+    void Close();
     std::FILE* out = nullptr;
     bool ownsFile = false;
+    std::string pending;
     unsigned long long frame = 0;
     double realTime = 0;
 };

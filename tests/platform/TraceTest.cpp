@@ -1,8 +1,10 @@
 #include "platform/diag/Trace.h"
 
 #include "tests/support/TempDir.h"
+#include "tests/support/TestWorld.h"
 #include "tests/support/TraceLines.h"
 
+#include <fstream>
 #include <gtest/gtest.h>
 
 using nlohmann::json;
@@ -73,12 +75,47 @@ TEST_F(TraceTest, TimeIsRoundedToMilliseconds) {
     EXPECT_EQ(lines[1]["t"], 2.0);
 }
 
-TEST_F(TraceTest, LinesAreOnDiskBeforeTheTraceCloses) {
+// A frame's lines reach the file together when it ends, before the trace closes.
+TEST_F(TraceTest, LinesAreOnDiskAtTheEndOfTheirFrame) {
     Trace trace(file.string());
     trace.Scene("Menu", 1);
-    const auto lines = ReadTrace(file);
+    EXPECT_TRUE(ReadTrace(file).empty()) << "written before its frame ended";
+    trace.Flush();
+    auto lines = ReadTrace(file);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0]["name"], "Menu");
+    World world(TestConfig(&trace));
+    world.Step(1 / 60.f);
+    trace.Click("Canvas/Play");
+    world.Step(1 / 60.f);
+    lines = ReadTrace(file);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines.back()["kind"], "click");
+}
+
+// Written here and by the JSON library, the same values give the same bytes.
+TEST_F(TraceTest, LinesAreTheJsonLibrarysOwnText) {
+    const std::vector<std::pair<unsigned long long, double>> clocks = {
+        {0, 0}, {7, 0.0166}, {61, 1.0}, {3601, 60.0174}, {90000, 1500.25}};
+    {
+        Trace trace(file.string());
+        for (auto [frame, time] : clocks) {
+            trace.SetClock(frame, time);
+            trace.Text("Canvas/HUD/Timer", "0:59:96 \"q\" \\ \t\x01\x1f end");
+            trace.Log("warning", "na\xc5\xa1" "a \xff raw");
+            trace.SettingInt("ScoreOfTheHighes", -42);
+            trace.Members("input", R"({"event":"touch","slot":3,"phase":"began","x":-0.0,"y":1153.6})");
+        }
+    }
+    std::ifstream in(file);
+    std::string text;
+    size_t count = 0;
+    while (std::getline(in, text)) {
+        ++count;
+        EXPECT_EQ(text,
+                  nlohmann::ordered_json::parse(text).dump(-1, ' ', false, json::error_handler_t::replace));
+    }
+    EXPECT_EQ(count, clocks.size() * 4);
 }
 
 TEST_F(TraceTest, BadInputStillGivesValidLines) {
