@@ -1,6 +1,7 @@
 #include "ads/AdsManager.h"
 
-#include "gameplay/LevelManager.h"
+#include "ads/LoadingOverlay.h"
+#include "ads/VideoRewardReceiver.h"
 #include "platform/ads/BannerView.h"
 #include "platform/ads/InterstitialAd.h"
 #include "platform/ads/MobileAds.h"
@@ -57,6 +58,17 @@ void AdsManager::Describe(FieldWriter& w) const {
 void AdsManager::Awake() {
     Object().name = "AdsManager";
     GetWorld().DontDestroyOnLoad(Object());
+    // Before any ad of the app is loaded, the start interstitial's included: the players are
+    // small children.
+    GetWorld().Ads().SetRequestConfiguration(ChildDirectedRequests());
+}
+
+RequestConfiguration AdsManager::ChildDirectedRequests() {
+    RequestConfiguration configuration;
+    configuration.tagForChildDirectedTreatment = true;
+    configuration.maxAdContentRating = MaxAdContentRating::G;
+    configuration.nonPersonalizedAds = true;
+    return configuration;
 }
 
 void AdsManager::Update() {
@@ -166,7 +178,7 @@ void AdsManager::IsVideoRewardAvailable() {
 }
 
 void AdsManager::VideoRewarded() {
-    LevelManager* level = LevelManager::levelManager.Get();
+    VideoRewardReceiver* level = GetWorld().FindObjectOfType<VideoRewardReceiver>();
     if (!level) {
         GetWorld().log.Info("Video reward: no level is loaded, nothing to continue");
         return;
@@ -189,9 +201,12 @@ void AdsManager::ShowBanner(bool shouldAllowBanner) {
         allowBannerShowing = true;
     if (!allowBannerShowing || !banner)
         return;
-    bannerHeight = GetRealHeightFromPix(banner->GetHeightInPixels());
-    bannerScreenWidth = GetWorld().ScreenWidth();
-    bannerScreenHeight = GetWorld().ScreenHeight();
+    // A banner still loading, or one that never came, takes no room until its loaded event.
+    if (banner->IsLoaded()) {
+        bannerHeight = GetRealHeightFromPix(banner->GetHeightInPixels());
+        bannerScreenWidth = GetWorld().ScreenWidth();
+        bannerScreenHeight = GetWorld().ScreenHeight();
+    }
     banner->Show();
 }
 
@@ -271,6 +286,9 @@ void AdsManager::HandleRewardBasedVideoRewardedAdMob(const Reward& reward) {
 
 void AdsManager::HandleRewardBasedVideoClosedAdMob() {
     GetWorld().log.Info("HandleRewardBasedVideoClosed event received");
+    // The video's trip away put up the overlay; the bonus seconds must not run blind under it.
+    if (LoadingOverlay* loading = GetWorld().FindObjectOfType<LoadingOverlay>())
+        loading->SetShowFakeLoading("");
     rewardBasedAdMobVideo->LoadAd(AdMobVideoRequest, videoAdMobId);
 }
 

@@ -43,12 +43,16 @@ public:
     AdRequest bannerRequest;
     std::unique_ptr<BannerView> banner;
 
-    // Height of the visible banner in canvas units; 0 while hidden.
+    // Height of the visible banner in canvas units; 0 while hidden or not loaded.
     static float bannerHeight;
     // Whether the banner may be shown at all.
     static bool allowBannerShowing;
     // A rewarded video may be offered to continue a lost game.
     static bool videoReady;
+
+    // What every request of the app asks for: child-directed treatment, rating G, no
+    // personalisation; given to the SDK when the manager is created.
+    static RequestConfiguration ChildDirectedRequests();
 
     // The live ads manager, found and remembered on first use; null when none exists.
     static AdsManager* Instance(World& world);

@@ -96,10 +96,15 @@ void DailyRewards::CheckStreak() {
     enterDay = std::to_string(now.tm_mday);
     enterMonth = std::to_string(now.tm_mon + 1);
     enterYear = std::to_string(now.tm_year + 1900);
-    LevelReward = settings.GetInt("LevelReward", 0);
+    const int storedDay = settings.GetInt("LevelReward", 0);
+    LevelReward = std::clamp(storedDay, 0, lastDay);
 
     bool firstRun = !settings.HasKey("VremeQuit");
-    if (!firstRun) {
+    if (storedDay != LevelReward) {
+        world.log.Warning("DailyRewards: stored LevelReward " + std::to_string(storedDay) +
+                          " is not a streak day, starting afresh");
+        firstRun = true;
+    } else if (!firstRun) {
         lastPlayDate = settings.GetString("VremeQuit");
         if (!ParseTime(lastPlayDate, quitTime)) {
             world.log.Warning("DailyRewards: unreadable VremeQuit '" + lastPlayDate + "', starting afresh");
@@ -109,7 +114,8 @@ void DailyRewards::CheckStreak() {
     if (firstRun) {
         LevelReward = 0;
         settings.SetInt("LevelReward", 0);
-        settings.Save();
+        // A first day that ends in the level must still count as a day played.
+        WriteQuitTime();
         return;
     }
     quitDay = std::to_string(quitTime.tm_mday);
@@ -167,12 +173,16 @@ void DailyRewards::Collect() {
         TakeSixthReward();
 }
 
+int DailyRewards::CollectedAmount(int day) {
+    return day >= 0 && day < lastDay ? DailyRewardAmount[static_cast<size_t>(day)] : 0;
+}
+
 void DailyRewards::TakeReward() {
     if (rewardCompleted)
         return;
     if (LevelReward != lastDay && LevelReward >= 0 &&
         LevelReward < static_cast<int>(DailyRewardAmount.size()))
-        StartRoutine("CountCoins", CountCoins(DailyRewardAmount[static_cast<size_t>(LevelReward)]));
+        StartRoutine("CountCoins", CountCoins(CollectedAmount(LevelReward)));
     rewardCompleted = true;
 }
 

@@ -42,6 +42,9 @@ public:
     std::string enterDay, enterMonth, enterYear;
     std::string quitDay, quitMonth, quitYear;
 
+    // The coins Collect counts on a streak day: its amount, but nothing on day 6 or later.
+    static int CollectedAmount(int day);
+
     // Counts the day's coins (nothing on day 6 or later) once per showing.
     void Collect();
     void TakeReward();

@@ -1,6 +1,7 @@
 #include "app/MenuManager.h"
 
 #include "ads/AdsManager.h"
+#include "app/DailyRewards.h"
 #include "app/GlobalVariables.h"
 #include "app/Menu.h"
 #include "app/Rate.h"
@@ -127,10 +128,15 @@ void MenuManager::ShowRatePopUpOrPromotion() {
     }
     if (!mainSceneLoaded)
         return;
-    if (AdsManager* ads = AdsManager::Instance(GetWorld()))
+    AdsManager* ads = AdsManager::Instance(GetWorld());
+    if (ads)
         ads->HideBanner(false);
-    if (CrosspromotionInterstital* promotion = CrosspromotionInterstital::Instance(GetWorld()))
+    CrosspromotionInterstital* promotion = CrosspromotionInterstital::Instance(GetWorld());
+    if (promotion)
         promotion->ShowPromotionInterstital();
+    // Only an interstitial's close brings the banner back, so one that did not open must.
+    if (ads && !(promotion && promotion->Object().ActiveInHierarchy()))
+        ads->ShowBanner(false);
 }
 
 void MenuManager::Update() {
@@ -149,7 +155,9 @@ void MenuManager::AnswerBackKey() {
     }
     const int index = world.scenes.ActiveIndex();
     if (index == mainSceneIndex && !popupOpened) {
-        world.SendApplicationQuit();
+        // The start-up popups count as none open, but a child's back key must not quit past them.
+        if (!CloseStartUpPopup())
+            world.SendApplicationQuit();
         return;
     }
     if (index == levelSceneIndex && !popupOpened) {
@@ -158,10 +166,32 @@ void MenuManager::AnswerBackKey() {
     } else if (popupOpened && popupFullyOpened && index != levelSceneIndex) {
         if (Menu* popup = currentPopUpMenu.Get())
             ClosePopUpMenu(&popup->Object());
-    } else if (popupOpened && index == levelSceneIndex) {
+    } else if (popupOpened && index == levelSceneIndex && !LevelManager::gameOver) {
+        // Unpausing behind the game-over popup would run the level under it.
         if (LevelManager* level = LevelManager::levelManager.Get())
             level->ContinueGame();
     }
+}
+
+bool MenuManager::CloseStartUpPopup() {
+    World& world = GetWorld();
+    if (SceneObject* popup = world.Find("DailyReward")) {
+        auto* animator = popup->GetComponent<Animator>();
+        if (animator && animator->CurrentState() == "DailyRewardArrival") {
+            auto* rewards = popup->GetComponent<DailyRewards>();
+            SceneObject* collect = world.Find("DailyReward/AnimationHolder/Body/CollectButton");
+            if (Button* button = collect ? collect->GetComponent<Button>() : nullptr;
+                button && rewards && !rewards->rewardCompleted)
+                button->Invoke();
+            return true;
+        }
+    }
+    SceneObject* rate = ratePopUp.Get();
+    Menu* rateMenu = rate && rate->ActiveInHierarchy() ? rate->GetComponent<Menu>() : nullptr;
+    if (!rateMenu || !rateMenu->IsOpen())
+        return false;
+    ClosePopUpMenu(rate);
+    return true;
 }
 
 void MenuManager::ShowPopUpMenu(SceneObject* menu) {

@@ -49,6 +49,12 @@ void SoundManager::Awake() {
     } else {
         musicOn = settings.GetInt("MusicOn", 0);
         soundOn = settings.GetInt("SoundOn");
+        // Any other value would silence the game for good behind a switch showing "on".
+        if (soundOn != 0 && soundOn != 1) {
+            GetWorld().log.Warning("SoundManager: stored SoundOn " + std::to_string(soundOn) +
+                                   " is neither 0 nor 1; sound is on");
+            soundOn = 1;
+        }
     }
 }
 

@@ -5,6 +5,8 @@
 #include "platform/core/World.h"
 #include "platform/ui/Ui.h"
 
+#include <limits>
+
 namespace {
 constexpr float fakeStep = 0.05f;
 constexpr float fakeStepSeconds = 0.05f;
@@ -29,7 +31,9 @@ void SplashScene::Start() {
     if (!progressBar)
         world.log.Warning("SplashScene: no image on ProgressBar");
     Settings& settings = world.settings;
-    appStartedNumber = settings.HasKey("appStartedNumber") ? settings.GetInt("appStartedNumber") + 1 : 1;
+    const int started = settings.HasKey("appStartedNumber") ? settings.GetInt("appStartedNumber") : 0;
+    // A damaged count at the top of its range stays there rather than wrapping below zero.
+    appStartedNumber = started < std::numeric_limits<int>::max() ? started + 1 : started;
     settings.SetInt("appStartedNumber", appStartedNumber);
     StartRoutine("LoadingRoutine", LoadingRoutine());
     if (AdsManager* ads = AdsManager::Instance(world))

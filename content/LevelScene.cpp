@@ -230,7 +230,7 @@ void BuildHud(World& world, LevelManager& level) {
     SceneObject& watch = UiObject(overPanel, "WatchVideoPanel", {0, -245}, {480, 120});
     AddImage(watch, "White", hudBacking);
     AddText(UiObject(watch, "Offer", {-55, 0}, {350, 110}), "20 more seconds?", 44);
-    AddButton(UiObject(watch, "WatchVideoButton", {180, 0}, {110, 110}), "ButtonPlay")
+    AddButton(UiObject(watch, "WatchVideoButton", {180, 0}, {110, 110}), "ButtonWatchVideo")
         .AddListener([levelRef = Ref<LevelManager>(&level)] {
             if (LevelManager* target = levelRef.Get())
                 target->WatchVideoForContinue();

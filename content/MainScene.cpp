@@ -196,8 +196,8 @@ void AddDay(SceneObject& days, int day, Vec2 at) {
     AddImage(card, "DayCard");
     AddText(UiObject(card, "Label", {0, 58}, {150, 50}), "Day " + n, 36, ink);
     AddImage(UiObject(card, "Image", {0, -8}, {70, 73}), "Coin", dayLocked);
-    AddText(UiObject(card, "Amount", {0, -66}, {150, 44}),
-            std::to_string(DailyRewards::DailyRewardAmount[day]), 32, softInk);
+    AddText(UiObject(card, "Amount", {0, -66}, {150, 44}), std::to_string(DailyRewards::CollectedAmount(day)),
+            32, softInk);
     auto& animator = card.AddComponent<Animator>();
     animator.states.push_back(
         State("DailyRewardDay", 1.0f,

@@ -1,9 +1,9 @@
 #include "gameplay/Timer.h"
 
 #include "ads/AdsManager.h"
-#include "app/GlobalVariables.h"
-#include "app/MenuManager.h"
 #include "gameplay/LevelManager.h"
+#include "gameplay/LevelPopups.h"
+#include "gameplay/ScoreBoard.h"
 #include "platform/core/FieldWriter.h"
 #include "platform/core/World.h"
 #include "platform/ui/Ui.h"
@@ -88,7 +88,7 @@ void Timer::GameOver() {
     LevelManager::gameOver = true;
     world.SetTimeScale(0);
     LevelManager* level = LevelManager::levelManager.Get();
-    if (MenuManager* menus = MenuManager::OnCanvas(world); menus && level)
+    if (LevelPopups* menus = LevelPopups::OnCanvas(world); menus && level)
         menus->ShowPopUpMenu(level->gameOverPopup.Get());
     if (level && AdsManager::videoReady && !LevelManager::alreadyContinuedWithVideo &&
         level->watchVideoPanelHolder)
@@ -102,9 +102,11 @@ void Timer::GameOver() {
         world.settings.SetIntKeepHighest("ScoreOfTheHighes", level->pointsScored);
         // On disk now: the app may be killed before its next pause or quit.
         world.settings.Save();
-        if (GlobalVariables* global = GlobalVariables::globalVariables.Get())
-            global->PostScoreToLeaderboard(level->pointsScored);
     }
+    // Every game reaches the board of the ten best, not only a new best; a continued game's
+    // second time-up replaces its first.
+    if (ScoreBoard* global = world.FindObjectOfType<ScoreBoard>())
+        global->PostScoreToLeaderboard(level->pointsScored, LevelManager::alreadyContinuedWithVideo);
 }
 
 void Timer::AddTime(float sec) {

@@ -47,7 +47,7 @@ void CrosspromotionInterstital::Prepare() {
         numberOfApps = static_cast<int>(apps.size());
         SetApp();
     }
-    referral = referral + Crosspromotion::appID + "&amp;utm_medium=Interstital";
+    referral = referral + Crosspromotion::appID + "&utm_medium=Interstital";
     if (Button* button = cover ? cover->Object().GetComponent<Button>() : nullptr)
         coverListener = button->AddListener([this] { OpenApp(); });
     if (Button* exit = exitButton.Get())

@@ -21,7 +21,7 @@ public:
     void Start() override;
     void OnDestroy() override;
 
-    std::string referral = "&amp;referrer=utm_source=";
+    std::string referral = "&referrer=utm_source=";
     std::string bundleID;
     Ref<RawImage> cover;
     Ref<Button> exitButton;

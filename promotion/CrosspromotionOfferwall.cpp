@@ -37,7 +37,7 @@ void CrosspromotionOfferwall::Start() {
     PromotionAccess::LoadIfNeeded(world);
     if (!PromotionAccess::PromotionOn(world))
         return;
-    referral = referral + Crosspromotion::appID + "&amp;utm_medium=OfferwallPromoApp";
+    referral = referral + Crosspromotion::appID + "&utm_medium=OfferwallPromoApp";
     auto wire = [this](Button* button, std::function<void()> fn) {
         if (button)
             wired.push_back({button, button->AddListener(std::move(fn))});

@@ -33,7 +33,7 @@ public:
     Ref<Text> appName;
     Ref<RawImage> appIcon;
     std::string bundle;
-    std::string referral = "&amp;referrer=utm_source=";
+    std::string referral = "&referrer=utm_source=";
     std::vector<AppPromotion> apps;
     int currentFeaturedIndex = 0;
     int numberOfApps = 0;

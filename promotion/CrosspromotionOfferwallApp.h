@@ -16,7 +16,7 @@ public:
     void OnDestroy() override;
 
     Ref<Text> appName;
-    std::string referral = "&amp;referrer=utm_source=";
+    std::string referral = "&referrer=utm_source=";
     std::string bundleID;
 
     const std::string& bundle() const { return bundleID; }

@@ -505,6 +505,18 @@ def icon_leaderboard(c, cut):
                stroke_linejoin="round")]
 
 
+def icon_film_camera(c, cut):
+    """A film camera with its two reels: the video offer, unlike the play button's triangle."""
+    parts = [el("circle", cx=60, cy=52, r=13, fill=c),
+             el("circle", cx=90, cy=52, r=13, fill=c),
+             el("rect", x=40, y=64, width=64, height=46, rx=9, fill=c),
+             el("polygon", points="104,78 124,66 124,108 104,96", fill=c, stroke=c, stroke_width=5,
+                stroke_linejoin="round")]
+    if cut:
+        parts += [el("circle", cx=60, cy=52, r=4.5, fill=cut), el("circle", cx=90, cy=52, r=4.5, fill=cut)]
+    return parts
+
+
 def icon_only(icon, size=160):
     """An icon by itself, to lie on a button face of the same size."""
     return size, size, [], [group(icon(WHITE, None), transform="translate(0 -3)")]
@@ -526,6 +538,25 @@ def pill_button(base):
         el("rect", x=40, y=12, width=240, height=34, rx=17, fill="url(#gloss)"),
     ]
     return 320, 120, defs, body
+
+
+def trophy():
+    """The best-scores board's cup."""
+    defs = [linear("cup", [(0, "#FFF3A8", 1), (0.5, "#FFD23A", 1), (1, "#F0A000", 1)], 0, 0, 1, 0)]
+    cup = "M40 26 H120 V58 C120 92 102 110 80 112 C58 110 40 92 40 58 Z"
+    body = [
+        el("path", d="M42 40 C14 40 14 84 50 86", fill="none", stroke="#E59400", stroke_width=9,
+           stroke_linecap="round"),
+        el("path", d="M118 40 C146 40 146 84 110 86", fill="none", stroke="#E59400", stroke_width=9,
+           stroke_linecap="round"),
+        el("path", d=cup, fill="url(#cup)", stroke="#E59400", stroke_width=4, stroke_linejoin="round"),
+        el("rect", x=70, y=110, width=20, height=20, fill="#E59400"),
+        el("rect", x=46, y=128, width=68, height=20, rx=6, fill="url(#cup)", stroke="#E59400", stroke_width=4),
+        el("polygon", points=star_points(80, 62, 22, 10), fill="#FFF7CC", stroke="#E59400", stroke_width=3,
+           stroke_linejoin="round"),
+        el("ellipse", cx=56, cy=44, rx=6, ry=14, fill=WHITE, fill_opacity=0.5, transform="rotate(15 56 44)"),
+    ]
+    return 160, 160, defs, body
 
 
 def coin():
@@ -655,6 +686,8 @@ def sprites():
         "ButtonRate": round_button("#FFB02E", icon_rate),
         "ButtonPrivacy": round_button("#22BFA8", icon_privacy),
         "ButtonLeaderboard": round_button("#3DA5FF", icon_leaderboard),
+        "ButtonWatchVideo": round_button("#9B6BFF", icon_film_camera),
+        "Trophy": trophy(),
         "ButtonFaceSoundOn": button_face("#9B6BFF"),
         "ButtonFaceSoundOff": button_face("#A3A8BF"),
         "IconSoundOn": icon_only(icon_sound_on),

@@ -12,7 +12,7 @@ AdObject::~AdObject() {
 }
 
 void AdObject::RequestLoad() {
-    TraceCall("LoadAd");
+    sdk.TraceLoad(*this);
     sdk.Send(AdCommand::Type::Load, *this, sdk.network.Latency());
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/WorldConfig.h"
+
 #include <functional>
 #include <string>
 #include <string_view>
@@ -8,14 +10,25 @@
 // The three kinds of ad the ads SDK serves.
 enum class AdKind { Interstitial, RewardedVideo, Banner };
 
-// How the sandbox ad network answers: every load fills, every load fails, or no ads at all.
-enum class AdMode { Fill, Fail, Off };
-
 // The script's and the trace's word for a kind: "interstitial", "video", "banner".
 std::string_view AdKindName(AdKind kind);
 
 // An ad request; the app builds every one with no options.
 struct AdRequest {};
+
+// The most mature content an ad may carry, as the rating boards' letters.
+enum class MaxAdContentRating { G, PG, T, MA };
+
+// The word for a rating in the trace: "G", "PG", "T", "MA".
+std::string_view MaxAdContentRatingName(MaxAdContentRating rating);
+
+// How the network is to treat every request of the app: as directed at a child, with ads up to a
+// content rating, without personalisation. Set once on the SDK, before the first load.
+struct RequestConfiguration {
+    bool tagForChildDirectedTreatment = false;
+    MaxAdContentRating maxAdContentRating = MaxAdContentRating::MA;
+    bool nonPersonalizedAds = false;
+};
 
 // Builds ad requests; options would go here, the app sets none.
 class AdRequestBuilder {

@@ -17,6 +17,8 @@ public:
     // Takes it off the screen for good.
     void Destroy();
 
+    // Holds a loaded ad and has not been destroyed.
+    bool IsLoaded() const { return loaded && !destroyed; }
     // For the front end: loaded, shown and not destroyed.
     bool Visible() const { return loaded && shown && !destroyed; }
     // The smart size's height for a screen: 32, 50 or 90 density-independent pixels by the

@@ -40,6 +40,20 @@ void EmitAdLine(World& world, const Json& fields) {
 
 } // namespace
 
+std::string_view MaxAdContentRatingName(MaxAdContentRating rating) {
+    switch (rating) {
+    case MaxAdContentRating::G:
+        return "G";
+    case MaxAdContentRating::PG:
+        return "PG";
+    case MaxAdContentRating::T:
+        return "T";
+    case MaxAdContentRating::MA:
+        return "MA";
+    }
+    return "?";
+}
+
 std::string_view AdKindName(AdKind kind) {
     switch (kind) {
     case AdKind::Interstitial:
@@ -66,6 +80,10 @@ void MobileAds::Initialize(std::string_view appId) {
     Json line{{"call", "Initialize"}, {"app", std::string(appId)}};
     EmitAdLine(world, line);
     initialized = true;
+}
+
+void MobileAds::SetRequestConfiguration(const RequestConfiguration& configuration) {
+    requestConfiguration = configuration;
 }
 
 std::unique_ptr<InterstitialAd> MobileAds::CreateInterstitial(std::string adUnitId) {
@@ -105,6 +123,9 @@ void MobileAds::Unregister(int id) {
 }
 
 const BannerView* MobileAds::VisibleBanner() const {
+    // A full-screen ad covers the banner, as the SDKs do, and owns every touch on it.
+    if (shownActive)
+        return nullptr;
     for (auto it = ads.rbegin(); it != ads.rend(); ++it)
         if (*it && (*it)->Kind() == AdKind::Banner)
             if (auto* banner = static_cast<const BannerView*>(*it); banner->Visible())
@@ -113,9 +134,12 @@ const BannerView* MobileAds::VisibleBanner() const {
 }
 
 Rect MobileAds::CloseButtonRect() const {
-    float side = static_cast<float>(std::min(world.ScreenWidth(), world.ScreenHeight())) * 0.13f;
+    // Big enough for an adult's thumb at once, and below the band a top banner takes, so no
+    // finger aimed at it lands on the banner.
+    float side = static_cast<float>(std::min(world.ScreenWidth(), world.ScreenHeight())) * closeButtonShare;
     float margin = side * 0.3f;
-    return {static_cast<float>(world.ScreenWidth()) - side - margin, margin, side, side};
+    float top = BannerView::SmartHeightInPixels(world.ScreenWidth(), world.ScreenHeight()) + margin;
+    return {static_cast<float>(world.ScreenWidth()) - side - margin, top, side, side};
 }
 
 void MobileAds::Send(AdCommand::Type type, const AdObject& ad, double delay) {
@@ -268,6 +292,25 @@ void MobileAds::TraceCall(std::string_view call, const AdObject* ad, std::string
         line["ad"] = std::string(AdKindName(ad->Kind()));
         line["unit"] = std::string(unit);
     }
+    EmitAdLine(world, line);
+}
+
+void MobileAds::TraceLoad(const AdObject& ad) const {
+    if (!requestConfiguration)
+        world.log.Warning("Ads: a load of the " + std::string(AdKindName(ad.Kind())) +
+                          " goes out without a request configuration (child-directed treatment, content "
+                          "rating, personalisation)");
+    if (!world.GetTrace())
+        return;
+    Json line{{"call", "LoadAd"}, {"ad", std::string(AdKindName(ad.Kind()))}, {"unit", ad.UnitId()}};
+    if (requestConfiguration)
+        line["request"] =
+            Json{{"childDirected", requestConfiguration->tagForChildDirectedTreatment},
+                 {"maxAdContentRating",
+                  std::string(MaxAdContentRatingName(requestConfiguration->maxAdContentRating))},
+                 {"nonPersonalized", requestConfiguration->nonPersonalizedAds}};
+    else
+        line["request"] = nullptr;
     EmitAdLine(world, line);
 }
 

@@ -5,6 +5,7 @@
 #include "platform/core/Math.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -32,6 +33,8 @@ struct ShownAd {
 class MobileAds {
 public:
     static constexpr float videoSeconds = 5;
+    // The full-screen close button's side as a share of the screen's shorter side.
+    static constexpr float closeButtonShare = 0.13f;
 
     MobileAds(World& world, AdMode mode, double latencySeconds);
     ~MobileAds();
@@ -40,6 +43,11 @@ public:
 
     AdMode Mode() const { return mode; }
     void Initialize(std::string_view appId);
+    // The treatment every later load asks for; a load before it is sent with a warning.
+    void SetRequestConfiguration(const RequestConfiguration& configuration);
+    const std::optional<RequestConfiguration>& GetRequestConfiguration() const {
+        return requestConfiguration;
+    }
     bool Initialized() const { return initialized; }
     std::unique_ptr<InterstitialAd> CreateInterstitial(std::string adUnitId);
     // The app's one rewarded video object, made on first use.
@@ -47,7 +55,7 @@ public:
     std::unique_ptr<BannerView> CreateBanner(std::string adUnitId, AdSize size, AdPosition position);
 
     // Front end: the full-screen ad shown, or null; its close button in screen pixels (x, y the
-    // top-left corner); the banner to draw, or null.
+    // top-left corner); the banner to draw, or null (also while a full-screen ad covers it).
     const ShownAd* Shown() const { return shownActive ? &shown : nullptr; }
     // A shown full-screen ad has sent the app to the background.
     bool CoversApp() const { return shownActive && pausedByAd; }
@@ -79,6 +87,8 @@ private:
     void Send(AdCommand::Type type, const AdObject& ad, double delay);
     void BeginShow(AdObject& ad);
     void TraceCall(std::string_view call, const AdObject* ad, std::string_view unit) const;
+    // A load's trace line, carrying the request configuration it went out with.
+    void TraceLoad(const AdObject& ad) const;
     void TraceEvent(const AdNotice& notice, const AdObject& ad) const;
     void SendPause(bool paused);
     void TakeInput();
@@ -90,6 +100,7 @@ private:
     SandboxAdNetwork network;
     std::thread::id mainThread;
     bool initialized = false;
+    std::optional<RequestConfiguration> requestConfiguration;
     std::vector<AdObject*> ads; // by id - 1; null once gone
     std::unique_ptr<RewardedVideoAd> rewardedVideo;
     std::vector<AdNotice> pending;    // arrived, sorted by when due

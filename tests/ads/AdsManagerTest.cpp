@@ -73,8 +73,8 @@ TEST(AdsManager, BannerHeightWithoutACanvasIsZeroAndSaysWhy) {
     EXPECT_EQ(logs[2]["text"], "Banner height: no \"Canvas\" to scale by; 0 canvas units");
 }
 
-// Steps: "init" (banner view made, its load on the way), "loaded" (its loaded event has come),
-// "hide true", "hide false", "show true", "show false".
+// Steps: "fail" (the banner's load will fail), "init" (banner view made, its load on the way), "loaded" (its
+// loaded event has come), "hide true", "hide false", "show true", "show false".
 struct BannerCase {
     const char* name;
     std::vector<std::string> steps;
@@ -89,7 +89,9 @@ TEST_P(BannerSequence, EndsShownOrHiddenAsThePermissionSays) {
     const BannerCase& c = GetParam();
     AdsFixture f;
     for (const std::string& step : c.steps) {
-        if (step == "init") {
+        if (step == "fail") {
+            f.Sdk().SetNextLoad(AdKind::Banner, false);
+        } else if (step == "init") {
             f.Ads().Initialize();
             f.Run(5);
             ASSERT_TRUE(f.Ads().banner);
@@ -121,7 +123,13 @@ INSTANTIATE_TEST_SUITE_P(
             "HideAndShowWhileAllowed", {"init", "loaded", "hide false", "show false"}, true, 100, true},
         BannerCase{
             "ShowFalseKeepsItDisallowed", {"init", "loaded", "hide true", "show false"}, false, 0, false},
-        BannerCase{"BeforeTheViewOnlyTheFlag", {"hide true", "show false"}, false, 0, false}),
+        BannerCase{"BeforeTheViewOnlyTheFlag", {"hide true", "show false"}, false, 0, false},
+        // Only a banner that has loaded takes room over the level.
+        BannerCase{
+            "NeverLoadedTakesNoRoom", {"fail", "init", "loaded", "hide true", "show true"}, false, 0, true},
+        BannerCase{"StillLoadingTakesNoRoom", {"init", "hide true", "show true"}, false, 0, true},
+        BannerCase{
+            "StillLoadingTakesItsRoomOnLoad", {"init", "hide true", "show true", "loaded"}, true, 100, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct BannerScreenCase {
@@ -273,3 +281,32 @@ TEST(AdsManager, DisablingDestroysTheBanner) {
 }
 
 } // namespace
+
+TEST(AdsManager, EveryRequestOfTheRunIsChildDirectedRatedGAndNotPersonalised) {
+    AdsFixture f;
+    f.StartAds();
+    // A video closed early and an interstitial shown once bring further loads of each kind.
+    f.Ads().ShowInterstitial();
+    f.Run(2);
+    f.Sdk().CloseShownAd();
+    f.Ads().ShowVideoReward();
+    f.Run(2);
+    f.Sdk().CloseShownAd();
+    f.RunSeconds(1.5f);
+    std::vector<std::string> loads;
+    for (auto& line : f.Lines("ad")) {
+        if (line.value("call", "") != "LoadAd")
+            continue;
+        loads.push_back(line["ad"]);
+        ASSERT_TRUE(line.contains("request")) << line.dump();
+        EXPECT_EQ(
+            line["request"],
+            (nlohmann::json{{"childDirected", true}, {"maxAdContentRating", "G"}, {"nonPersonalized", true}}))
+            << line.dump();
+    }
+    for (const char* kind : {"interstitial", "video", "banner"})
+        EXPECT_GE(std::count(loads.begin(), loads.end(), kind), 1) << kind;
+    EXPECT_GE(loads.size(), 5u);
+    for (auto& text : f.LogTexts())
+        EXPECT_EQ(text.find("without a request configuration"), std::string::npos) << text;
+}

@@ -1,4 +1,5 @@
 #include "AdsFixture.h"
+#include "app/FakeLoading.h"
 #include "platform/ads/RewardedVideoAd.h"
 
 #include <gtest/gtest.h>
@@ -120,6 +121,21 @@ TEST(ContinueAfterVideo, GoesOnForTwentySecondsWithTheScoreAndTwoSpawners) {
     EXPECT_EQ(level.RunningRoutineCount("SpawnBaloon"), 1);
     f.RunOut();
     EXPECT_TRUE(f.PanelShown());
+}
+
+// Taps under the overlay would pop balloons blind while the bonus seconds run.
+TEST(ContinueAfterVideo, TheLoadingOverlayIsGoneWhenTheBonusSecondsStart) {
+    LostGame f;
+    FakeLoading::showFakeLoading = true;
+    f.Watch();
+    f.Run(2);
+    SceneObject& overlay = *FakeLoading::Instance(f.W())->Object().GetChild(0);
+    ASSERT_TRUE(overlay.ActiveSelf()) << "the video sent the app away";
+    f.Sdk().FinishShownAd();
+    f.RunSeconds(0.45f);
+    ASSERT_FALSE(LevelManager::gameOver);
+    EXPECT_FALSE(overlay.ActiveSelf());
+    FakeLoading::showFakeLoading = false;
 }
 
 TEST(ContinueAfterVideo, StretchLastsTwentySecondsPlusTheHundredthsRest) {

@@ -122,6 +122,43 @@ TEST(DailyRewards, UnreadableQuitTimeCountsAsAFirstRun) {
     EXPECT_TRUE(logged);
 }
 
+// A stored streak day no popup can show would leave one that Collect cannot send away.
+TEST(DailyRewards, AStoredDayOutsideTheStreakStartsAfresh) {
+    for (int stored : {-3, 7, 2147483647}) {
+        TempDir dir;
+        {
+            AppStart app(dir.path, "MainScene", At(2026, 5, 4));
+            app.world.SendApplicationQuit();
+            app.world.settings.SetInt("LevelReward", stored);
+            app.world.settings.Save();
+        }
+        AppStart app(dir.path, "MainScene", At(2026, 5, 5));
+        app.Run(1);
+        EXPECT_EQ(DailyRewards::LevelReward, 0) << stored;
+        EXPECT_EQ(app.world.settings.GetInt("LevelReward"), 0) << stored;
+        EXPECT_EQ(app.Obj("DailyReward").GetComponent<Animator>()->CurrentState(), "") << stored;
+        bool logged = false;
+        for (auto& line : app.Lines("log"))
+            logged |= line["text"].get<std::string>().find("LevelReward " + std::to_string(stored)) !=
+                      std::string::npos;
+        EXPECT_TRUE(logged) << stored;
+        EXPECT_EQ(StartOn(dir.path, At(2026, 5, 6)).animated, "Day1") << stored;
+    }
+}
+
+TEST(DailyRewards, AFirstDayThatEndsInTheLevelStartsTheStreakNextDay) {
+    TempDir dir;
+    {
+        AppStart app(dir.path, "MainScene", At(2026, 5, 4));
+        app.Run(1);
+        app.Press("PlayButton");
+        app.RunUntilScene("Level");
+    }
+    Visit next = StartOn(dir.path, At(2026, 5, 5));
+    EXPECT_EQ(next.levelReward, 1);
+    EXPECT_EQ(next.animated, "Day1");
+}
+
 TEST(DailyRewards, CollectingCountsTheCoinsInTenStepsOnceAndTheSixthDayCountsNone) {
     TempDir dir;
     StartOn(dir.path, At(2026, 5, 4));
@@ -152,6 +189,8 @@ TEST(DailyRewards, CollectingCountsTheCoinsInTenStepsOnceAndTheSixthDayCountsNon
                   .GetComponent<Text>()
                   ->text,
               "0");
+    // Its card promises what it gives.
+    EXPECT_EQ(app.Obj("Day6/Amount").GetComponent<Text>()->text, "0");
     EXPECT_EQ(app.Obj("DailyReward").GetComponent<Animator>()->CurrentState(), "DailyRewardDeparting");
 }
 

@@ -4,9 +4,11 @@
 #include "app/GlobalVariables.h"
 #include "app/Menu.h"
 #include "gameplay/LevelManager.h"
+#include "gameplay/Timer.h"
 #include "platform/animation/Animator.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 
@@ -40,6 +42,14 @@ TEST(StartCount, GrowsEachStartAndTheSixthShowsTheRatePopup) {
     }
 }
 
+TEST(StartCount, AStoredCountAtTheTopOfItsRangeDoesNotWrapAndBringsTheRatePopup) {
+    TempDir dir;
+    StoreStartCount(dir.path, std::numeric_limits<int>::max());
+    int count = -1;
+    EXPECT_TRUE(StartToMainMenu(dir.path, count));
+    EXPECT_EQ(count, 0);
+}
+
 TEST(StartCount, AStartThatNeverReachesTheSplashCountsNothing) {
     TempDir dir;
     {
@@ -69,7 +79,7 @@ TEST(Splash, BarFillsToHalfInTenStepsThenFollowsTheLoad) {
     EXPECT_EQ(app.world.settings.GetInt("appStartedNumber"), 1);
 }
 
-TEST(RatePopUp, AtStartUpCountsAsNoPopupSoBackQuitsAndAnotherPopupMayOpen) {
+TEST(RatePopUp, AtStartUpCountsAsNoPopupSoAnotherPopupMayOpen) {
     TempDir dir;
     StoreStartCount(dir.path, 6);
     AppStart app(dir.path, "MainScene");
@@ -79,9 +89,51 @@ TEST(RatePopUp, AtStartUpCountsAsNoPopupSoBackQuitsAndAnotherPopupMayOpen) {
     EXPECT_EQ(app.world.settings.GetInt("appStartedNumber"), 0);
     app.Menus().ShowPopUpMessage("Hello", "There");
     EXPECT_TRUE(app.Shown("PopUps/PopUpMessage"));
-    app.Menus().popupOpened = false;
-    app.Back();
-    EXPECT_TRUE(app.world.QuitRequested());
+}
+
+// The popups a start brings up unasked: the back key sends each away as a child expects
+// (the day's coins collected, the rating left for a later sixth start), and only a second
+// press, with nothing left open, quits.
+TEST(StartUpPopups, TheBackKeyClosesThemBeforeItQuits) {
+    struct Case {
+        const char* name;
+        bool rate, daily;
+    };
+    for (const Case& c : {Case{"rate", true, false}, Case{"daily", false, true}, Case{"both", true, true}}) {
+        TempDir dir;
+        std::tm yesterday = *LocalTime(2026, 5, 4, 12, 0), today = *LocalTime(2026, 5, 5, 12, 0);
+        {
+            AppStart before(dir.path, "MainScene", yesterday);
+            before.world.settings.SetInt("appStartedNumber", c.rate ? 6 : 0);
+        }
+        AppStart app(dir.path, "MainScene", c.daily ? today : yesterday);
+        app.Run(2);
+        ASSERT_EQ(app.Shown("PopUps/PopUpRate"), c.rate) << c.name;
+        Animator& daily = *app.Obj("DailyReward").GetComponent<Animator>();
+        ASSERT_EQ(daily.CurrentState(), c.daily ? "DailyRewardArrival" : "") << c.name;
+        app.Back();
+        app.RunSeconds(1.3f);
+        EXPECT_FALSE(app.world.QuitRequested()) << c.name;
+        if (c.daily) {
+            EXPECT_EQ(daily.CurrentState(), "DailyRewardDeparting") << c.name;
+            EXPECT_EQ(app.Obj("DailyReward/AnimationHolder/Body/CoinsHolder/AnimationHolder/Text")
+                          .GetComponent<Text>()
+                          ->text,
+                      "100")
+                << c.name;
+        }
+        if (c.rate) {
+            EXPECT_EQ(app.Shown("PopUps/PopUpRate"), c.daily) << c.name;
+            if (c.daily)
+                app.Back();
+            app.RunSeconds(1.3f);
+            EXPECT_FALSE(app.world.QuitRequested()) << c.name;
+            EXPECT_FALSE(app.Shown("PopUps/PopUpRate")) << c.name;
+            EXPECT_FALSE(app.world.settings.HasKey("alreadyRated")) << c.name;
+        }
+        app.Back();
+        EXPECT_TRUE(app.world.QuitRequested()) << c.name;
+    }
 }
 
 TEST(RatePopUp, OnceAnsweredNeverComesBack) {
@@ -169,7 +221,7 @@ TEST(Popups, AreIgnoredWhileAnotherOpensOrCloses) {
     EXPECT_EQ(&menus.currentPopUpMenu->Object(), &rate);
 }
 
-enum class Expect { Quit, Pause, Close, Unpause, Nothing };
+enum class Expect { Quit, Pause, Close, Unpause, GameOverStays, Nothing };
 
 struct BackCase {
     const char* name;
@@ -187,7 +239,9 @@ TEST_P(BackKey, ActsByTheSceneAndThePopupState) {
     app.Run(2);
     const bool level = std::string(c.scene) == "Level";
     if (c.popupSeconds >= 0) {
-        if (level)
+        if (c.expect == Expect::GameOverStays)
+            app.Obj("TimerText").GetComponent<Timer>()->AddTime(-100);
+        else if (level)
             LevelManager::levelManager->PauseGame();
         else
             app.Menus().ShowPopUpMessage("Title", "Message");
@@ -197,8 +251,12 @@ TEST_P(BackKey, ActsByTheSceneAndThePopupState) {
     // The unpause lets the game run again 0.1 s after it starts.
     app.RunSeconds(0.15f);
     EXPECT_EQ(app.world.QuitRequested(), c.expect == Expect::Quit);
-    if (level) {
+    if (level && c.expect != Expect::GameOverStays) {
         EXPECT_EQ(LevelManager::gamePaused, c.expect == Expect::Pause);
+    }
+    if (c.expect == Expect::GameOverStays) {
+        EXPECT_EQ(app.world.time.timeScale, 0);
+        EXPECT_TRUE(app.Obj("PopUpGameOver").GetComponent<Menu>()->IsOpen());
     }
     if (!level && c.popupSeconds >= 0) {
         EXPECT_EQ(app.Obj("PopUpMessage").GetComponent<Menu>()->IsOpen(), c.expect != Expect::Close);
@@ -215,6 +273,7 @@ INSTANTIATE_TEST_SUITE_P(Scenes, BackKey,
                                          BackCase{"MenuOpenPopupCloses", "MainScene", 1.3f, Expect::Close},
                                          BackCase{"LevelPauses", "Level", -1, Expect::Pause},
                                          BackCase{"LevelUnpausesAtOnce", "Level", 0.2f, Expect::Unpause},
+                                         BackCase{"LevelGameOverStays", "Level", 1.3f, Expect::GameOverStays},
                                          BackCase{"SplashNothing", "Splash", -1, Expect::Nothing},
                                          BackCase{"IntroNothing", "Intro", -1, Expect::Nothing}),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -319,7 +378,8 @@ TEST(MainMenu, PromotionComesOnReturnsNeverOnTheFirstArrivalAndTheBackKeyClosesI
     EXPECT_TRUE(app.Shown("PopUps/PopUpRate"));
     EXPECT_FALSE(app.Shown(interstitial));
     app.Back();
-    EXPECT_TRUE(app.world.QuitRequested());
+    EXPECT_FALSE(app.world.QuitRequested());
+    EXPECT_FALSE(app.Obj("PopUpRate").GetComponent<Menu>()->IsOpen());
 }
 
 } // namespace

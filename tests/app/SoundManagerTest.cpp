@@ -9,6 +9,7 @@
 #include "tests/support/TestWorld.h"
 #include "tests/support/TraceLines.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
@@ -187,15 +188,23 @@ TEST(SoundManager, SwitchSurvivesARestartOfTheApp) {
     EXPECT_EQ(app.world->Find("SoundButton/Icon")->GetComponent<Image>()->sprite.name, "IconSoundOn");
 }
 
-TEST(SoundManager, StoredValueOutsideTheSwitchLeavesEverythingSilent) {
-    SoundScenes app(7);
-    app.Load("MainScene");
-    SoundManager::PlaySound("BaloonPop");
-    SoundManager::ToggleSound();
-    EXPECT_EQ(SoundManager::soundOn, 7);
-    EXPECT_EQ(app.Events("BaloonPop", "play"), 0);
-    EXPECT_EQ(app.Events("Music", "play"), 0);
-    EXPECT_EQ(app.world->settings.GetInt("SoundOn"), 7);
+// A damaged switch must not leave the game silent for good behind a button that shows "on".
+TEST(SoundManager, StoredValueOutsideTheSwitchReadsAsOnAndSaysSo) {
+    for (int stored : {7, -1, 2}) {
+        SoundScenes app(stored);
+        app.Load("MainScene");
+        EXPECT_EQ(SoundManager::soundOn, 1) << stored;
+        SoundManager::PlaySound("BaloonPop");
+        EXPECT_EQ(app.Events("BaloonPop", "play"), 1) << stored;
+        const auto warnings = app.traced.Logs("warning");
+        EXPECT_EQ(std::count(warnings.begin(), warnings.end(),
+                             "SoundManager: stored SoundOn " + std::to_string(stored) +
+                                 " is neither 0 nor 1; sound is on"),
+                  1)
+            << stored;
+        SoundManager::ToggleSound();
+        EXPECT_EQ(app.world->settings.GetInt("SoundOn"), 0) << stored;
+    }
 }
 
 } // namespace

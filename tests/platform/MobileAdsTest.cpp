@@ -4,7 +4,11 @@
 #include "platform/ads/InterstitialAd.h"
 #include "platform/ads/RewardedVideoAd.h"
 #include "platform/core/World.h"
+#include "platform/diag/Trace.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/TraceLines.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <string>
 #include <thread>
@@ -106,6 +110,26 @@ TEST(MobileAds, AFullScreenAdTakesTheTouchesAndPausesTheAppUntilClosed) {
     EXPECT_EQ(seen, (std::vector<std::string>{"opening 31", "pause 31", "resume 34", "closed 34"}));
 }
 
+// A shown full-screen ad owns every touch, so a banner loaded beneath it neither eats the tap
+// on the close button nor shows through.
+TEST(MobileAds, TheCloseButtonWorksOverALoadedBanner) {
+    World world = MakeWorld();
+    auto banner = world.Ads().CreateBanner("banner-unit", AdSize::SmartBanner, AdPosition::Top);
+    banner->LoadAd(AdRequest{});
+    RewardedVideoAd& video = world.Ads().RewardedVideo();
+    video.LoadAd(AdRequest{}, "video-unit");
+    Frames(world, 31);
+    ASSERT_NE(world.Ads().VisibleBanner(), nullptr);
+    video.Show();
+    Frames(world, 2);
+    ASSERT_NE(world.Ads().Shown(), nullptr);
+    EXPECT_EQ(world.Ads().VisibleBanner(), nullptr);
+    world.input.EditTouches() = {Touch{0, TouchPhase::Began, world.Ads().CloseButtonRect().Center()}};
+    Frames(world, 1);
+    EXPECT_EQ(world.Ads().Shown(), nullptr);
+    EXPECT_NE(world.Ads().VisibleBanner(), nullptr);
+}
+
 // Counts its per-frame steps.
 class FrameCounter : public Component {
 public:
@@ -164,3 +188,49 @@ TEST(MobileAds, SmartBannerHeightFollowsTheScreen) {
 }
 
 } // namespace
+
+TEST(MobileAds, ALoadWithoutRequestConfigurationIsTracedAsSuchWithAWarning) {
+    TempDir dir;
+    Trace trace((dir.path / "trace.jsonl").string());
+    WorldConfig config;
+    config.trace = &trace;
+    World world(config);
+    auto ad = world.Ads().CreateInterstitial("unit");
+    ad->LoadAd(AdRequest{});
+    RequestConfiguration children;
+    children.tagForChildDirectedTreatment = true;
+    children.maxAdContentRating = MaxAdContentRating::G;
+    world.Ads().SetRequestConfiguration(children);
+    ad->LoadAd(AdRequest{});
+    std::fflush(nullptr);
+    auto lines = ReadTrace(dir.path / "trace.jsonl");
+    auto loads = LinesOfKind(lines, "ad");
+    std::erase_if(loads, [](const nlohmann::json& l) { return l.value("call", "") != "LoadAd"; });
+    ASSERT_EQ(loads.size(), 2u);
+    EXPECT_TRUE(loads[0]["request"].is_null());
+    EXPECT_EQ(
+        loads[1]["request"],
+        (nlohmann::json{{"childDirected", true}, {"maxAdContentRating", "G"}, {"nonPersonalized", false}}));
+    auto warnings = LinesOfKind(lines, "log");
+    std::erase_if(warnings, [](const nlohmann::json& l) { return l["level"] != "warning"; });
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0]["text"].get<std::string>().find(
+                  "load of the interstitial goes out without a request configuration"),
+              std::string::npos);
+}
+
+TEST(MobileAds, TheFullScreenCloseButtonIsLargeAndClearOfTheBanner) {
+    for (auto [w, h] : {std::pair{720, 1280}, {1080, 2340}, {1536, 2048}, {1280, 720}, {360, 640}}) {
+        WorldConfig config;
+        config.screenWidth = w;
+        config.screenHeight = h;
+        World world(config);
+        const Rect close = world.Ads().CloseButtonRect();
+        const float shorter = static_cast<float>(std::min(w, h));
+        EXPECT_GE(close.width, 0.12f * shorter) << w << "x" << h;
+        EXPECT_GE(close.height, 0.12f * shorter) << w << "x" << h;
+        EXPECT_GT(close.y, BannerView::SmartHeightInPixels(w, h)) << w << "x" << h;
+        EXPECT_LE(close.x + close.width, static_cast<float>(w));
+        EXPECT_LE(close.y + close.height, static_cast<float>(h));
+    }
+}

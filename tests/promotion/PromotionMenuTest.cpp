@@ -1,7 +1,10 @@
+#include "ads/AdsManager.h"
 #include "content/AppScenes.h"
 #include "content/PersistentObjects.h"
+#include "platform/ads/MobileAds.h"
 #include "platform/core/Backend.h"
 #include "platform/ui/Ui.h"
+#include "promotion/Crosspromotion.h"
 #include "tests/support/TestWorld.h"
 
 #include <gtest/gtest.h>
@@ -45,6 +48,40 @@ TEST_F(MainMenuPromotion, TheInterstitialShowsOnEachReturnAndTheBackKeyClosesIt)
         t.Run();
         EXPECT_FALSE(Shown("CrosspromotionInterstital"));
         EXPECT_FALSE(t.world.QuitRequested());
+    }
+}
+
+// The banner steps aside for the interstitial on a return to the menu; when none opens, it
+// must not stay away.
+TEST_F(MainMenuPromotion, TheBannerComesBackWhenNoInterstitialOpensOnAReturn) {
+    AdsManager::Instance(t.world)->Initialize();
+    t.RunSeconds(1.5f);
+    ASSERT_NE(t.world.Ads().VisibleBanner(), nullptr);
+    const float height = AdsManager::bannerHeight;
+    ASSERT_GT(height, 0);
+    Crosspromotion& loader = *Crosspromotion::Instance(t.world);
+    struct Case {
+        const char* name;
+        void (*change)(CrosspromotionSettings&);
+    };
+    const Case cases[] = {
+        {"promotion off", [](CrosspromotionSettings& data) { data.promotionActive = promoActive::Off; }},
+        {"only this app",
+         [](CrosspromotionSettings& data) {
+             std::vector<AppPromotion>& apps =
+                 data.Platform == Platforms::Android ? data.promotionGP : data.promotionIOS;
+             apps.resize(1);
+             apps[0].appBundle = Crosspromotion::appID;
+         }},
+    };
+    for (const Case& c : cases) {
+        auto data = std::make_shared<CrosspromotionSettings>(*loader.promotionData);
+        c.change(*data);
+        loader.promotionData = data;
+        ReturnFromLevel();
+        EXPECT_FALSE(Shown("CrosspromotionInterstital")) << c.name;
+        EXPECT_NE(t.world.Ads().VisibleBanner(), nullptr) << c.name;
+        EXPECT_EQ(AdsManager::bannerHeight, height) << c.name;
     }
 }
 

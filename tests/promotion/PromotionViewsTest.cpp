@@ -178,7 +178,8 @@ TEST_F(Views, StoreLinksCarryTheReferralOnAndroidOnly) {
     ShowWall();
     WallButton("PromoApp").Invoke();
     Tap(Centre("CanvasPromotion/CrossPromotionOfferwall/Panel/RowDown/ContentDown/#0"));
-    const std::string referral = "&amp;referrer=utm_source=" + Crosspromotion::appID + "&amp;utm_medium=";
+    // A plain "&": the store reads "&amp;" as a key named "amp;referrer" and loses the referral.
+    const std::string referral = "&referrer=utm_source=" + Crosspromotion::appID + "&utm_medium=";
     EXPECT_EQ(Urls(), (std::vector<std::string>{"market://details?id=com.a" + referral + "Interstital",
                                                 "market://details?id=com.a" + referral + "OfferwallPromoApp",
                                                 "market://details?id=com.a" + referral + "Offerwall"}));
