@@ -57,6 +57,11 @@ void Trace::Flush() {
     pending.clear();
 }
 
+void Trace::EndFrame() {
+    buffering = false;
+    Flush();
+}
+
 void Trace::WriteAfterCrash() const {
     if (out == nullptr || pending.empty())
         return;
@@ -142,6 +147,8 @@ void Trace::Integer(long long value) {
 
 void Trace::Close() {
     pending += "}\n";
+    if (!buffering)
+        Flush();
 }
 
 void Trace::Log(std::string_view level, std::string_view text) {
@@ -253,7 +260,6 @@ void Trace::End(unsigned long long frames) {
     Key("frames");
     Integer(static_cast<long long>(frames));
     Close();
-    Flush();
 }
 
 void Trace::Members(std::string_view kind, std::string_view compactObject) {
@@ -284,4 +290,6 @@ void Trace::Line(std::string_view kind, std::string_view fieldsJson) {
     }
     pending += Dump(line);
     pending += '\n';
+    if (!buffering)
+        Flush();
 }

@@ -6,8 +6,8 @@
 #include <string_view>
 
 // JSON Lines record of a run. Every line carries the frame, the real time and a kind. Each line is
-// written once into a buffer, and the buffer goes to the file in one write at the end of each
-// frame (Flush), at the end of the run and on WriteAfterCrash.
+// written once; inside a frame the lines gather in a buffer that goes to the file in one write when
+// the frame ends (or on WriteAfterCrash), outside one each line goes at once.
 class Trace {
 public:
     // Writes to the file, or to standard output for "-"; an unopenable path logs and writes nothing.
@@ -21,8 +21,9 @@ public:
         frame = currentFrame;
         realTime = currentRealTime;
     }
-    // Writes the buffered lines to the file.
-    void Flush();
+    // The frame loop's bracket around a frame: lines wait in the buffer until EndFrame writes them.
+    void BeginFrame() { buffering = true; }
+    void EndFrame();
     // From a fatal signal's handler: writes what is buffered with one system call and nothing else.
     void WriteAfterCrash() const;
     void Log(std::string_view level, std::string_view text);
@@ -54,7 +55,9 @@ private:
     void String(std::string_view text);
     void Integer(long long value);
     void Close();
+    void Flush();
     std::FILE* out = nullptr;
+    bool buffering = false;
     bool ownsFile = false;
     std::string pending;
     unsigned long long frame = 0;

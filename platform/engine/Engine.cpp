@@ -81,16 +81,18 @@ void World::Step(float dt) {
     time.deltaTime = covered ? 0 : time.unscaledDeltaTime * time.timeScale;
     time.time += time.deltaTime;
     time.realtimeSinceStartup += dt;
-    if (config.trace)
-        config.trace->SetClock(time.frameCount, time.realtimeSinceStartup);
     // The frame's trace lines go out in one write, however the frame ends.
-    struct FlushTrace {
+    struct TraceFrame {
         Trace* trace;
-        ~FlushTrace() {
+        ~TraceFrame() {
             if (trace)
-                trace->Flush();
+                trace->EndFrame();
         }
-    } flushTrace{config.trace};
+    } traceFrame{config.trace};
+    if (config.trace) {
+        config.trace->SetClock(time.frameCount, time.realtimeSinceStartup);
+        config.trace->BeginFrame();
+    }
 
     // 1. Platform events, then the ads SDK's: a shown ad takes the input, its events are delivered.
     input.SetBackKeyDown(false);

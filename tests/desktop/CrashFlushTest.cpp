@@ -11,7 +11,7 @@ namespace {
 
 // A run that crashes mid-frame still leaves that frame's lines, not only the ones before it.
 TEST(CrashFlushDeathTest, AFatalSignalWritesTheBufferedLinesFirst) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    GTEST_FLAG_SET(death_test_style, "fast"); // the child writes into this test's folder
     TempDir dir;
     const auto file = dir.path / "trace.jsonl";
     EXPECT_DEATH(
@@ -20,8 +20,8 @@ TEST(CrashFlushDeathTest, AFatalSignalWritesTheBufferedLinesFirst) {
             CrashFlush flush(&trace);
             trace.SetClock(3, 0.05);
             trace.Scene("Level", 3);
-            trace.Flush();
             trace.SetClock(4, 0.067);
+            trace.BeginFrame();
             trace.Click("Canvas/Play");
             std::abort();
         },

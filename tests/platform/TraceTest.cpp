@@ -1,7 +1,6 @@
 #include "platform/diag/Trace.h"
 
 #include "tests/support/TempDir.h"
-#include "tests/support/TestWorld.h"
 #include "tests/support/TraceLines.h"
 
 #include <fstream>
@@ -75,22 +74,20 @@ TEST_F(TraceTest, TimeIsRoundedToMilliseconds) {
     EXPECT_EQ(lines[1]["t"], 2.0);
 }
 
-// A frame's lines reach the file together when it ends, before the trace closes.
+// A frame's lines reach the file together when it ends; outside a frame each goes at once.
 TEST_F(TraceTest, LinesAreOnDiskAtTheEndOfTheirFrame) {
     Trace trace(file.string());
     trace.Scene("Menu", 1);
-    EXPECT_TRUE(ReadTrace(file).empty()) << "written before its frame ended";
-    trace.Flush();
-    auto lines = ReadTrace(file);
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0]["name"], "Menu");
-    World world(TestConfig(&trace));
-    world.Step(1 / 60.f);
+    ASSERT_EQ(ReadTrace(file).size(), 1u);
+    trace.BeginFrame();
     trace.Click("Canvas/Play");
-    world.Step(1 / 60.f);
-    lines = ReadTrace(file);
-    ASSERT_GE(lines.size(), 2u);
-    EXPECT_EQ(lines.back()["kind"], "click");
+    trace.Save();
+    EXPECT_EQ(ReadTrace(file).size(), 1u) << "written before its frame ended";
+    trace.EndFrame();
+    const auto lines = ReadTrace(file);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0]["name"], "Menu");
+    EXPECT_EQ(lines[2]["kind"], "save");
 }
 
 // Written here and by the JSON library, the same values give the same bytes.
@@ -102,7 +99,8 @@ TEST_F(TraceTest, LinesAreTheJsonLibrarysOwnText) {
         for (auto [frame, time] : clocks) {
             trace.SetClock(frame, time);
             trace.Text("Canvas/HUD/Timer", "0:59:96 \"q\" \\ \t\x01\x1f end");
-            trace.Log("warning", "na\xc5\xa1" "a \xff raw");
+            trace.Log("warning", "na\xc5\xa1"
+                                 "a \xff raw");
             trace.SettingInt("ScoreOfTheHighes", -42);
             trace.Members("input", R"({"event":"touch","slot":3,"phase":"began","x":-0.0,"y":1153.6})");
         }
