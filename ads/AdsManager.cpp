@@ -1,7 +1,7 @@
 #include "ads/AdsManager.h"
 
-#include "app/FakeLoading.h"
-#include "gameplay/LevelManager.h"
+#include "ads/LoadingOverlay.h"
+#include "ads/VideoRewardReceiver.h"
 #include "platform/ads/BannerView.h"
 #include "platform/ads/InterstitialAd.h"
 #include "platform/ads/MobileAds.h"
@@ -178,7 +178,7 @@ void AdsManager::IsVideoRewardAvailable() {
 }
 
 void AdsManager::VideoRewarded() {
-    LevelManager* level = LevelManager::levelManager.Get();
+    VideoRewardReceiver* level = GetWorld().FindObjectOfType<VideoRewardReceiver>();
     if (!level) {
         GetWorld().log.Info("Video reward: no level is loaded, nothing to continue");
         return;
@@ -287,7 +287,7 @@ void AdsManager::HandleRewardBasedVideoRewardedAdMob(const Reward& reward) {
 void AdsManager::HandleRewardBasedVideoClosedAdMob() {
     GetWorld().log.Info("HandleRewardBasedVideoClosed event received");
     // The video's trip away put up the overlay; the bonus seconds must not run blind under it.
-    if (FakeLoading* loading = FakeLoading::Instance(GetWorld()))
+    if (LoadingOverlay* loading = GetWorld().FindObjectOfType<LoadingOverlay>())
         loading->SetShowFakeLoading("");
     rewardBasedAdMobVideo->LoadAd(AdMobVideoRequest, videoAdMobId);
 }

@@ -1,8 +1,8 @@
 #include "ads/StartInterstitial.h"
 
 #include "ads/AdsManager.h"
+#include "ads/LoadingOverlay.h"
 #include "ads/StartInterstitialIntro.h"
-#include "app/FakeLoading.h"
 #include "platform/ads/InterstitialAd.h"
 #include "platform/ads/MobileAds.h"
 #include "platform/core/FieldWriter.h"
@@ -94,7 +94,7 @@ void StartInterstitial::HandleOnAdClosed() {
     if (appStart) {
         if (StartInterstitialIntro* intro = StartInterstitialIntro::Instance(GetWorld()))
             intro->EnableFakeLoadingAndLoadSplash();
-    } else if (FakeLoading* loading = FakeLoading::Instance(GetWorld())) {
+    } else if (LoadingOverlay* loading = GetWorld().FindObjectOfType<LoadingOverlay>()) {
         loading->SetShowFakeLoading("");
     }
 }

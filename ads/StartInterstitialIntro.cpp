@@ -1,7 +1,7 @@
 #include "ads/StartInterstitialIntro.h"
 
+#include "ads/LoadingOverlay.h"
 #include "ads/StartInterstitial.h"
-#include "app/FakeLoading.h"
 #include "platform/core/FieldWriter.h"
 #include "platform/core/World.h"
 #include "platform/ui/Ui.h"
@@ -85,7 +85,8 @@ void StartInterstitialIntro::HandleStartInterstitial() {
 }
 
 void StartInterstitialIntro::EnableFakeLoadingAndLoadSplash() {
-    FakeLoading::showFakeLoading = true;
+    if (LoadingOverlay* overlay = GetWorld().FindObjectOfType<LoadingOverlay>())
+        overlay->ShowOnPauses();
     StartInterstitial::appStart = false;
     GetWorld().scenes.LoadScene("Splash");
 }

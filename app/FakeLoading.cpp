@@ -99,6 +99,10 @@ void FakeLoading::ScheduleRemoval(float seconds) {
     Invoke(removalName, seconds, [this] { DisableFakeLoadingPopup(); });
 }
 
+void FakeLoading::ShowOnPauses() {
+    showFakeLoading = true;
+}
+
 void FakeLoading::SetShowFakeLoading(std::string_view message) {
     showFakeLoading = true;
     if (!OverlayShown())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ads/LoadingOverlay.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Routine.h"
@@ -11,7 +12,7 @@ class World;
 // The loading overlay that covers the screen while the app is paused and for a short time after
 // it comes back, once the start-up flow has asked for it. Lives on an object that survives scene
 // loads; its first child is the overlay, whose first two children are its visible pieces.
-class FakeLoading : public Component {
+class FakeLoading : public ComponentType<FakeLoading, LoadingOverlay> {
 public:
     const char* TypeName() const override { return "FakeLoading"; }
     void Describe(FieldWriter& w) const override;
@@ -37,7 +38,9 @@ public:
     void ActivateFakeLoading(bool status);
     // Turns the overlay on for pauses. A showing overlay goes at once for an empty message, or
     // after the seconds the message holds as a decimal number.
-    void SetShowFakeLoading(std::string_view message);
+    void SetShowFakeLoading(std::string_view message) override;
+    // Sets showFakeLoading.
+    void ShowOnPauses() override;
 
     // Waits frame by frame for fakeLoadingRemovalTimer real seconds, then hides a showing overlay.
     Routine RemoveFakeLoadingAfterRealTime();

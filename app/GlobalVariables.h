@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/BestScores.h"
+#include "gameplay/ScoreBoard.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Template.h"
@@ -13,7 +14,7 @@ class SceneObject;
 
 // The shared settings object that survives scene loads: the app's store identifier, the
 // best-score key's first value, the best-scores board and its popup, and the log switch.
-class GlobalVariables : public Component {
+class GlobalVariables : public ComponentType<GlobalVariables, ScoreBoard> {
 public:
     const char* TypeName() const override { return "GlobalVariables"; }
     void Awake() override;
@@ -25,7 +26,7 @@ public:
     // Puts a game's score on the stored board of the ten best, dated today, and saves it. A
     // score that continues the game posted last (a continue after a video) takes that game's
     // place instead of counting as a game of its own. Scores of 0 are not kept.
-    void PostScoreToLeaderboard(int score, bool continuesLastGame = false);
+    void PostScoreToLeaderboard(int score, bool continuesLastGame = false) override;
     // Opens the board's popup over the scene's "Canvas" as the menu manager's popup; nothing
     // where the scene has no menu manager or another popup is up.
     void ShowLeaderboard();

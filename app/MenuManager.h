@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gameplay/LevelPopups.h"
 #include "platform/assets/Assets.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
@@ -17,7 +18,7 @@ class Text;
 // The one menu manager of a menu scene, on "Canvas": shows and hides menus and popups through
 // their Menu, keeps track of whether a popup is open, changes scenes (at once or behind the
 // loading overlay), answers the back key and holds the handlers the scene's buttons call.
-class MenuManager : public Component {
+class MenuManager : public ComponentType<MenuManager, LevelPopups> {
 public:
     const char* TypeName() const override { return "MenuManager"; }
     void Describe(FieldWriter& w) const override;
@@ -35,6 +36,7 @@ public:
     Ref<SceneObject> ratePopUp;
     // A popup has been shown and has not finished closing.
     bool popupOpened = false;
+    bool PopupOpened() const override { return popupOpened; }
     // The popup shown has been open for its full opening time.
     bool popupFullyOpened = false;
     // The sound switch button: an image of its own and a first child with an image.
@@ -55,9 +57,9 @@ public:
     static MenuManager* OnCanvas(World& world);
 
     // Opens the popup object (carrying a Menu) unless a popup is opening, open or closing.
-    void ShowPopUpMenu(SceneObject* menu);
+    void ShowPopUpMenu(SceneObject* menu) override;
     // Starts hiding the popup object; it need not be the open one.
-    void ClosePopUpMenu(SceneObject* menu);
+    void ClosePopUpMenu(SceneObject* menu) override;
     // Closes the current menu and opens this one in its place.
     void ShowMenu(SceneObject* menu);
     // Closes the menu without choosing another.

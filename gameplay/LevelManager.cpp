@@ -1,14 +1,14 @@
 #include "gameplay/LevelManager.h"
 
 #include "ads/AdsManager.h"
-#include "app/MenuManager.h"
 #include "gameplay/BaloonParticle.h"
+#include "gameplay/LevelFingers.h"
+#include "gameplay/LevelPopups.h"
 #include "gameplay/Timer.h"
 #include "platform/core/Camera.h"
 #include "platform/core/FieldWriter.h"
 #include "platform/core/World.h"
 #include "platform/ui/Ui.h"
-#include "touch/FingerPower.h"
 
 #include <cmath>
 #include <cstdio>
@@ -159,8 +159,8 @@ void LevelManager::ScorePoint(int points) {
 void LevelManager::PauseGame() {
     if (gamePaused || gameOver)
         return;
-    MenuManager* menus = MenuManager::OnCanvas(GetWorld());
-    if (menus && menus->popupOpened)
+    LevelPopups* menus = LevelPopups::OnCanvas(GetWorld());
+    if (menus && menus->PopupOpened())
         return;
     if (menus)
         menus->ShowPopUpMenu(pausePopup.Get());
@@ -175,7 +175,7 @@ void LevelManager::ContinueGame() {
 }
 
 Routine LevelManager::UnpauseGameCoroutine() {
-    if (MenuManager* menus = MenuManager::OnCanvas(GetWorld()))
+    if (LevelPopups* menus = LevelPopups::OnCanvas(GetWorld()))
         menus->ClosePopUpMenu(pausePopup.Get());
     GetWorld().SetTimeScale(1);
     co_await WaitForSeconds(0.1f);
@@ -187,7 +187,7 @@ Routine LevelManager::UnpauseGameCoroutine() {
 }
 
 void LevelManager::RestartGame() {
-    if (MenuManager* menus = MenuManager::OnCanvas(GetWorld())) {
+    if (LevelPopups* menus = LevelPopups::OnCanvas(GetWorld())) {
         if (pausePopup && pausePopup->ActiveInHierarchy())
             menus->ClosePopUpMenu(pausePopup.Get());
         else if (gameOverPopup && gameOverPopup->ActiveInHierarchy())
@@ -203,7 +203,7 @@ Routine LevelManager::RestartGameCoroutine() {
     world.SetTimeScale(1);
     StopRoutines("SpawnBaloon");
     if (Camera* camera = Camera::Main(world))
-        if (auto* finger = camera->Object().GetComponent<FingerPower>())
+        if (auto* finger = camera->Object().GetComponent<LevelFingers>())
             finger->ClearAdditionalLists();
     for (SceneObject* holder : {baloonsHolder.Get(), toysHolder.Get()})
         if (holder)
@@ -250,7 +250,7 @@ void LevelManager::ContinueGameAfterVideoIsWatched() {
 
 Routine LevelManager::ContinueCoroutine() {
     World& world = GetWorld();
-    if (MenuManager* menus = MenuManager::OnCanvas(world))
+    if (LevelPopups* menus = LevelPopups::OnCanvas(world))
         menus->ClosePopUpMenu(gameOverPopup.Get());
     world.SetTimeScale(1);
     alreadyContinuedWithVideo = true;

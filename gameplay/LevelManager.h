@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ads/VideoRewardReceiver.h"
 #include "platform/assets/Assets.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
@@ -17,7 +18,7 @@ class Timer;
 // The level scene's settings, the score of the current game and the flags shared by the timer,
 // the finger handlers, the menu manager and the ads manager; runs the spawner, pause, resume,
 // restart and home, and lends the effect pools' elements.
-class LevelManager : public Component {
+class LevelManager : public ComponentType<LevelManager, VideoRewardReceiver> {
 public:
     const char* TypeName() const override { return "LevelManager"; }
     void Describe(FieldWriter& w) const override;
@@ -97,7 +98,7 @@ public:
     // The watch-video panel's button: shows the rewarded video while one is ready.
     void WatchVideoForContinue();
     // The rewarded video's reward: the lost game goes on for 20 seconds.
-    void ContinueGameAfterVideoIsWatched();
+    void ContinueGameAfterVideoIsWatched() override;
     // Closes the game-over popup and, 0.4 s later, runs the game again with 20 seconds.
     Routine ContinueCoroutine();
     // One run of the spawner chain: waits, places one balloon, starts the next run.

@@ -1,9 +1,9 @@
 #include "gameplay/Timer.h"
 
 #include "ads/AdsManager.h"
-#include "app/GlobalVariables.h"
-#include "app/MenuManager.h"
 #include "gameplay/LevelManager.h"
+#include "gameplay/LevelPopups.h"
+#include "gameplay/ScoreBoard.h"
 #include "platform/core/FieldWriter.h"
 #include "platform/core/World.h"
 #include "platform/ui/Ui.h"
@@ -88,7 +88,7 @@ void Timer::GameOver() {
     LevelManager::gameOver = true;
     world.SetTimeScale(0);
     LevelManager* level = LevelManager::levelManager.Get();
-    if (MenuManager* menus = MenuManager::OnCanvas(world); menus && level)
+    if (LevelPopups* menus = LevelPopups::OnCanvas(world); menus && level)
         menus->ShowPopUpMenu(level->gameOverPopup.Get());
     if (level && AdsManager::videoReady && !LevelManager::alreadyContinuedWithVideo &&
         level->watchVideoPanelHolder)
@@ -105,7 +105,7 @@ void Timer::GameOver() {
     }
     // Every game reaches the board of the ten best, not only a new best; a continued game's
     // second time-up replaces its first.
-    if (GlobalVariables* global = GlobalVariables::globalVariables.Get())
+    if (ScoreBoard* global = world.FindObjectOfType<ScoreBoard>())
         global->PostScoreToLeaderboard(level->pointsScored, LevelManager::alreadyContinuedWithVideo);
 }
 

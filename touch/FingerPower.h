@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gameplay/LevelFingers.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
@@ -17,7 +18,7 @@ class SceneObject;
 // closes the double-points window when it has run out, and runs the bomb chains and inner-balloon
 // releases of its pops. Slot 0 sits on the main camera's object; its TypeName is "FingerPower",
 // the others "FingerPower1" to "FingerPower9".
-class FingerPower : public Component {
+class FingerPower : public ComponentType<FingerPower, LevelFingers> {
 public:
     static constexpr int slotCount = 10;
 
@@ -46,7 +47,7 @@ public:
     // 0.05 s later, pops without a hit every holder child in blast range of the bomb.
     Routine CallDestroyBaloonsWithBombAfterDelay(Ref<SceneObject> bombBaloon);
     // Empties both lists; they keep their storage.
-    void ClearAdditionalLists();
+    void ClearAdditionalLists() override;
 
 private:
     void ClickPierce(LevelManager& level, Vec2 point);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/WorldConfig.h"
+
 #include <functional>
 #include <string>
 #include <string_view>
@@ -7,9 +9,6 @@
 
 // The three kinds of ad the ads SDK serves.
 enum class AdKind { Interstitial, RewardedVideo, Banner };
-
-// How the sandbox ad network answers: every load fills, every load fails, or no ads at all.
-enum class AdMode { Fill, Fail, Off };
 
 // The script's and the trace's word for a kind: "interstitial", "video", "banner".
 std::string_view AdKindName(AdKind kind);

@@ -143,6 +143,15 @@ template <class T> T* ComponentCast(Component* component) {
         return own.complete ? nullptr : dynamic_cast<T*>(component);
 }
 
+// Whether the component's class is the one with this id or derives from it: what ComponentCast
+// answers for a class that opted in, for code that cannot name the class.
+inline bool IsOfType(const Component& component, const ComponentTypeInfo* wanted) {
+    for (const ComponentTypeInfo* t = &component.Type(); t; t = t->base)
+        if (t == wanted)
+            return true;
+    return false;
+}
+
 template <class T> const T* ComponentCast(const Component* component) {
     return ComponentCast<T>(const_cast<Component*>(component));
 }

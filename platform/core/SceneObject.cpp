@@ -1,7 +1,6 @@
 #include "platform/core/SceneObject.h"
 
 #include "platform/core/World.h"
-#include "platform/physics/Physics2D.h"
 
 #include <algorithm>
 #include <cmath>
@@ -67,7 +66,7 @@ void SceneObject::AttachComponent(std::unique_ptr<Component> component, int orde
     component->hasUpdate = hasUpdate;
     component->hasLateUpdate = hasLateUpdate;
     Component& c = *component;
-    if (ComponentCast<Collider2D>(&c))
+    if (IsOfType(c, world->Types().collider))
         ++colliderCount;
     components.push_back(std::move(component));
     world->RegisterComponent(c);

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "platform/ads/AdTypes.h"
 #include "platform/core/Input.h"
 #include "platform/core/Random.h"
 #include "platform/core/Ref.h"
@@ -9,11 +8,11 @@
 #include "platform/core/Scenes.h"
 #include "platform/core/Template.h"
 #include "platform/core/Time.h"
+#include "platform/core/WorldConfig.h"
 #include "platform/diag/Log.h"
 #include "platform/diag/Trace.h"
 #include "platform/storage/Settings.h"
 #include "platform/system/System.h"
-#include "platform/thread/Worker.h"
 
 #include <filesystem>
 #include <memory>
@@ -35,23 +34,11 @@ class WebRequests;
 class DownloadCache;
 class PictureDecoder;
 
-struct WorldConfig {
-    unsigned seed = 1;
-    std::filesystem::path dataDir; // empty: the XDG folders
-    std::filesystem::path assetsDir;
-    bool headless = true;
-    int screenWidth = 720;
-    int screenHeight = 1280;
-    Trace* trace = nullptr; // may be null
-    AdMode adMode = AdMode::Fill;
-    double adLatency = 1.0;                  // seconds the sandbox ad network takes to answer a load
-    WorkerMode workers = WorkerMode::Thread; // MainLoop where the platform has no threads
-};
-
 // The engine: owns the scene, the services and the frame loop. One per running app (tests make
 // several). Everything runs on the thread that calls Step.
 class World {
 public:
+    // Makes the services in their order; defined with the frame in platform/engine, above them.
     explicit World(WorldConfig config);
     ~World();
     World(const World&) = delete;
@@ -83,7 +70,7 @@ public:
     void SetScreenSize(int width, int height);
     void SetBackend(Backend* value) { backend = value; }
 
-    // Runs one frame of dt real seconds, in the order of the frame (see World.cpp).
+    // Runs one frame of dt real seconds, in the order of the frame (see platform/engine/Engine.cpp).
     void Step(float dt);
 
     // Time scale 0 freezes scaled time; every change is a trace line.
@@ -148,6 +135,15 @@ public:
     unsigned long long HierarchyVersion() const { return hierarchyVersion; }
     void HierarchyChanged() { ++hierarchyVersion; }
 
+    // The classes of higher services that the core keeps track of without knowing them; the
+    // engine names them.
+    struct TrackedTypes {
+        const ComponentTypeInfo* canvas = nullptr;   // a new one changes what lies above objects
+        const ComponentTypeInfo* text = nullptr;     // kept in a list for the trace
+        const ComponentTypeInfo* collider = nullptr; // counted per object for point queries
+    };
+    const TrackedTypes& Types() const { return types; }
+
     // The live cameras in creation order, for the main camera's lookup.
     const std::vector<Component*>& Cameras() const { return cameras; }
     // The live labels, for the UI's text trace.
@@ -189,6 +185,7 @@ private:
     unsigned long long transformStamps = 0;
     unsigned long long hierarchyVersion = 0;
 
+    TrackedTypes types;
     std::unique_ptr<SceneObject> sceneRoot;
     std::unique_ptr<SceneObject> persistentRoot;
     std::vector<Component*> live;               // sorted by execution order, then creation

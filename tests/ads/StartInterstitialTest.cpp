@@ -3,6 +3,7 @@
 #include "ads/StartInterstitialIntro.h"
 #include "app/FakeLoading.h"
 #include "content/AdsManagerObject.h"
+#include "content/FakeLoadingObject.h"
 #include "platform/ads/MobileAds.h"
 #include "platform/core/World.h"
 #include "platform/ui/Ui.h"
@@ -25,6 +26,8 @@ struct IntroFixture {
           world(WorldConfig{1, {}, {}, true, 720, 1280, trace.get(), mode, latency}) {
         StartInterstitial::appStart = true;
         FakeLoading::showFakeLoading = false;
+        // The app's loading overlay, which the start-up flow turns on for pauses.
+        CreateFakeLoadingObject(world);
         world.scenes.SetTable({{0, "Intro", [](World& w) { BuildIntro(w); }}, {1, "Splash", [](World&) {}}});
         world.scenes.LoadNow("Intro");
         intro = StartInterstitialIntro::Instance(world);

@@ -1,0 +1,9 @@
+#pragma once
+
+#include "platform/core/Component.h"
+
+// What the ads manager hands a watched rewarded video to: the loaded level, which continues.
+class VideoRewardReceiver : public ComponentType<VideoRewardReceiver> {
+public:
+    virtual void ContinueGameAfterVideoIsWatched() = 0;
+};
