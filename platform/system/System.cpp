@@ -69,7 +69,8 @@ std::optional<std::string> FilePath(std::string_view url) {
         }
         unsigned value = 0;
         const char* digits = rest.data() + i + 1;
-        if (i + 2 >= rest.size() || std::from_chars(digits, digits + 2, value, 16).ptr != digits + 2 || value == 0)
+        if (i + 2 >= rest.size() || std::from_chars(digits, digits + 2, value, 16).ptr != digits + 2 ||
+            value == 0)
             return std::nullopt;
         path += static_cast<char>(value);
         i += 2;
