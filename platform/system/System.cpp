@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <chrono>
 #include <cstring>
 #include <spawn.h>
@@ -54,16 +55,6 @@ bool KeptInPath(unsigned char c) {
     return std::isalnum(c) != 0 || c == '/' || c == '-' || c == '_' || c == '.' || c == '~';
 }
 
-int HexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // The path of a "file://" address with its escapes undone; nullopt for a malformed escape, a
 // host part or an escaped NUL.
 std::optional<std::string> FilePath(std::string_view url) {
@@ -76,12 +67,12 @@ std::optional<std::string> FilePath(std::string_view url) {
             path += rest[i];
             continue;
         }
-        if (i + 2 >= rest.size() || HexValue(rest[i + 1]) < 0 || HexValue(rest[i + 2]) < 0)
+        unsigned value = 0;
+        const char* digits = rest.data() + i + 1;
+        if (i + 2 >= rest.size() || std::from_chars(digits, digits + 2, value, 16).ptr != digits + 2 ||
+            value == 0)
             return std::nullopt;
-        const char byte = static_cast<char>(HexValue(rest[i + 1]) * 16 + HexValue(rest[i + 2]));
-        if (byte == '\0')
-            return std::nullopt;
-        path += byte;
+        path += static_cast<char>(value);
         i += 2;
     }
     return path;
