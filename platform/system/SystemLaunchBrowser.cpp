@@ -12,7 +12,11 @@ EM_JS(void, OpenInNewTab, (const char* url), { window.open(UTF8ToString(url), "_
 } // namespace
 
 bool System::Launch(std::string_view url) {
-    const std::string address(url);
+    std::string address(url);
+    // The app's own pages (file:///assets/...) are the page's files too, served beside it.
+    constexpr std::string_view file = "file://";
+    if (address.starts_with(file))
+        address = "." + address.substr(file.size());
     OpenInNewTab(address.c_str());
     return true;
 }
