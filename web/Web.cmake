@@ -50,7 +50,7 @@ target_link_options(
   -sEXIT_RUNTIME=0
   -sFORCE_FILESYSTEM=1
   -sEXPORTED_RUNTIME_METHODS=FS,IDBFS,callMain,ccall
-  -sEXPORTED_FUNCTIONS=_main,_WebBack,_WebVisibility,_WebFrameMs,_WebLocate
+  -sEXPORTED_FUNCTIONS=_main,_WebBack,_WebVisibility,_WebFrameMs,_WebLocate,_WebCrowd,_WebSetting
   # SDL's audio needs these two; in a file, as their "$" would not survive the build's shell.
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_CURRENT_LIST_DIR}/library-functions.json
   -lidbfs.js

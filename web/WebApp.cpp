@@ -9,6 +9,7 @@
 #include "platform/core/Snapshot.h"
 #include "platform/core/World.h"
 #include "platform/diag/Trace.h"
+#include "web/Crowd.h"
 
 #include <SDL2/SDL.h>
 #include <emscripten/emscripten.h>
@@ -86,6 +87,17 @@ EMSCRIPTEN_KEEPALIVE const char* WebLocate(WebRun* run, const char* path) {
     run->answer = "{\"x\":" + std::to_string(at.x) + ",\"y\":" + std::to_string(at.y) +
                   ",\"snapshot\":" + SnapshotJson(*target) + "}";
     return run->answer.c_str();
+}
+
+// For the page's tests: a stored setting's whole-number value, 0 when it has none.
+EMSCRIPTEN_KEEPALIVE int WebSetting(WebRun* run, const char* key) {
+    return run && key ? run->world->settings.GetInt(key, 0) : 0;
+}
+
+// For the page's tests and measurements: the level's balloons replaced by a crowd (see
+// FillLevelWithCrowd); how many were placed.
+EMSCRIPTEN_KEEPALIVE int WebCrowd(WebRun* run, int count, float speed) {
+    return run ? FillLevelWithCrowd(*run->world, count, speed) : 0;
 }
 
 } // extern "C"

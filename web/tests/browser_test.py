@@ -201,18 +201,16 @@ class Suite:
             play = wait_for("the play button", lambda: locate(page, "PlayButton"))
             tap(page, play["x"], play["y"])
             wait_trace(page, "the level", is_scene("Level"), timeout=10)
+            if self.shots:
+                time.sleep(3)
+                self.save(page, "web-level.png")
             self.ten_fingers(page)
-            self.report["level frame main-thread ms (page)"] = self.frame_times(page)
             # The back gesture pops the page's history entry: the game takes it as its back key.
             page.evaluate("history.back()")
             wait_trace(page, "the pause popup", lambda l: l.get("kind") == "object" and l.get("event") == "show"
                        and l.get("path", "").endswith("PopUpPause"), timeout=10)
             assert page.evaluate("location.pathname").endswith("index.html"), "the back gesture left the page"
-            if self.shots:
-                page.evaluate("history.back()")
-                time.sleep(2)
-                self.save(page, "web-level.png")
-            # Home from the pause would not reach game over; the countdown's end saves the best score.
+            # Back again closes the pause; the countdown's end saves the best score.
             page.evaluate("history.back()")
             best = wait_trace(page, "the best score saved", lambda l: l.get("kind") == "setting"
                               and l.get("key") == "ScoreOfTheHighes" and l.get("value", 0) > 0, timeout=90)["value"]
@@ -220,71 +218,86 @@ class Suite:
             page.clear_console()
             page.call("Page.reload")
             wait_trace(page, "the main menu after the reload", menu_shown, timeout=40)
-            settings = {l["key"]: l["value"] for l in trace_lines(page) if l.get("kind") == "setting"}
-            assert settings.get("appStartedNumber") == 2, settings
-            assert settings.get("ScoreOfTheHighes") == best, (settings, best)
+            stored = lambda key: page.evaluate(
+                f"Module.ccall('WebSetting', 'number', ['number', 'string'], [Module.run, '{key}'])")
+            assert stored("appStartedNumber") == 2, stored("appStartedNumber")
+            assert stored("ScoreOfTheHighes") == best, (stored("ScoreOfTheHighes"), best)
         finally:
             browser.close()
 
     def ten_fingers(self, page):
-        """Ten plain balloons, each under a finger of one touch event, pop in one frame."""
-        def ten_apart():
-            found = page.evaluate("""(() => {
-                const out = [];
-                for (let i = 0; i < 80; ++i) {
-                  const a = Module.ccall('WebLocate', 'string', ['number', 'string'],
-                                         [Module.run, 'BaloonsHolder/#' + i]);
-                  if (a !== 'null') out.push(JSON.parse(a));
-                }
-                return out;
-            })()""")
-            chosen = []
-            for b in found:
-                kind = json.dumps(b["snapshot"])
-                x, y = b["x"] / SCALE, b["y"] / SCALE
-                # Plain balloons clear of the top bar and the screen's edges, two balloons' width apart.
-                if '"baloonType":0' not in kind.replace(" ", "") or not (20 < x < WIDTH - 20 and 90 < y < HEIGHT - 30):
-                    continue
-                if all((x - cx) ** 2 + (y - cy) ** 2 > 60 ** 2 for cx, cy in chosen):
-                    chosen.append((x, y))
-            return chosen[:10] if len(chosen) >= 10 else None
-
-        points = wait_for("ten plain balloons on screen", ten_apart, timeout=50)
+        """Ten fingers in one touch event over ten still balloons pop them in one frame."""
+        time.sleep(1.5)  # past the level's opening
+        assert page.evaluate("Module._WebCrowd(Module.run, 10, 0)") == 10
+        time.sleep(0.5)  # the old balloons gone, the crowd's colliders placed
+        found = page.evaluate("""(() => {
+            const out = [];
+            for (let i = 0; i < 10; ++i) {
+              const a = Module.ccall('WebLocate', 'string', ['number', 'string'], [Module.run, 'BaloonsHolder/#' + i]);
+              if (a !== 'null') out.push(JSON.parse(a));
+            }
+            return out;
+        })()""")
+        points = []
+        for b in found:
+            x, y = b["x"] / SCALE, b["y"] / SCALE
+            # Clear of the top bar and the edges, and far enough apart that no two fingers share a balloon.
+            if 20 < x < WIDTH - 20 and 90 < y < HEIGHT - 30 and all((x - px) ** 2 + (y - py) ** 2 > 60 ** 2
+                                                                    for px, py in points):
+                points.append((x, y))
+        assert len(points) == 10, f"only {len(points)} balloons apart on screen"
         before = len(trace_lines(page))
         score_before = self.score(page)
-        started = time.perf_counter()
         touch(page, points, "touchStart")
-        self.report["ten-finger touch event dispatched (ms)"] = round((time.perf_counter() - started) * 1000, 1)
         page.call("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
         time.sleep(0.5)
         lines = trace_lines(page)[before:]
         began = [l for l in lines if l.get("kind") == "input" and l.get("phase") == "began"]
         assert len(began) == 10 and len({l["f"] for l in began}) == 1, began
         frame = began[0]["f"]
-        popped = [l for l in lines if l.get("kind") == "object" and l.get("event") == "destroy"
-                  and l.get("path", "").endswith("BaloonsHolder/Baloon") and l["f"] == frame]
-        assert len(popped) == 10, f"{len(popped)} balloons popped in the fingers' frame"
         doubled = any(l.get("path", "").endswith("DoublePointsIndicator") and l.get("event") == "show"
                       for l in trace_lines(page))
-        assert self.score(page) - score_before == 10 * (2 if doubled else 1), (score_before, self.score(page))
+        # The pops score in the fingers' frame; the balloons leave after their pop animation.
+        scored = [int(l["text"]) for l in lines if l.get("kind") == "text" and l["f"] == frame
+                  and l.get("path", "").endswith("PointsHolder/PointsText")]
+        assert scored and scored[-1] - score_before == 10 * (2 if doubled else 1), (score_before, scored)
+        popped = [l for l in lines if l.get("kind") == "object" and l.get("event") == "destroy"
+                  and l.get("path", "").endswith("BaloonsHolder/Baloon") and l["f"] > frame]
+        assert len(popped) == 10, f"{len(popped)} balloons left after the pops"
+        # A crowd of 200 rising at a balloon's speed, for the level frame's cost, and ten fingers on it.
+        page.evaluate("Module._WebCrowd(Module.run, 200, 380)")
+        time.sleep(0.3)
+        self.report["level frame with 200 balloons: main-thread ms (page)"] = self.frame_times(page, 30)
+        page.evaluate("Module._WebCrowd(Module.run, 200, 0)")
+        time.sleep(0.3)
+        fingers = [(WIDTH * (0.2 + 0.15 * (i % 5)), HEIGHT * (0.35 + 0.25 * (i // 5))) for i in range(10)]
+        touch(page, fingers, "touchStart")
+        # This page frame runs after the game's: the game's frame that took the touches, and the next.
+        frames = page.evaluate("""new Promise((done) => requestAnimationFrame(() => {
+            const first = Module.frameMs();
+            requestAnimationFrame(() => done([first, Module.frameMs()]));
+        }))""")
+        page.call("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
+        self.report["ten fingers over a crowd of 200: frame main-thread ms (page)"] = round(max(frames), 2)
 
     def score(self, page):
         texts = [l["text"] for l in trace_lines(page)
                  if l.get("kind") == "text" and l.get("path", "").endswith("PointsHolder/PointsText")]
         return int(texts[-1]) if texts else 0
 
-    def frame_times(self, page):
-        """Main-thread milliseconds of 120 level frames, measured in the page around each frame."""
+    def frame_times(self, page, count):
+        """Main-thread milliseconds of `count` frames, measured in the page around each frame."""
         return page.evaluate("""new Promise((done) => {
             const times = [];
             const each = () => {
               times.push(Module.frameMs());
-              if (times.length < 120) requestAnimationFrame(each);
-              else { times.sort((a, b) => a - b);
-                     done({median: +times[60].toFixed(2), p95: +times[114].toFixed(2), max: +times[119].toFixed(2)}); }
+              if (times.length < %d) { requestAnimationFrame(each); return; }
+              times.sort((a, b) => a - b);
+              const at = (q) => +times[Math.min(times.length - 1, Math.floor(q * times.length))].toFixed(2);
+              done({median: at(0.5), p90: at(0.9), max: at(1)});
             };
             requestAnimationFrame(each);
-        })""")
+        })""" % count)
 
     def test_second_tab_stays_out(self):
         browser = devtools.Browser(width=WIDTH, height=HEIGHT, scale=SCALE)
