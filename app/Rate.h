@@ -2,6 +2,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Routine.h"
+#include "platform/core/Statics.h"
 
 #include <string>
 
@@ -37,6 +38,9 @@ public:
     void ShowRateMenu();
 
 private:
+    // The statics' first values, which each World starts them from.
+    static const Statics statics;
+
     Routine StarRoutine(int number);
     void MarkRated();
 };
