@@ -3,6 +3,7 @@
 #include "content/AppScenes.h"
 #include "content/FpsCounterObject.h"
 #include "content/PersistentObjects.h"
+#include "desktop/CrashFlush.h"
 #include "desktop/DataFolderLock.h"
 #include "desktop/DesktopApp.h"
 #include "desktop/HeadlessBackend.h"
@@ -421,5 +422,6 @@ int RunProgram(int argc, const char* const* argv) {
         if (!trace->Ok())
             return 1;
     }
+    CrashFlush crashFlush(trace.get());
     return options.headless ? RunHeadless(options, trace.get()) : RunWindowed(options, trace.get());
 }

@@ -83,8 +83,18 @@ void World::Step(float dt) {
     time.deltaTime = covered ? 0 : time.unscaledDeltaTime * time.timeScale;
     time.time += time.deltaTime;
     time.realtimeSinceStartup += dt;
-    if (config.trace)
+    // The frame's trace lines go out in one write, however the frame ends.
+    struct TraceFrame {
+        Trace* trace;
+        ~TraceFrame() {
+            if (trace)
+                trace->EndFrame();
+        }
+    } traceFrame{config.trace};
+    if (config.trace) {
         config.trace->SetClock(time.frameCount, time.realtimeSinceStartup);
+        config.trace->BeginFrame();
+    }
 
     // 1. Platform events, then the ads SDK's: a shown ad takes the input, its events are delivered.
     input.SetBackKeyDown(false);
