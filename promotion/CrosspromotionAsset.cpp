@@ -180,12 +180,16 @@ CrosspromotionAsset::Progress CrosspromotionAsset::Step(std::string& error) {
         decoding = decoder->Decode(std::move(bytes), CatalogueLimits::maxPicturePixels);
         return Progress::Working;
     }
-    Picture picture;
-    if (!DecodePng(bytes, CatalogueLimits::maxPicturePixels, picture, error)) {
+    int width = 0, height = 0;
+    if (!ReadPngSize(bytes, CatalogueLimits::maxPicturePixels, width, height, error)) {
         error = field.name + ": " + error;
         return Progress::Failed;
     }
-    Keep(field, std::move(picture));
+    std::string entry = field.name;
+    field = assets.AddPngPicture(prefix + entry, std::move(bytes), width, height,
+                                 CatalogueLimits::maxPicturePixels);
+    made.push_back(field.name);
+    decoded.emplace(entry, field);
     return next >= pending.size() ? Progress::Done : Progress::Working;
 }
 

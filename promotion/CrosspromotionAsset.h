@@ -31,7 +31,8 @@ bool IsPackageName(std::string_view id);
 // Loads the catalogue asset "CrosspromotionData": the JSON entry "CrosspromotionData.json" and
 // the PNG pictures it names, from an archive or the built-in folder (docs/promotion-catalogue.md).
 // Each Step reads at most one picture and hands it to the decoder, or, once decoded, makes it a
-// run-time sprite named prefix + entry name; without a decoder a Step decodes one itself.
+// run-time sprite named prefix + entry name; without a decoder a Step checks its header and leaves
+// the decoding to the picture's first use.
 class CrosspromotionAsset {
 public:
     enum class Progress { Working, Done, Failed };

@@ -41,6 +41,7 @@ World::World(WorldConfig worldConfig)
     destroyQueue.reserve(256);
     scheduler = std::make_unique<Scheduler>(*this);
     assets = std::make_unique<Assets>(config.assetsDir, log);
+    system.SetOwnPages(config.assetsDir);
     physics = std::make_unique<Physics2D>(*this);
     ui = std::make_unique<EventSystem>(*this);
     animation = std::make_unique<AnimationSystem>(*this);
