@@ -27,3 +27,16 @@ bool DecodePng(std::string_view bytes, std::size_t maxPixels, Picture& out, std:
     }
     return true;
 }
+
+bool PngSize(std::string_view bytes, int& width, int& height, std::string& error) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) {
+        error = std::string("not a PNG picture: ") + image.message;
+        return false;
+    }
+    width = static_cast<int>(image.width);
+    height = static_cast<int>(image.height);
+    png_image_free(&image);
+    return true;
+}

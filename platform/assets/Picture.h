@@ -15,3 +15,5 @@ struct Picture {
 // Decodes a PNG through libpng. The size is read from the header first, so a picture of more
 // than maxPixels is refused before any pixel memory is taken.
 bool DecodePng(std::string_view bytes, std::size_t maxPixels, Picture& out, std::string& error);
+// The size a PNG's header gives, without decoding it; false with a reason for no PNG.
+bool PngSize(std::string_view bytes, int& width, int& height, std::string& error);
