@@ -372,12 +372,17 @@ void MenuManager::NextPatientPressed() {
 }
 
 void MenuManager::RateButtonClicked() {
-    GetWorld().system.OpenUrl("market://details?id=" + GlobalVariables::applicationID);
+    OpenAfterGate("market://details?id=" + GlobalVariables::applicationID);
 }
 
 void MenuManager::OpenPrivacyPolicyLink() {
     if (AdsManager* ads = AdsManager::Instance(GetWorld()))
-        GetWorld().system.OpenUrl(ads->privacyPolicyLink);
+        OpenAfterGate(ads->privacyPolicyLink);
+}
+
+void MenuManager::OpenAfterGate(const std::string& url) {
+    System& system = GetWorld().system;
+    system.BeforeLinkOut(url, [&system, url] { system.OpenUrl(url); });
 }
 
 void MenuManager::ShowLeaderboard() {

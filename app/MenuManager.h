@@ -111,4 +111,6 @@ private:
     // The back key over the daily reward collects it, over the start-up rate popup leaves it
     // unanswered; false when neither is up.
     bool CloseStartUpPopup();
+    // Opens the address once the grown-up check (when there is one) lets it through.
+    void OpenAfterGate(const std::string& url);
 };

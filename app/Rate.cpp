@@ -45,6 +45,18 @@ void Rate::MarkRated() {
 void Rate::RateClicked(int number) {
     if (rateClicked)
         return;
+    if (number < 1 || number > starCount) {
+        Rated(number);
+        return;
+    }
+    // A star leaves the app for the store: the rating counts only once the link may open.
+    GetWorld().system.BeforeLinkOut(rateURL, [self = Ref<Rate>(this), number] {
+        if (Rate* rate = self.Get(); rate && !rate->rateClicked)
+            rate->Rated(number);
+    });
+}
+
+void Rate::Rated(int number) {
     MarkRated();
     rateClicked = true;
     StartRoutine("StarRoutine", StarRoutine(number));

@@ -27,7 +27,8 @@ public:
     // 1 once the player has rated or declined.
     static int alreadyRated;
 
-    // Lights the stars up to number, opens the store and closes the popup; once per popup.
+    // Lights the stars up to number, opens the store and closes the popup; once per popup, and
+    // only once the grown-up check (when there is one) lets the store link through.
     void RateClicked(int number);
     // Marks the app as rated and closes the popup without opening the store.
     void NoThanks();
@@ -37,6 +38,8 @@ public:
     void ShowRateMenu();
 
 private:
+    // The star's effects, the rating stored first.
+    void Rated(int number);
     Routine StarRoutine(int number);
     void MarkRated();
 };

@@ -11,7 +11,8 @@ void CreateAdsManagerObject(World& world) {
     world.BeginBuild();
     auto& ads = world.CreateObject("Ads").AddComponent<AdsManager>();
     // The sandbox network's ad units; a store build carries the publisher's own.
-    ads.privacyPolicyLink = "https://balloonpop.example/privacy";
+    // Our own page, shipped with the app; a publisher puts the address of theirs here.
+    ads.privacyPolicyLink = world.system.OwnPageAddress("privacy.html");
     ads.adMobAppID = "sandbox-app-balloonpop";
     ads.interstitalAdMobId = "sandbox-interstitial";
     ads.startInterstitalAdMobId = "sandbox-start-interstitial";

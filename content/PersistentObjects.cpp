@@ -4,6 +4,7 @@
 #include "content/CrosspromotionObject.h"
 #include "content/FakeLoadingObject.h"
 #include "content/GlobalVariablesObject.h"
+#include "content/ParentalGateObject.h"
 #include "content/SoundManagerObject.h"
 #include "platform/core/World.h"
 
@@ -17,6 +18,7 @@ void CreatePersistentObjects(World& world) {
     CreateAdsManagerObject(world);
     CreateStartInterstitialObject(world);
     CreateCrosspromotionObject(world);
+    CreateParentalGateObject(world);
     // A builder may leave marking its object to a later start-up; a scene load before then must
     // not take it away.
     for (SceneObject* root : world.RootObjects())

@@ -94,8 +94,9 @@ void AdOverlay::DrawFullScreen() {
     const float unit = std::min(w / 720.0f, h / 1280.0f);
     const bool video = shown.kind == AdKind::RewardedVideo;
     Fill(0, 0, w, h, video ? videoBack : interstitialBack);
-    Label(video ? "Rewarded video" : "Test interstitial", w / 2, h * 0.2f, 64 * unit, w * 0.9f, white);
-    Label("Sandbox ad network", w / 2, h * 0.2f + 80 * unit, 36 * unit, w * 0.9f, white);
+    // Below the close button, which sits below the band a top banner takes.
+    Label(video ? "Rewarded video" : "Test interstitial", w / 2, h * 0.25f, 64 * unit, w * 0.9f, white);
+    Label("Sandbox ad network", w / 2, h * 0.25f + 80 * unit, 36 * unit, w * 0.9f, white);
     const char* colours[] = {"BaloonRed", "BaloonYellow", "BaloonBlue", "BaloonGreen"};
     for (int i = 0; i < 4; ++i) {
         // The video's balloons drift up as it plays.

@@ -146,12 +146,12 @@ void HeadlessBackend::Apply(const ScriptCommand& c, World& world) {
     case K::Back:
         world.input.SetBackKeyDown(true);
         if (Trace* trace = world.GetTrace())
-            trace->Line("input", R"({"event":"back"})");
+            trace->Members("input", R"({"event":"back"})");
         break;
     case K::Pause:
     case K::Resume:
         if (Trace* trace = world.GetTrace())
-            trace->Line("app", c.kind == K::Pause ? R"({"event":"pause"})" : R"({"event":"resume"})");
+            trace->Members("app", c.kind == K::Pause ? R"({"event":"pause"})" : R"({"event":"resume"})");
         world.SendApplicationPause(c.kind == K::Pause);
         break;
     case K::Quit:
@@ -214,7 +214,7 @@ void HeadlessBackend::BuildTouches(World& world) {
             std::snprintf(fields, sizeof fields,
                           R"({"event":"touch","slot":%zu,"phase":"%s","x":%.1f,"y":%.1f})", i, name,
                           static_cast<double>(s.position.x), static_cast<double>(s.position.y));
-            trace->Line("input", fields);
+            trace->Members("input", fields);
         }
     }
 }

@@ -194,12 +194,12 @@ void InputMapper::Apply(World& world) const {
             std::snprintf(fields, sizeof fields,
                           R"({"event":"touch","slot":%zu,"phase":"%s","x":%.1f,"y":%.1f})", i, name,
                           static_cast<double>(t.position.x), static_cast<double>(t.position.y));
-            trace->Line("input", fields);
+            trace->Members("input", fields);
         }
     if (backPressed) {
         world.input.SetBackKeyDown(true);
         if (trace)
-            trace->Line("input", R"({"event":"back"})");
+            trace->Members("input", R"({"event":"back"})");
     }
     for (AppEvent e : appEvents) {
         if (e == AppEvent::Quit) {
@@ -207,7 +207,7 @@ void InputMapper::Apply(World& world) const {
             continue;
         }
         if (trace)
-            trace->Line("app", e == AppEvent::Pause ? R"({"event":"pause"})" : R"({"event":"resume"})");
+            trace->Members("app", e == AppEvent::Pause ? R"({"event":"pause"})" : R"({"event":"resume"})");
         world.SendApplicationPause(e == AppEvent::Pause);
     }
 }

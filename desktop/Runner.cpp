@@ -1,8 +1,10 @@
 #include "desktop/Runner.h"
 
+#include "app/ParentalGate.h"
 #include "content/AppScenes.h"
 #include "content/FpsCounterObject.h"
 #include "content/PersistentObjects.h"
+#include "desktop/CrashFlush.h"
 #include "desktop/DataFolderLock.h"
 #include "desktop/DesktopApp.h"
 #include "desktop/HeadlessBackend.h"
@@ -126,6 +128,8 @@ void ApplySettings(World& world, const RunOptions& options) {
         world.settings.SetString(promotionServerKey, options.promotionServer);
     if (!options.probe.empty())
         world.settings.SetString(promotionProbeKey, options.probe);
+    if (options.parentalGate)
+        world.settings.SetInt(ParentalGate::settingKey, *options.parentalGate ? 1 : 0);
     if (world.settings.HasKey(storeWebPageKey))
         world.system.storeWebPage = world.settings.GetString(storeWebPageKey);
     world.settings.Save();
@@ -269,6 +273,7 @@ std::string UsageText() {
            "                  [--clock YYYY-MM-DDTHH:MM]\n"
            "                  [--ads fill|fail|off] [--ad-latency S]\n"
            "                  [--promotion-server URL] [--probe URL]\n"
+           "                  [--parental-gate on|off]\n"
            "Headless runs last 10 seconds unless --seconds, --frames or a script's quit say otherwise.\n";
 }
 
@@ -356,6 +361,12 @@ bool ParseOptions(int argc, const char* const* argv, RunOptions& out, std::strin
             if (arg == "--promotion-server" && !address.ends_with("/"))
                 address += "/";
             (arg == "--probe" ? out.probe : out.promotionServer) = address;
+        } else if (arg == "--parental-gate") {
+            if (!value(v))
+                return false;
+            if (v != "on" && v != "off")
+                return bad();
+            out.parentalGate = v == "on";
         } else if (arg == "--clock") {
             if (!value(v))
                 return false;
@@ -421,5 +432,6 @@ int RunProgram(int argc, const char* const* argv) {
         if (!trace->Ok())
             return 1;
     }
+    CrashFlush crashFlush(trace.get());
     return options.headless ? RunHeadless(options, trace.get()) : RunWindowed(options, trace.get());
 }

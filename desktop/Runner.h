@@ -32,6 +32,8 @@ struct RunOptions {
     // Promotion server's base address and the connectivity probe's, kept as stored settings.
     std::string promotionServer;
     std::string probe;
+    // --parental-gate on|off: the grown-up check before links out, kept as a stored setting.
+    std::optional<bool> parentalGate;
     bool help = false;
 };
 

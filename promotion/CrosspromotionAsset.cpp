@@ -183,7 +183,7 @@ CrosspromotionAsset::Progress CrosspromotionAsset::Step(std::string& error) {
     if (!source.Read(field.name, CatalogueLimits::maxPictureBytes, bytes, error))
         return Progress::Failed;
     int width = 0, height = 0;
-    if (!PngSize(bytes, width, height, error)) {
+    if (!ReadPngSize(bytes, CatalogueLimits::maxPicturePixels, width, height, error)) {
         error = field.name + ": " + error;
         return Progress::Failed;
     }
@@ -198,12 +198,11 @@ CrosspromotionAsset::Progress CrosspromotionAsset::Step(std::string& error) {
         decoding = decoder->Decode(std::move(bytes), CatalogueLimits::maxPicturePixels);
         return Progress::Working;
     }
-    Picture picture;
-    if (!DecodePng(bytes, CatalogueLimits::maxPicturePixels, picture, error)) {
-        error = field.name + ": " + error;
-        return Progress::Failed;
-    }
-    Keep(field, std::move(picture));
+    std::string entry = field.name;
+    field = assets.AddPngPicture(prefix + entry, std::move(bytes), width, height,
+                                 CatalogueLimits::maxPicturePixels);
+    made.push_back(field.name);
+    decoded.emplace(entry, field);
     return next >= pending.size() ? Progress::Done : Progress::Working;
 }
 

@@ -34,9 +34,10 @@ bool IsPackageName(std::string_view id);
 
 // Loads the catalogue asset "CrosspromotionData": the JSON entry "CrosspromotionData.json" and
 // the PNG pictures it names, from an archive or the built-in folder (docs/promotion-catalogue.md).
-// Only the pictures of the platform's list are decoded, maxTotalPixels at most in all. Each Step
+// Only the pictures of the platform's list are taken, maxTotalPixels at most in all. Each Step
 // reads at most one picture and hands it to the decoder, or, once decoded, makes it a run-time
-// sprite named prefix + entry name; without a decoder a Step decodes one itself.
+// sprite named prefix + entry name; without a decoder a Step checks its header and leaves the
+// decoding to the picture's first use.
 class CrosspromotionAsset {
 public:
     enum class Progress { Working, Done, Failed };

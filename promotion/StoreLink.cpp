@@ -36,7 +36,9 @@ void OpenStorePage(World& world, const std::string& bundle, const std::string& r
         world.log.Warning("Crosspromotion: no store link for an identifier that is not a package name");
         return;
     }
-    world.system.OpenUrl("market://details?id=" + bundle + referral);
+    System& system = world.system;
+    const std::string url = "market://details?id=" + bundle + referral;
+    system.BeforeLinkOut(url, [&system, url] { system.OpenUrl(url); });
 }
 
 } // namespace PromotionAccess

@@ -690,6 +690,7 @@ def sprites():
         "Trophy": trophy(),
         "ButtonFaceSoundOn": button_face("#9B6BFF"),
         "ButtonFaceSoundOff": button_face("#A3A8BF"),
+        "ButtonFaceBlue": button_face("#3DA5FF"),
         "IconSoundOn": icon_only(icon_sound_on),
         "IconSoundOff": icon_only(icon_sound_off),
         "ButtonPillGreen": pill_button("#43C85A"),

@@ -35,7 +35,7 @@ const char* EventName(AdNotice::Type type) {
 
 void EmitAdLine(World& world, const Json& fields) {
     if (Trace* trace = world.GetTrace())
-        trace->Line("ad", fields.dump(-1, ' ', false, Json::error_handler_t::replace));
+        trace->Members("ad", fields.dump(-1, ' ', false, Json::error_handler_t::replace));
 }
 
 } // namespace
@@ -173,7 +173,7 @@ void MobileAds::BeginShow(AdObject& ad) {
 
 void MobileAds::SendPause(bool paused) {
     if (Trace* trace = world.GetTrace())
-        trace->Line("app", paused ? R"({"event":"pause"})" : R"({"event":"resume"})");
+        trace->Members("app", paused ? R"({"event":"pause"})" : R"({"event":"resume"})");
     world.SendApplicationPause(paused);
 }
 

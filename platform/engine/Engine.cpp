@@ -39,6 +39,7 @@ World::World(WorldConfig worldConfig)
     destroyQueue.reserve(256);
     scheduler = std::make_unique<Scheduler>(*this);
     assets = std::make_unique<Assets>(config.assetsDir, log);
+    system.SetOwnPages(config.assetsDir);
     physics = std::make_unique<Physics2D>(*this);
     ui = std::make_unique<EventSystem>(*this);
     animation = std::make_unique<AnimationSystem>(*this);
@@ -82,8 +83,18 @@ void World::Step(float dt) {
     time.deltaTime = covered ? 0 : time.unscaledDeltaTime * time.timeScale;
     time.time += time.deltaTime;
     time.realtimeSinceStartup += dt;
-    if (config.trace)
+    // The frame's trace lines go out in one write, however the frame ends.
+    struct TraceFrame {
+        Trace* trace;
+        ~TraceFrame() {
+            if (trace)
+                trace->EndFrame();
+        }
+    } traceFrame{config.trace};
+    if (config.trace) {
         config.trace->SetClock(time.frameCount, time.realtimeSinceStartup);
+        config.trace->BeginFrame();
+    }
 
     // 1. Platform events, then the ads SDK's: a shown ad takes the input, its events are delivered.
     input.SetBackKeyDown(false);

@@ -195,7 +195,7 @@ void WebRequests::TraceStart(const WebRequest& request) {
     if (!trace)
         return;
     nlohmann::json fields{{"url", request.url}};
-    trace->Line("request", fields.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+    trace->Members("request", fields.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }
 
 void WebRequests::TraceDone(const WebRequest& request) {
@@ -207,5 +207,5 @@ void WebRequests::TraceDone(const WebRequest& request) {
     else
         fields["error"] = request.error;
     fields["bytes"] = request.bytes;
-    trace->Line("request", fields.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+    trace->Members("request", fields.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }

@@ -2,9 +2,11 @@
 
 #include "platform/diag/Log.h"
 #include "platform/diag/Trace.h"
+#include "platform/system/LinkGate.h"
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <chrono>
 #include <cstring>
 #include <spawn.h>
@@ -46,6 +48,36 @@ bool AllowedScheme(const std::string& scheme) {
     return scheme == "market" || scheme == "http" || scheme == "https";
 }
 
+constexpr std::string_view filePrefix = "file://";
+
+// Letters, digits and the marks a path keeps as they are; every other byte is escaped.
+bool KeptInPath(unsigned char c) {
+    return std::isalnum(c) != 0 || c == '/' || c == '-' || c == '_' || c == '.' || c == '~';
+}
+
+// The path of a "file://" address with its escapes undone; nullopt for a malformed escape, a
+// host part or an escaped NUL.
+std::optional<std::string> FilePath(std::string_view url) {
+    std::string_view rest = url.substr(filePrefix.size());
+    if (rest.empty() || rest[0] != '/')
+        return std::nullopt;
+    std::string path;
+    for (size_t i = 0; i < rest.size(); ++i) {
+        if (rest[i] != '%') {
+            path += rest[i];
+            continue;
+        }
+        unsigned value = 0;
+        const char* digits = rest.data() + i + 1;
+        if (i + 2 >= rest.size() || std::from_chars(digits, digits + 2, value, 16).ptr != digits + 2 ||
+            value == 0)
+            return std::nullopt;
+        path += static_cast<char>(value);
+        i += 2;
+    }
+    return path;
+}
+
 } // namespace
 
 std::optional<std::tm> LocalTime(int year, int month, int day, int hour, int minute, int second) {
@@ -66,8 +98,48 @@ std::optional<std::tm> LocalTime(int year, int month, int day, int hour, int min
     return out;
 }
 
+void System::SetOwnPages(std::filesystem::path folder) {
+    std::error_code ec;
+    ownPages = folder.empty() ? std::filesystem::path() : std::filesystem::weakly_canonical(folder, ec);
+    if (ec)
+        ownPages.clear();
+}
+
+std::string System::OwnPageAddress(std::string_view name) const {
+    if (ownPages.empty())
+        return {};
+    std::string address(filePrefix);
+    for (char c : (ownPages / name).generic_string()) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (KeptInPath(byte)) {
+            address += c;
+        } else {
+            constexpr const char* hex = "0123456789ABCDEF";
+            address += '%';
+            address += hex[byte >> 4];
+            address += hex[byte & 15];
+        }
+    }
+    return address;
+}
+
+bool System::IsOwnPage(std::string_view url) const {
+    if (ownPages.empty() || Scheme(url) != "file" || !url.starts_with(filePrefix))
+        return false;
+    const std::optional<std::string> path = FilePath(url);
+    if (!path)
+        return false;
+    std::error_code ec;
+    const std::filesystem::path page = std::filesystem::canonical(*path, ec);
+    if (ec || page.extension() != ".html" || !std::filesystem::is_regular_file(page, ec))
+        return false;
+    // Inside the folder after every link and ".." is resolved.
+    auto [folderEnd, pageAt] = std::mismatch(ownPages.begin(), ownPages.end(), page.begin(), page.end());
+    return folderEnd == ownPages.end() && pageAt != page.end();
+}
+
 bool System::OpenUrl(std::string_view url) {
-    if (HasControlCharacters(url) || !AllowedScheme(Scheme(url))) {
+    if (HasControlCharacters(url) || (!AllowedScheme(Scheme(url)) && !IsOwnPage(url))) {
         log.Warning("Refused to open address: " + std::string(url));
         return false;
     }
@@ -91,6 +163,13 @@ bool System::OpenUrl(std::string_view url) {
     }
     children.push_back(pid);
     return true;
+}
+
+void System::BeforeLinkOut(const std::string& url, std::function<void()> go) {
+    if (linkGate)
+        linkGate->Ask(url, std::move(go));
+    else
+        go();
 }
 
 bool System::HasMarketHandler() {

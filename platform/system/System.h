@@ -1,6 +1,7 @@
 #pragma once
 
 #include <ctime>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -9,6 +10,7 @@
 
 class Log;
 class Trace;
+class LinkGate;
 
 // A local date and time from its calendar fields (month 1 to 12); nullopt when there is no such
 // date or time.
@@ -20,8 +22,22 @@ public:
     System(Log& logTo, Trace* traceTo, bool isHeadless) : log(logTo), trace(traceTo), headless(isHeadless) {}
 
     // Opens an address with the system (xdg-open, never a shell), for the schemes market, http and
-    // https only; others are refused with a log line. Headless runs only trace it.
+    // https, and file for the app's own pages; others are refused with a log line. Headless runs
+    // only trace it.
     bool OpenUrl(std::string_view url);
+    // The folder of the app's own pages (the privacy policy): a file: address opens only when it
+    // names an existing .html file inside it. Empty: no file: address opens.
+    void SetOwnPages(std::filesystem::path folder);
+    // The file: address of one of the app's own pages, by its name in that folder; empty when
+    // there is no folder.
+    std::string OwnPageAddress(std::string_view name) const;
+    // The check every link out of the app passes first; null (the default) lets each through
+    // at once. The gate unsets itself before it goes.
+    void SetLinkGate(LinkGate* gate) { linkGate = gate; }
+    LinkGate* GetLinkGate() const { return linkGate; }
+    // What a tap that leaves the app does: `go` (which opens `url` and whatever else the tap
+    // does) at once without a gate, otherwise once the gate lets `url` through.
+    void BeforeLinkOut(const std::string& url, std::function<void()> go);
     // The app's own store identifier; the one place it is written.
     std::string StoreIdentifier() const { return "com.Quillomir.Vesperine"; }
     std::string EngineVersion() const { return "1.0"; }
@@ -39,12 +55,16 @@ public:
 private:
     // Collects opener processes that have finished, so none stays a zombie.
     void ReapChildren();
+    // Whether a file: address names one of the app's own pages.
+    bool IsOwnPage(std::string_view url) const;
     // Whether the desktop has a program for "market:" links; asked once.
     bool HasMarketHandler();
     // The address to hand to the desktop: a market link becomes the store's web page without a
     // handler for it; empty (and a log line) when that page is no web address.
     std::string DesktopAddress(std::string_view url);
     std::optional<bool> marketHandler;
+    LinkGate* linkGate = nullptr;
+    std::filesystem::path ownPages; // absolute and normal, or empty
     Log& log;
     Trace* trace;
     bool headless;

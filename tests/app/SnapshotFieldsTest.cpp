@@ -51,7 +51,7 @@ const FieldCase fieldCases[] = {
     {"MainScene", "CanvasPromotion/CrossPromotionOfferwall", "CrosspromotionOfferwall", "Next",
      R"("CanvasPromotion/CrossPromotionOfferwall/Panel/Next")"},
     {"MainScene", "AdsManager", "AdsManager", "bannerAdMobId", R"("sandbox-banner")"},
-    {"MainScene", "AdsManager", "AdsManager", "privacyPolicyLink", R"("https://balloonpop.example/privacy")"},
+    {"MainScene", "AdsManager", "AdsManager", "adMobAppID", R"("sandbox-app-balloonpop")"},
     {"Splash", "AdsManager", "AdsManager", "rewardBasedAdMobVideo", "true"},
     {"Splash", "SplashScene", "SplashScene", "progressBar", R"("Canvas/Splash/ProgressBarBack/ProgressBar")"},
     {"Intro", "StartInterstitialIntro", "StartInterstitialIntro", "blackBg", R"("Canvas/BlackBg")"},

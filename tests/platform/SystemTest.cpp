@@ -119,3 +119,41 @@ TEST_F(SystemOpenerTest, MissingOpenerIsAWarning) {
     EXPECT_NE(errors.find("[warning] Could not open address: https://example.org"), std::string::npos)
         << errors;
 }
+
+TEST_F(SystemTest, FileAddressesOpenOnlyTheAppsOwnPages) {
+    const fs::path pages = dir.path / "own pages";
+    fs::create_directories(pages / "sub");
+    std::ofstream(pages / "privacy.html") << "<p>hi</p>";
+    std::ofstream(pages / "sub" / "more.html") << "<p>hi</p>";
+    std::ofstream(pages / "notes.txt") << "hi";
+    std::ofstream(dir.path / "outside.html") << "<p>hi</p>";
+    fs::create_symlink(dir.path / "outside.html", pages / "link.html");
+    System system(log, &trace, true);
+    system.SetOwnPages(pages);
+    const std::string own = system.OwnPageAddress("privacy.html");
+    EXPECT_NE(own.find("own%20pages/privacy.html"), std::string::npos) << own;
+    const std::string folder = own.substr(0, own.size() - std::string("privacy.html").size());
+    struct Case {
+        std::string url;
+        bool opens;
+    };
+    const Case cases[] = {
+        {own, true},
+        {folder + "sub/more.html", true},
+        {folder + "sub/../privacy.html", true},
+        {folder + "../outside.html", false},
+        {folder + "link.html", false},
+        {folder + "notes.txt", false},
+        {folder + "missing.html", false},
+        {folder + "sub", false},
+        {folder + "privacy.html%00.txt", false},
+        {folder + "privacy%2", false},
+        {"file:///etc/passwd", false},
+        {"file://host" + own.substr(7), false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(system.OpenUrl(c.url), c.opens) << c.url;
+    System none(log, &trace, true);
+    EXPECT_EQ(none.OwnPageAddress("privacy.html"), "");
+    EXPECT_FALSE(none.OpenUrl(own));
+}

@@ -3,6 +3,7 @@
 #include "tests/support/TempDir.h"
 #include "tests/support/TraceLines.h"
 
+#include <fstream>
 #include <gtest/gtest.h>
 
 using nlohmann::json;
@@ -73,12 +74,46 @@ TEST_F(TraceTest, TimeIsRoundedToMilliseconds) {
     EXPECT_EQ(lines[1]["t"], 2.0);
 }
 
-TEST_F(TraceTest, LinesAreOnDiskBeforeTheTraceCloses) {
+// A frame's lines reach the file together when it ends; outside a frame each goes at once.
+TEST_F(TraceTest, LinesAreOnDiskAtTheEndOfTheirFrame) {
     Trace trace(file.string());
     trace.Scene("Menu", 1);
+    ASSERT_EQ(ReadTrace(file).size(), 1u);
+    trace.BeginFrame();
+    trace.Click("Canvas/Play");
+    trace.Save();
+    EXPECT_EQ(ReadTrace(file).size(), 1u) << "written before its frame ended";
+    trace.EndFrame();
     const auto lines = ReadTrace(file);
-    ASSERT_EQ(lines.size(), 1u);
+    ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0]["name"], "Menu");
+    EXPECT_EQ(lines[2]["kind"], "save");
+}
+
+// Written here and by the JSON library, the same values give the same bytes.
+TEST_F(TraceTest, LinesAreTheJsonLibrarysOwnText) {
+    const std::vector<std::pair<unsigned long long, double>> clocks = {
+        {0, 0}, {7, 0.0166}, {61, 1.0}, {3601, 60.0174}, {90000, 1500.25}};
+    {
+        Trace trace(file.string());
+        for (auto [frame, time] : clocks) {
+            trace.SetClock(frame, time);
+            trace.Text("Canvas/HUD/Timer", "0:59:96 \"q\" \\ \t\x01\x1f end");
+            trace.Log("warning", "na\xc5\xa1"
+                                 "a \xff raw");
+            trace.SettingInt("ScoreOfTheHighes", -42);
+            trace.Members("input", R"({"event":"touch","slot":3,"phase":"began","x":-0.0,"y":1153.6})");
+        }
+    }
+    std::ifstream in(file);
+    std::string text;
+    size_t count = 0;
+    while (std::getline(in, text)) {
+        ++count;
+        EXPECT_EQ(text,
+                  nlohmann::ordered_json::parse(text).dump(-1, ' ', false, json::error_handler_t::replace));
+    }
+    EXPECT_EQ(count, clocks.size() * 4);
 }
 
 TEST_F(TraceTest, BadInputStillGivesValidLines) {
