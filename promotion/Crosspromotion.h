@@ -75,6 +75,9 @@ private:
     bool ReadServerXml(const WebRequest& request, XmlDocument& document);
     // One warning for anything the server sent that cannot be used.
     void Refuse(const std::string& what, const std::string& why);
+    // The archive of that address and version is unusable: refused, remembered for the run, and
+    // the built-in catalogue or the last good stored version taken in its place.
+    void ArchiveFailed(const std::string& address, int version, const std::string& why);
 
     std::string baseAddress;
     std::string probeAddress;
@@ -82,6 +85,9 @@ private:
     bool builtInTried = false;
     std::shared_ptr<Bundle> promotionBundle;
     int bundleGeneration = 0;
+    // The last archive that failed this run; not asked for again until the server names another.
+    std::string failedAddress;
+    int failedVersion = 0;
 
     static Ref<Crosspromotion> instance;
     static bool applicationIsQuitting;

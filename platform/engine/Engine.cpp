@@ -49,8 +49,9 @@ World::World(WorldConfig worldConfig)
     audio = std::make_unique<Audio>(*this);
     ads = std::make_unique<MobileAds>(*this, config.adMode, config.adLatency);
     web = std::make_unique<WebRequests>(log, config.trace);
-    cache = std::make_unique<DownloadCache>(
-        config.dataDir.empty() ? std::filesystem::path{} : config.dataDir / "cache", *web);
+    cache = std::make_unique<DownloadCache>(config.dataDir.empty() ? std::filesystem::path{}
+                                                                   : config.dataDir / "cache",
+                                            *web, config.headless, config.workers);
     // A headless run waits for each picture at the next frame, so its frames repeat exactly.
     pictures = std::make_unique<PictureDecoder>(config.headless, config.workers);
     if (!config.dataDir.empty())
