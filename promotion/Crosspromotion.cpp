@@ -13,9 +13,16 @@
 #include <charconv>
 
 std::string Crosspromotion::appID;
-bool Crosspromotion::crossPromoLoaded = false;
+bool Crosspromotion::crossPromoLoaded;
 Ref<Crosspromotion> Crosspromotion::instance;
-bool Crosspromotion::applicationIsQuitting = false;
+bool Crosspromotion::applicationIsQuitting;
+
+const Statics Crosspromotion::statics([] {
+    appID = {};
+    crossPromoLoaded = false;
+    instance = {};
+    applicationIsQuitting = false;
+});
 
 struct Crosspromotion::Bundle {
     explicit Bundle(Assets& to) : assets(to) {}

@@ -3,6 +3,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Routine.h"
+#include "platform/core/Statics.h"
 #include "promotion/CrossPromotionSetup.h"
 
 #include <memory>
@@ -54,6 +55,9 @@ public:
     bool HoldsArchive() const { return promotionBundle != nullptr; }
 
 private:
+    // The statics' first values, which each World starts them from.
+    static const Statics statics;
+
     struct Bundle;
     Routine CheckInternetConnection();
     Routine LoadAssetsPathXML();
