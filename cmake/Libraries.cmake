@@ -57,7 +57,7 @@ bp_library(platform/diag PRIVATE_DEPS nlohmann_json::nlohmann_json)
 bp_library(platform/system BELOW platform/diag)
 bp_library(platform/storage BELOW platform/diag PRIVATE_DEPS SQLite::SQLite3)
 bp_library(platform/assets BELOW platform/diag platform/thread PRIVATE_DEPS PNG::PNG nlohmann_json::nlohmann_json)
-bp_library(platform/net BELOW platform/diag PRIVATE_DEPS CURL::libcurl OpenSSL::Crypto PkgConfig::NETDEPS
+bp_library(platform/net BELOW platform/diag platform/thread PRIVATE_DEPS CURL::libcurl OpenSSL::Crypto PkgConfig::NETDEPS
            nlohmann_json::nlohmann_json)
 bp_library(platform/core BELOW platform/thread platform/diag platform/system platform/storage platform/assets platform/net
            PRIVATE_DEPS nlohmann_json::nlohmann_json)

@@ -109,6 +109,8 @@ void Assets::LoadManifest(const char* folder, Table& table) {
 Sprite Assets::GetSprite(std::string_view name) {
     if (auto it = pictures.find(name); it != pictures.end())
         return {it->first, it->second.width, it->second.height};
+    if (auto it = undecoded.find(name); it != undecoded.end())
+        return {it->first, it->second.width, it->second.height};
     if (auto it = sprites.find(name); it != sprites.end())
         return {it->first, it->second.width, it->second.height};
     if (warnedSprites.insert(std::string(name)).second)
@@ -136,16 +138,42 @@ std::filesystem::path Assets::ClipFile(std::string_view name) const {
 
 Sprite Assets::AddPicture(std::string name, Picture picture) {
     Sprite sprite{name, picture.width, picture.height};
+    if (auto it = undecoded.find(name); it != undecoded.end())
+        undecoded.erase(it);
     pictures[std::move(name)] = std::move(picture);
+    return sprite;
+}
+
+Sprite Assets::AddPngPicture(std::string name, std::string png, int width, int height,
+                             std::size_t maxPixels) {
+    Sprite sprite{name, width, height};
+    if (auto it = pictures.find(name); it != pictures.end())
+        pictures.erase(it);
+    undecoded[std::move(name)] = Png{std::move(png), width, height, maxPixels};
     return sprite;
 }
 
 void Assets::RemovePicture(std::string_view name) {
     if (auto it = pictures.find(name); it != pictures.end())
         pictures.erase(it);
+    if (auto it = undecoded.find(name); it != undecoded.end())
+        undecoded.erase(it);
 }
 
 const Picture* Assets::FindPicture(std::string_view name) const {
-    auto it = pictures.find(name);
-    return it == pictures.end() ? nullptr : &it->second;
+    if (auto it = pictures.find(name); it != pictures.end())
+        return &it->second;
+    auto png = undecoded.find(name);
+    if (png == undecoded.end())
+        return nullptr;
+    Picture picture;
+    std::string error;
+    const bool decoded = DecodePng(png->second.bytes, png->second.maxPixels, picture, error);
+    std::string key = png->first;
+    undecoded.erase(png);
+    if (!decoded) {
+        log.Warning("Assets: picture " + key + " does not decode: " + error);
+        return nullptr;
+    }
+    return &pictures.emplace(std::move(key), std::move(picture)).first->second;
 }

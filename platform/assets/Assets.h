@@ -42,8 +42,12 @@ public:
 
     // Pictures made at run time (downloaded ones): a sprite of that name draws the pixels.
     Sprite AddPicture(std::string name, Picture picture);
+    // The same from PNG bytes whose size has been read: decoded when first asked for, so a picture
+    // never drawn is never decoded.
+    Sprite AddPngPicture(std::string name, std::string png, int width, int height, std::size_t maxPixels);
     void RemovePicture(std::string_view name);
-    // Pixels of a run-time picture, for the backends; null for file sprites and unknown names.
+    // Pixels of a run-time picture, for the backends; null for file sprites, unknown names and
+    // PNG bytes that do not decode (logged once).
     const Picture* FindPicture(std::string_view name) const;
 
 private:
@@ -59,7 +63,14 @@ private:
     Log& log;
     Table sprites;
     Table clips;
-    std::map<std::string, Picture, std::less<>> pictures;
+    struct Png {
+        std::string bytes;
+        int width = 0, height = 0;
+        std::size_t maxPixels = 0;
+    };
+    // A picture moves from undecoded to pictures on its first FindPicture.
+    mutable std::map<std::string, Picture, std::less<>> pictures;
+    mutable std::map<std::string, Png, std::less<>> undecoded;
     std::set<std::string, std::less<>> warnedSprites;
     std::set<std::string, std::less<>> warnedClips;
 };

@@ -2,8 +2,9 @@
 
 #include <png.h>
 
-bool DecodePng(std::string_view bytes, std::size_t maxPixels, Picture& out, std::string& error) {
-    png_image image{};
+namespace {
+
+bool BeginRead(std::string_view bytes, std::size_t maxPixels, png_image& image, std::string& error) {
     image.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) {
         error = std::string("not a PNG picture: ") + image.message;
@@ -16,6 +17,25 @@ bool DecodePng(std::string_view bytes, std::size_t maxPixels, Picture& out, std:
         png_image_free(&image);
         return false;
     }
+    return true;
+}
+
+} // namespace
+
+bool ReadPngSize(std::string_view bytes, std::size_t maxPixels, int& width, int& height, std::string& error) {
+    png_image image{};
+    if (!BeginRead(bytes, maxPixels, image, error))
+        return false;
+    width = static_cast<int>(image.width);
+    height = static_cast<int>(image.height);
+    png_image_free(&image);
+    return true;
+}
+
+bool DecodePng(std::string_view bytes, std::size_t maxPixels, Picture& out, std::string& error) {
+    png_image image{};
+    if (!BeginRead(bytes, maxPixels, image, error))
+        return false;
     image.format = PNG_FORMAT_RGBA;
     out.width = static_cast<int>(image.width);
     out.height = static_cast<int>(image.height);

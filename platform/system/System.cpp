@@ -152,6 +152,8 @@ bool System::OpenUrl(std::string_view url) {
     ReapChildren();
     std::string program = "xdg-open";
     std::string address = DesktopAddress(url);
+    if (address.empty())
+        return false;
     std::vector<char*> argv{program.data(), address.data(), nullptr};
     pid_t pid = 0;
     const int failure = posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ);
@@ -205,9 +207,14 @@ std::string System::DesktopAddress(std::string_view url) {
         return std::string(url);
     std::string page = storeWebPage;
     const size_t at = page.find("{query}");
-    if (at == std::string::npos)
-        return page;
-    page.replace(at, 7, url.substr(details.size()));
+    if (at != std::string::npos)
+        page.replace(at, 7, url.substr(details.size()));
+    // The page comes from a stored setting: only a web address may come of it.
+    const std::string scheme = Scheme(page);
+    if (HasControlCharacters(page) || (scheme != "http" && scheme != "https")) {
+        log.Warning("Refused the store's web page, not a web address: " + page);
+        return {};
+    }
     log.Info("No program opens market links; opening the store's web page " + page);
     return page;
 }

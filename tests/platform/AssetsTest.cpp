@@ -2,6 +2,7 @@
 
 #include "platform/diag/Log.h"
 #include "platform/diag/Trace.h"
+#include "tests/promotion/PromotionFixture.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TraceLines.h"
 
@@ -121,6 +122,34 @@ TEST_F(AssetsFolder, EntriesNamingFilesOutsideTheirFolderOrWithBadSizesAreIgnore
     EXPECT_TRUE(assets.ClipFile("Long").empty());
     EXPECT_EQ(LogLines("warning").size(), 11u) << "one line per ignored entry";
     EXPECT_TRUE(LogLines("error").empty());
+}
+
+} // namespace
+
+namespace {
+
+// A picture from PNG bytes answers its size at once and its pixels when first asked; bytes that
+// turn out damaged answer no pixels, with one warning.
+TEST_F(AssetsFolder, PngPicturesDecodeOnFirstUse) {
+    Assets assets({}, log);
+    std::string png = Png(6, 3);
+    Sprite sprite = assets.AddPngPicture("promo/icon", png, 6, 3, 1000);
+    EXPECT_EQ(sprite.width, 6);
+    EXPECT_EQ(assets.GetSprite("promo/icon").height, 3);
+    const Picture* picture = assets.FindPicture("promo/icon");
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->rgba.size(), 6u * 3u * 4u);
+    EXPECT_EQ(assets.FindPicture("promo/icon"), picture) << "decoded twice";
+
+    assets.AddPngPicture("promo/broken", png.substr(0, png.size() / 2), 6, 3, 1000);
+    EXPECT_EQ(assets.GetSprite("promo/broken").width, 6);
+    EXPECT_EQ(assets.FindPicture("promo/broken"), nullptr);
+    EXPECT_EQ(assets.FindPicture("promo/broken"), nullptr);
+    EXPECT_EQ(LogLines("warning").size(), 1u);
+
+    assets.AddPngPicture("promo/gone", png, 6, 3, 1000);
+    assets.RemovePicture("promo/gone");
+    EXPECT_EQ(assets.FindPicture("promo/gone"), nullptr);
 }
 
 } // namespace
