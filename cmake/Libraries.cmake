@@ -74,7 +74,7 @@ bp_library(platform/engine BELOW platform/ui platform/physics platform/audio pla
 bp_library(promotion BELOW platform/engine PRIVATE_DEPS nlohmann_json::nlohmann_json)
 bp_library(ads BELOW platform/engine)
 bp_library(gameplay BELOW ads)
-bp_library(app BELOW gameplay promotion)
+bp_library(app BELOW gameplay promotion PRIVATE_DEPS nlohmann_json::nlohmann_json)
 bp_library(touch BELOW app)
 bp_library(content BELOW touch)
 bp_library(desktop BELOW content PUBLIC_DEPS PkgConfig::SDL2 EXCLUDE ".*/desktop/main\\.cpp$")

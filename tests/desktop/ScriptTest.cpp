@@ -72,6 +72,12 @@ TEST(Script, BadLineFailsWithItsLineNumber) {
         {"f1 ad fill poster\n", "line 1: " + adUsage},
         {"f1 ad close now\n", "line 1: " + adUsage},
         {"f1 ad\n", "line 1: " + adUsage},
+        // Held touches in the order the run meets them, frames and seconds alike (1 s is frame 59).
+        {"f1 up 3\n", "line 1: up of slot 3, which is not down"},
+        {"f1 move 4 1,1\n", "line 1: move of slot 4, which is not down"},
+        {"f1 down 2 1,1\nf2 down 2 3,3\n", "line 2: down of slot 2, which is down already"},
+        {"1s down 0 1,1\nf30 up 0\n", "line 2: up of slot 0, which is not down"},
+        {"f1 down 1 1,1\nf2 up 1\nf3 up 1\n", "line 3: up of slot 1, which is not down"},
     };
     for (const Case& c : cases) {
         Script s;
@@ -114,10 +120,19 @@ TEST(HeadlessBackend, TapsBeginAndEndTheNextFrameHeldTouchesMove) {
     EXPECT_FLOAT_EQ(log.frames[3][0].position.x, 8);
 }
 
-TEST(HeadlessBackend, MissingPathSkipsThatTouchAndAnUpOfNoTouchStopsTheRun) {
+TEST(Script, HeldTouchesOutOfFileOrderFollowTheirTimes) {
     Script s;
     std::string error;
-    ASSERT_TRUE(Script::Parse("f0 touch @Nowhere 5,5\nf2 up 4\n", s, error));
+    EXPECT_TRUE(Script::Parse("f5 up 1\nf1 down 1 1,1\n0.05s move 1 2,2\n", s, error)) << error;
+    EXPECT_EQ(s.QuitFrame(60), std::nullopt);
+    ASSERT_TRUE(Script::Parse("f700 quit\n12s quit\n", s, error));
+    EXPECT_EQ(s.QuitFrame(60), 700u);
+}
+
+TEST(HeadlessBackend, MissingPathSkipsThatTouch) {
+    Script s;
+    std::string error;
+    ASSERT_TRUE(Script::Parse("f0 touch @Nowhere 5,5\n", s, error));
     World world{WorldConfig{}};
     HeadlessBackend backend(std::move(s));
     world.SetBackend(&backend);
@@ -126,9 +141,6 @@ TEST(HeadlessBackend, MissingPathSkipsThatTouchAndAnUpOfNoTouchStopsTheRun) {
     EXPECT_TRUE(backend.Failure().empty());
     ASSERT_EQ(log.frames[0].size(), 1u);
     EXPECT_FLOAT_EQ(log.frames[0][0].position.x, 5);
-    world.Step(1.0f / 60);
-    world.Step(1.0f / 60);
-    EXPECT_EQ(backend.Failure(), "line 2: up of slot 4 that is not down");
 }
 
 // An example's test fails on a skipped touch; "touch?" is a touch the script expects may find nothing.
