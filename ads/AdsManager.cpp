@@ -13,10 +13,17 @@
 #include <cmath>
 #include <cstdio>
 
-float AdsManager::bannerHeight = 0;
-bool AdsManager::allowBannerShowing = true;
-bool AdsManager::videoReady = false;
+float AdsManager::bannerHeight;
+bool AdsManager::allowBannerShowing;
+bool AdsManager::videoReady;
 Ref<AdsManager> AdsManager::instance;
+
+const Statics AdsManager::statics([] {
+    bannerHeight = 0;
+    allowBannerShowing = true;
+    videoReady = false;
+    instance = {};
+});
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Routine.h"
+#include "platform/core/Statics.h"
 
 #include <memory>
 #include <string>
@@ -103,6 +104,9 @@ public:
     void HandleOnAdFailedToLoadBanner(const std::string& message);
 
 private:
+    // The statics' first values, which each World starts them from.
+    static const Statics statics;
+
     // Wraps a handler so that it does nothing once this manager is gone.
     template <class... Args> auto Bind(void (AdsManager::*handler)(Args...));
     static Ref<AdsManager> instance;

@@ -8,8 +8,13 @@
 #include "platform/core/FieldWriter.h"
 #include "platform/core/World.h"
 
-bool StartInterstitial::appStart = true;
+bool StartInterstitial::appStart;
 Ref<StartInterstitial> StartInterstitial::instance;
+
+const Statics StartInterstitial::statics([] {
+    appStart = true;
+    instance = {};
+});
 
 StartInterstitial::StartInterstitial() = default;
 StartInterstitial::~StartInterstitial() = default;

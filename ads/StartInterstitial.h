@@ -3,6 +3,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Routine.h"
+#include "platform/core/Statics.h"
 
 #include <memory>
 
@@ -39,5 +40,8 @@ public:
     void HandleOnAdClosed();
 
 private:
+    // The statics' first values, which each World starts them from.
+    static const Statics statics;
+
     static Ref<StartInterstitial> instance;
 };

@@ -8,10 +8,17 @@
 
 #include <algorithm>
 
-float StartInterstitialIntro::timeout = 15.0f;
-float StartInterstitialIntro::speedupStep = 0.017f;
-float StartInterstitialIntro::step = 0;
+float StartInterstitialIntro::timeout;
+float StartInterstitialIntro::speedupStep;
+float StartInterstitialIntro::step;
 Ref<StartInterstitialIntro> StartInterstitialIntro::instance;
+
+const Statics StartInterstitialIntro::statics([] {
+    timeout = 15.0f;
+    speedupStep = 0.017f;
+    step = 0;
+    instance = {};
+});
 
 void StartInterstitialIntro::Describe(FieldWriter& w) const {
     w.Field("stopTimer", stopTimer);

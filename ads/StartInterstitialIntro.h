@@ -3,6 +3,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Routine.h"
+#include "platform/core/Statics.h"
 
 class World;
 class Image;
@@ -38,6 +39,9 @@ public:
     void EnableFakeLoadingAndLoadSplash();
 
 private:
+    // The statics' first values, which each World starts them from.
+    static const Statics statics;
+
     float Fill() const;
     void SetFill(float value);
     static Ref<StartInterstitialIntro> instance;

@@ -12,7 +12,9 @@
 #include <ctime>
 
 const std::array<int, 7> DailyRewards::DailyRewardAmount = {0, 100, 200, 300, 400, 500, 1000};
-int DailyRewards::LevelReward = 0;
+int DailyRewards::LevelReward;
+
+const Statics DailyRewards::statics([] { LevelReward = 0; });
 
 namespace {
 constexpr int lastDay = 6;

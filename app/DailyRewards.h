@@ -3,6 +3,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Routine.h"
+#include "platform/core/Statics.h"
 
 #include <array>
 #include <chrono>
@@ -55,6 +56,9 @@ public:
     Routine CountCoins(int amount);
 
 private:
+    // The statics' first values, which each World starts them from.
+    static const Statics statics;
+
     void CheckStreak();
     void MarkDay(int day, bool onDayOne);
     void WriteQuitTime();

@@ -9,9 +9,16 @@
 #include <string>
 
 Ref<FakeLoading> FakeLoading::instance;
-bool FakeLoading::showFakeLoading = false;
-bool FakeLoading::fakeLoadingCurrentlyActive = false;
-int FakeLoading::fakeLoadingRemovalTimer = 2;
+bool FakeLoading::showFakeLoading;
+bool FakeLoading::fakeLoadingCurrentlyActive;
+int FakeLoading::fakeLoadingRemovalTimer;
+
+const Statics FakeLoading::statics([] {
+    instance = {};
+    showFakeLoading = false;
+    fakeLoadingCurrentlyActive = false;
+    fakeLoadingRemovalTimer = 2;
+});
 
 namespace {
 constexpr std::string_view removalName = "DisableFakeLoadingPopup";

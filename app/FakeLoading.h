@@ -4,6 +4,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Routine.h"
+#include "platform/core/Statics.h"
 
 #include <string_view>
 
@@ -46,6 +47,9 @@ public:
     Routine RemoveFakeLoadingAfterRealTime();
 
 private:
+    // The statics' first values, which each World starts them from.
+    static const Statics statics;
+
     SceneObject* Overlay() const;
     bool OverlayShown() const;
     void ScheduleRemoval(float seconds);

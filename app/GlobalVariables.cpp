@@ -8,6 +8,11 @@
 std::string GlobalVariables::applicationID;
 Ref<GlobalVariables> GlobalVariables::globalVariables;
 
+const Statics GlobalVariables::statics([] {
+    applicationID = {};
+    globalVariables = {};
+});
+
 void GlobalVariables::Awake() {
     World& world = GetWorld();
     applicationID = world.system.StoreIdentifier();

@@ -4,6 +4,7 @@
 #include "gameplay/ScoreBoard.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
+#include "platform/core/Statics.h"
 #include "platform/core/Template.h"
 
 #include <optional>
@@ -37,6 +38,9 @@ public:
     void SetLeaderboardPopUp(Template popUp) { leaderboardPopUp = std::move(popUp); }
 
 private:
+    // The statics' first values, which each World starts them from.
+    static const Statics statics;
+
     Template leaderboardPopUp;
     Ref<SceneObject> leaderboardShown;
     std::optional<BestScore> lastPosted;

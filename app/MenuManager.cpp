@@ -14,7 +14,9 @@
 #include "promotion/CrosspromotionInterstital.h"
 #include "promotion/CrosspromotionMenuManager.h"
 
-bool MenuManager::mainSceneLoaded = false;
+bool MenuManager::mainSceneLoaded;
+
+const Statics MenuManager::statics([] { mainSceneLoaded = false; });
 
 namespace {
 constexpr int mainSceneIndex = 2;

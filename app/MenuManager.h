@@ -5,6 +5,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Routine.h"
+#include "platform/core/Statics.h"
 
 #include <string>
 #include <string_view>
@@ -100,6 +101,9 @@ public:
     void ShowExitInterstitial();
 
 private:
+    // The statics' first values, which each World starts them from.
+    static const Statics statics;
+
     Routine PopUpOpeningWait();
     Routine HidePopUpMenu(Ref<SceneObject> menu);
     Routine LoadingRoutine(std::string sceneName);

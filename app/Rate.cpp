@@ -7,8 +7,13 @@
 #include "platform/core/World.h"
 #include "platform/ui/Ui.h"
 
-int Rate::appStartedNumber = 0;
-int Rate::alreadyRated = 0;
+int Rate::appStartedNumber;
+int Rate::alreadyRated;
+
+const Statics Rate::statics([] {
+    appStartedNumber = 0;
+    alreadyRated = 0;
+});
 
 namespace {
 constexpr int starCount = 5;

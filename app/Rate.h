@@ -2,6 +2,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Routine.h"
+#include "platform/core/Statics.h"
 
 #include <string>
 
@@ -38,6 +39,9 @@ public:
     void ShowRateMenu();
 
 private:
+    // The statics' first values, which each World starts them from.
+    static const Statics statics;
+
     // The star's effects, the rating stored first.
     void Rated(int number);
     Routine StarRoutine(int number);

@@ -8,9 +8,15 @@
 
 #include <algorithm>
 
-int SoundManager::soundOn = 1;
-int SoundManager::musicOn = 1;
+int SoundManager::soundOn;
+int SoundManager::musicOn;
 Ref<SoundManager> SoundManager::instance;
+
+const Statics SoundManager::statics([] {
+    soundOn = 1;
+    musicOn = 1;
+    instance = {};
+});
 
 namespace {
 constexpr int mainSceneIndex = 2;

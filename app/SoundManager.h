@@ -4,6 +4,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Routine.h"
+#include "platform/core/Statics.h"
 
 #include <string_view>
 
@@ -57,6 +58,9 @@ public:
     Routine FadeOut(Ref<AudioSource> source, float step);
 
 private:
+    // The statics' first values, which each World starts them from.
+    static const Statics statics;
+
     AudioSource* SourceFor(std::string_view soundName) const;
     void SceneLoaded(int buildIndex);
     void SetAllMuted(bool muted);

@@ -29,7 +29,7 @@ void BM_CataloguePictureStep(benchmark::State& state) {
         Assets assets({}, log);
         AssetArchive source(CatalogueLimits::maxTotalBytes);
         std::string error;
-        source.Open(archive, error);
+        source.Open(archive, CatalogueLimits::maxEntries, error);
         CrosspromotionAsset asset(source, assets, "b/");
         asset.Begin(error);
         asset.Step(error); // the icon
@@ -47,7 +47,7 @@ void BM_CatalogueWhole(benchmark::State& state) {
         Assets assets({}, log);
         AssetArchive source(CatalogueLimits::maxTotalBytes);
         std::string error;
-        source.Open(archive, error);
+        source.Open(archive, CatalogueLimits::maxEntries, error);
         CrosspromotionAsset asset(source, assets, "b/");
         benchmark::DoNotOptimize(asset.LoadAll(error));
     }
@@ -68,7 +68,7 @@ void BM_CatalogueLoadFrames(benchmark::State& state) {
         Assets assets({}, log);
         AssetArchive source(CatalogueLimits::maxTotalBytes);
         std::string error;
-        source.Open(archive, error);
+        source.Open(archive, CatalogueLimits::maxEntries, error);
         auto decoder = threaded ? std::make_unique<PictureDecoder>(false) : nullptr;
         CrosspromotionAsset asset(source, assets, "b/", decoder.get());
         asset.Begin(error);

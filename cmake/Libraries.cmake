@@ -69,8 +69,8 @@ endif()
 bp_library(platform/system BELOW platform/diag EXCLUDE ${bp_system_exclude})
 bp_library(platform/storage BELOW platform/diag PRIVATE_DEPS SQLite::SQLite3)
 bp_library(platform/assets BELOW platform/diag platform/thread PRIVATE_DEPS PNG::PNG nlohmann_json::nlohmann_json)
-bp_library(platform/net BELOW platform/diag EXCLUDE ${bp_net_exclude} PRIVATE_DEPS ${bp_net_transport} OpenSSL::Crypto
-           PkgConfig::NETDEPS nlohmann_json::nlohmann_json)
+bp_library(platform/net BELOW platform/diag platform/thread EXCLUDE ${bp_net_exclude} PRIVATE_DEPS ${bp_net_transport}
+           OpenSSL::Crypto PkgConfig::NETDEPS nlohmann_json::nlohmann_json)
 bp_library(platform/core BELOW platform/thread platform/diag platform/system platform/storage platform/assets platform/net
            PRIVATE_DEPS nlohmann_json::nlohmann_json)
 bp_library(platform/ui BELOW platform/core platform/assets)
@@ -86,7 +86,7 @@ bp_library(platform/engine BELOW platform/ui platform/physics platform/audio pla
 bp_library(promotion BELOW platform/engine PRIVATE_DEPS nlohmann_json::nlohmann_json)
 bp_library(ads BELOW platform/engine)
 bp_library(gameplay BELOW ads)
-bp_library(app BELOW gameplay promotion)
+bp_library(app BELOW gameplay promotion PRIVATE_DEPS nlohmann_json::nlohmann_json)
 bp_library(touch BELOW app)
 bp_library(content BELOW touch)
 bp_library(desktop BELOW content PUBLIC_DEPS PkgConfig::SDL2 EXCLUDE ".*/desktop/main\\.cpp$")

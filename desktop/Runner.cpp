@@ -24,6 +24,7 @@
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <unistd.h>
 
 #ifndef BALLOONPOP_ASSETS
 #define BALLOONPOP_ASSETS "assets"
@@ -155,19 +156,7 @@ void WriteSnapshots(World& world, HeadlessBackend& backend, Trace* trace) {
     }
 }
 
-int RunHeadless(const RunOptions& options, Trace* trace) {
-    Script script;
-    if (!options.scriptFile.empty()) {
-        std::string text, error;
-        if (!ReadScript(options.scriptFile, text, error)) {
-            std::cerr << "balloonpop: " << error << "\n";
-            return 2;
-        }
-        if (!Script::Parse(text, script, error)) {
-            std::cerr << "balloonpop: " << options.scriptFile.string() << " " << error << "\n";
-            return 2;
-        }
-    }
+int RunHeadless(const RunOptions& options, Script script, Trace* trace) {
     World world(MakeConfig(options, trace, true));
     world.log.SetEchoInfo(trace == nullptr);
     ApplySettings(world, options);
@@ -175,6 +164,13 @@ int RunHeadless(const RunOptions& options, Trace* trace) {
     const SceneInfo* start = StartScene(world, options);
     if (!start)
         return 2;
+    long long frames = options.frames;
+    if (frames < 0 && options.seconds >= 0)
+        frames = static_cast<long long>(std::llround(options.seconds * options.fps));
+    // A script's quit ends the run where no length is given, however late it comes.
+    const std::optional<unsigned long long> quit = script.QuitFrame(options.fps);
+    if (frames < 0)
+        frames = quit ? static_cast<long long>(*quit) + 1 : std::llround(10.0 * options.fps);
     HeadlessBackend backend(std::move(script));
     world.SetBackend(&backend);
     world.scenes.LoadNow(start->name);
@@ -182,10 +178,6 @@ int RunHeadless(const RunOptions& options, Trace* trace) {
         ShowFpsCounter(world, true);
 
     const float dt = 1.0f / static_cast<float>(options.fps);
-    long long frames = options.frames;
-    if (frames < 0)
-        frames = static_cast<long long>(
-            std::llround((options.seconds >= 0 ? options.seconds : 10.0) * options.fps));
     bool shotTaken = options.screenshot.empty();
     long long ran = 0;
     for (; ran < frames; ++ran) {
@@ -288,126 +280,137 @@ std::string UsageText() {
            "Headless runs last 10 seconds unless --seconds, --frames or a script's quit say otherwise.\n";
 }
 
+namespace {
+
+// One command-line option: its name, whether a value follows, and what the value does; apply
+// answers false for a bad value.
+struct OptionRule {
+    const char* name;
+    bool takesValue;
+    bool (*apply)(std::string_view value, RunOptions& out);
+};
+
+bool ParseSize(std::string_view v, RunOptions& o) {
+    const size_t x = v.find('x');
+    int width = 0, height = 0;
+    if (x == std::string_view::npos || !ParseNumber(v.substr(0, x), width) ||
+        !ParseNumber(v.substr(x + 1), height) || width < 16 || height < 16 || width > 16384 || height > 16384)
+        return false;
+    o.width = width;
+    o.height = height;
+    o.sizeGiven = true;
+    return true;
+}
+
+bool ParseAddress(std::string_view v, std::string& out, bool folder) {
+    if (!WebAddress(v))
+        return false;
+    out = std::string(v);
+    if (folder && !out.ends_with("/"))
+        out += "/";
+    return true;
+}
+
+const OptionRule optionRules[] = {
+    {"--headless", false, [](std::string_view, RunOptions& o) { return o.headless = true; }},
+    {"--help", false, [](std::string_view, RunOptions& o) { return o.help = true; }},
+    {"-h", false, [](std::string_view, RunOptions& o) { return o.help = true; }},
+    {"--show-fps", false, [](std::string_view, RunOptions& o) { return o.showFps = true; }},
+    {"--seconds", true, [](std::string_view v, RunOptions& o) { return ParseSeconds(v, o.seconds); }},
+    {"--frames", true,
+     [](std::string_view v, RunOptions& o) { return ParseNumber(v, o.frames) && o.frames >= 0; }},
+    {"--seed", true, [](std::string_view v, RunOptions& o) { return ParseNumber(v, o.seed); }},
+    {"--scene", true,
+     [](std::string_view v, RunOptions& o) {
+         o.scene = std::string(v);
+         return true;
+     }},
+    {"--size", true, ParseSize},
+    {"--fps", true,
+     [](std::string_view v, RunOptions& o) { return ParseNumber(v, o.fps) && o.fps >= 1 && o.fps <= 1000; }},
+    {"--data-dir", true,
+     [](std::string_view v, RunOptions& o) {
+         o.dataDir = std::string(v);
+         return !o.dataDir.empty();
+     }},
+    {"--assets", true,
+     [](std::string_view v, RunOptions& o) {
+         o.assetsDir = std::string(v);
+         return true;
+     }},
+    {"--script", true,
+     [](std::string_view v, RunOptions& o) {
+         o.scriptFile = std::string(v);
+         return true;
+     }},
+    {"--trace", true,
+     [](std::string_view v, RunOptions& o) {
+         o.traceFile = std::string(v);
+         return !o.traceFile.empty();
+     }},
+    {"--screenshot", true,
+     [](std::string_view v, RunOptions& o) {
+         o.screenshot = std::string(v);
+         return true;
+     }},
+    {"--promotion-server", true,
+     [](std::string_view v, RunOptions& o) { return ParseAddress(v, o.promotionServer, true); }},
+    {"--probe", true, [](std::string_view v, RunOptions& o) { return ParseAddress(v, o.probe, false); }},
+    {"--parental-gate", true,
+     [](std::string_view v, RunOptions& o) {
+         if (v != "on" && v != "off")
+             return false;
+         o.parentalGate = v == "on";
+         return true;
+     }},
+    {"--clock", true,
+     [](std::string_view v, RunOptions& o) {
+         std::tm start{};
+         if (!ParseClock(v, start))
+             return false;
+         o.clock = start;
+         return true;
+     }},
+    {"--at", true, [](std::string_view v, RunOptions& o) { return ParseSeconds(v, o.at); }},
+    {"--ads", true,
+     [](std::string_view v, RunOptions& o) {
+         if (v == "fill")
+             o.adMode = AdMode::Fill;
+         else if (v == "fail")
+             o.adMode = AdMode::Fail;
+         else if (v == "off")
+             o.adMode = AdMode::Off;
+         else
+             return false;
+         return true;
+     }},
+    {"--ad-latency", true,
+     [](std::string_view v, RunOptions& o) {
+         return ParseNumber(v, o.adLatency) && o.adLatency >= 0 && o.adLatency <= 60;
+     }},
+};
+
+} // namespace
+
 bool ParseOptions(int argc, const char* const* argv, RunOptions& out, std::string& error) {
     for (int i = 1; i < argc; ++i) {
-        std::string_view arg = argv[i];
-        auto value = [&](std::string_view& v) {
+        const std::string_view arg = argv[i];
+        const auto rule = std::find_if(std::begin(optionRules), std::end(optionRules),
+                                       [arg](const OptionRule& r) { return arg == r.name; });
+        if (rule == std::end(optionRules)) {
+            error = "unknown option '" + std::string(arg) + "'";
+            return false;
+        }
+        std::string_view value;
+        if (rule->takesValue) {
             if (i + 1 >= argc) {
                 error = std::string(arg) + " needs a value";
                 return false;
             }
-            v = argv[++i];
-            return true;
-        };
-        std::string_view v;
-        auto bad = [&] {
-            error = "bad value '" + std::string(v) + "' for " + std::string(arg);
-            return false;
-        };
-        if (arg == "--headless") {
-            out.headless = true;
-        } else if (arg == "--help" || arg == "-h") {
-            out.help = true;
-        } else if (arg == "--seconds") {
-            if (!value(v))
-                return false;
-            if (!ParseSeconds(v, out.seconds))
-                return bad();
-        } else if (arg == "--frames") {
-            if (!value(v))
-                return false;
-            if (!ParseNumber(v, out.frames) || out.frames < 0)
-                return bad();
-        } else if (arg == "--seed") {
-            if (!value(v))
-                return false;
-            if (!ParseNumber(v, out.seed))
-                return bad();
-        } else if (arg == "--scene") {
-            if (!value(v))
-                return false;
-            out.scene = std::string(v);
-        } else if (arg == "--size") {
-            if (!value(v))
-                return false;
-            size_t x = v.find('x');
-            if (x == std::string_view::npos || !ParseNumber(v.substr(0, x), out.width) ||
-                !ParseNumber(v.substr(x + 1), out.height) || out.width < 16 || out.height < 16 ||
-                out.width > 16384 || out.height > 16384)
-                return bad();
-            out.sizeGiven = true;
-        } else if (arg == "--fps") {
-            if (!value(v))
-                return false;
-            if (!ParseNumber(v, out.fps) || out.fps < 1 || out.fps > 1000)
-                return bad();
-        } else if (arg == "--data-dir") {
-            if (!value(v))
-                return false;
-            out.dataDir = std::string(v);
-        } else if (arg == "--assets") {
-            if (!value(v))
-                return false;
-            out.assetsDir = std::string(v);
-        } else if (arg == "--script") {
-            if (!value(v))
-                return false;
-            out.scriptFile = std::string(v);
-        } else if (arg == "--trace") {
-            if (!value(v))
-                return false;
-            out.traceFile = std::string(v);
-        } else if (arg == "--screenshot") {
-            if (!value(v))
-                return false;
-            out.screenshot = std::string(v);
-        } else if (arg == "--show-fps") {
-            out.showFps = true;
-        } else if (arg == "--promotion-server" || arg == "--probe") {
-            if (!value(v))
-                return false;
-            if (!WebAddress(v))
-                return bad();
-            std::string address(v);
-            if (arg == "--promotion-server" && !address.ends_with("/"))
-                address += "/";
-            (arg == "--probe" ? out.probe : out.promotionServer) = address;
-        } else if (arg == "--parental-gate") {
-            if (!value(v))
-                return false;
-            if (v != "on" && v != "off")
-                return bad();
-            out.parentalGate = v == "on";
-        } else if (arg == "--clock") {
-            if (!value(v))
-                return false;
-            std::tm start{};
-            if (!ParseClock(v, start))
-                return bad();
-            out.clock = start;
-        } else if (arg == "--at") {
-            if (!value(v))
-                return false;
-            if (!ParseSeconds(v, out.at))
-                return bad();
-        } else if (arg == "--ads") {
-            if (!value(v))
-                return false;
-            if (v == "fill")
-                out.adMode = AdMode::Fill;
-            else if (v == "fail")
-                out.adMode = AdMode::Fail;
-            else if (v == "off")
-                out.adMode = AdMode::Off;
-            else
-                return bad();
-        } else if (arg == "--ad-latency") {
-            if (!value(v))
-                return false;
-            if (!ParseNumber(v, out.adLatency) || !(out.adLatency >= 0) || out.adLatency > 60)
-                return bad();
-        } else {
-            error = "unknown option '" + std::string(arg) + "'";
+            value = argv[++i];
+        }
+        if (!rule->apply(value, out)) {
+            error = "bad value '" + std::string(value) + "' for " + std::string(arg);
             return false;
         }
     }
@@ -415,6 +418,39 @@ bool ParseOptions(int argc, const char* const* argv, RunOptions& out, std::strin
         out.at = 0;
     return true;
 }
+
+namespace {
+
+// Whether the trace file can be written, without creating or truncating it.
+bool TraceWritable(const std::string& file, std::string& error) {
+    if (file == "-")
+        return true;
+    const std::filesystem::path path(file);
+    std::error_code ec;
+    const bool exists = std::filesystem::exists(path, ec);
+    const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
+    if (exists ? std::filesystem::is_directory(path, ec) || ::access(path.c_str(), W_OK) != 0
+               : !std::filesystem::is_directory(folder, ec) || ::access(folder.c_str(), W_OK) != 0) {
+        error = "cannot write the trace " + file;
+        return false;
+    }
+    return true;
+}
+
+bool KnownScene(const std::string& name) {
+    if (name.empty())
+        return true;
+    const auto table = AppScenes();
+    if (std::any_of(table.begin(), table.end(), [&](const SceneInfo& s) { return s.name == name; }))
+        return true;
+    std::cerr << "balloonpop: no scene called '" << name << "'; scenes:";
+    for (auto& s : table)
+        std::cerr << " " << s.name;
+    std::cerr << "\n";
+    return false;
+}
+
+} // namespace
 
 int RunProgram(int argc, const char* const* argv) {
     RunOptions options;
@@ -427,16 +463,47 @@ int RunProgram(int argc, const char* const* argv) {
         std::cout << UsageText();
         return 0;
     }
-    // Before anything is written, so a second copy touches neither the store nor the trace.
+    // Everything is checked before the data folder or the trace is touched: a refused run writes
+    // nothing.
+    Script script;
+    if (!options.scriptFile.empty()) {
+        std::string text;
+        if (!ReadScript(options.scriptFile, text, error)) {
+            std::cerr << "balloonpop: " << error << "\n";
+            return 2;
+        }
+        if (!Script::Parse(text, script, error, options.fps)) {
+            std::cerr << "balloonpop: " << options.scriptFile.string() << " " << error << "\n";
+            return 2;
+        }
+    }
+    if (!KnownScene(options.scene))
+        return 2;
+    if (!options.traceFile.empty() && !TraceWritable(options.traceFile, error)) {
+        std::cerr << "balloonpop: " << error << "\n";
+        return 1;
+    }
     const std::filesystem::path dataDir = options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
+    std::error_code ec;
+    if (std::filesystem::exists(dataDir, ec) && !std::filesystem::is_directory(dataDir, ec)) {
+        std::cerr << "balloonpop: the data folder " << dataDir.string() << " is not a folder\n";
+        return 1;
+    }
     DataFolderLock lock(dataDir);
     if (!lock.Held()) {
         std::cerr << "balloonpop: another copy of the game is running on the data folder " << dataDir.string()
                   << "\n";
         return 1;
     }
-    if (!lock.Problem().empty())
+    if (!lock.Problem().empty()) {
+        // A folder named on the command line must work; the default one may go without the lock.
+        if (!options.dataDir.empty()) {
+            std::cerr << "balloonpop: cannot use the data folder " << dataDir.string() << ", "
+                      << lock.Problem() << "\n";
+            return 1;
+        }
         std::cerr << "balloonpop: running without the one-copy lock, " << lock.Problem() << "\n";
+    }
     std::unique_ptr<Trace> trace;
     if (!options.traceFile.empty()) {
         trace = std::make_unique<Trace>(options.traceFile);
@@ -444,5 +511,6 @@ int RunProgram(int argc, const char* const* argv) {
             return 1;
     }
     CrashFlush crashFlush(trace.get());
-    return options.headless ? RunHeadless(options, trace.get()) : RunWindowed(options, trace.get());
+    return options.headless ? RunHeadless(options, std::move(script), trace.get())
+                            : RunWindowed(options, trace.get());
 }

@@ -2,6 +2,8 @@
 
 #include "platform/diag/FromChars.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <sstream>
@@ -67,8 +69,9 @@ std::string ParseCommand(const std::vector<std::string_view>& w, ScriptCommand& 
         c.points.push_back(std::move(p));
         return true;
     };
-    if (name == "touch") {
+    if (name == "touch" || name == "touch?") {
         c.kind = K::Touch;
+        c.optional = name == "touch?";
         if (args == 0 || args > maxSlots)
             return "touch needs 1 to 10 points X,Y or @PATH";
         for (size_t i = 2; i < w.size(); ++i)
@@ -134,7 +137,58 @@ std::string ParseCommand(const std::vector<std::string_view>& w, ScriptCommand& 
 
 } // namespace
 
-bool Script::Parse(std::string_view text, Script& out, std::string& error) {
+unsigned long long ScriptCommand::FrameAt(int fps) const {
+    if (atFrame)
+        return frame;
+    // Frame n runs once n + 1 steps of real time have passed.
+    const double steps = std::ceil(seconds * fps - 1e-9);
+    return steps < 1 ? 0 : static_cast<unsigned long long>(steps) - 1;
+}
+
+namespace {
+
+// The commands in the order a run applies them: by frame, a frame's numbered lines before its
+// timed ones, each kind in file order.
+std::vector<const ScriptCommand*> InRunOrder(const std::vector<ScriptCommand>& commands, int fps) {
+    std::vector<const ScriptCommand*> order;
+    for (const ScriptCommand& c : commands)
+        order.push_back(&c);
+    std::stable_sort(order.begin(), order.end(), [fps](const ScriptCommand* a, const ScriptCommand* b) {
+        const unsigned long long fa = a->FrameAt(fps), fb = b->FrameAt(fps);
+        return fa != fb ? fa < fb : a->atFrame && !b->atFrame;
+    });
+    return order;
+}
+
+// "" when every held touch goes down before it moves or goes up, and up before it goes down again.
+std::string CheckHeldTouches(const std::vector<ScriptCommand>& commands, int fps) {
+    using K = ScriptCommand::Kind;
+    std::array<bool, maxSlots> down{};
+    for (const ScriptCommand* c : InRunOrder(commands, fps)) {
+        if (c->kind != K::Down && c->kind != K::Move && c->kind != K::Up)
+            continue;
+        const auto slot = static_cast<size_t>(c->slot);
+        const char* name = c->kind == K::Down ? "down" : c->kind == K::Move ? "move" : "up";
+        if (c->kind == K::Down ? down[slot] : !down[slot])
+            return "line " + std::to_string(c->line) + ": " + name + " of slot " + std::to_string(c->slot) +
+                   (c->kind == K::Down ? ", which is down already" : ", which is not down");
+        if (c->kind != K::Move)
+            down[slot] = c->kind == K::Down;
+    }
+    return "";
+}
+
+} // namespace
+
+std::optional<unsigned long long> Script::QuitFrame(int fps) const {
+    std::optional<unsigned long long> first;
+    for (const ScriptCommand& c : commands)
+        if (c.kind == ScriptCommand::Kind::Quit && (!first || c.FrameAt(fps) < *first))
+            first = c.FrameAt(fps);
+    return first;
+}
+
+bool Script::Parse(std::string_view text, Script& out, std::string& error, int fps) {
     out.commands.clear();
     int lineNumber = 0;
     while (!text.empty()) {
@@ -174,5 +228,6 @@ bool Script::Parse(std::string_view text, Script& out, std::string& error) {
             return fail(what);
         out.commands.push_back(std::move(c));
     }
-    return true;
+    error = CheckHeldTouches(out.commands, fps);
+    return error.empty();
 }

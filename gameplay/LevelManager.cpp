@@ -14,11 +14,19 @@
 #include <cstdio>
 #include <string>
 
-bool LevelManager::gamePaused = false;
-bool LevelManager::gameOver = false;
-bool LevelManager::doublePointsActive = false;
-bool LevelManager::alreadyContinuedWithVideo = false;
+bool LevelManager::gamePaused;
+bool LevelManager::gameOver;
+bool LevelManager::doublePointsActive;
+bool LevelManager::alreadyContinuedWithVideo;
 Ref<LevelManager> LevelManager::levelManager;
+
+const Statics LevelManager::statics([] {
+    gamePaused = false;
+    gameOver = false;
+    doublePointsActive = false;
+    alreadyContinuedWithVideo = false;
+    levelManager = {};
+});
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Routine.h"
+#include "platform/core/Statics.h"
 #include "platform/core/Template.h"
 
 #include <vector>
@@ -112,6 +113,9 @@ public:
     void PlayAddPointOnPosition(Vec3 position, int points);
 
 private:
+    // The statics' first values, which each World starts them from.
+    static const Statics statics;
+
     void SetUpTimer();
     void ShowScore();
 };

@@ -14,18 +14,25 @@
 #include <charconv>
 
 std::string Crosspromotion::appID;
-bool Crosspromotion::crossPromoLoaded = false;
+bool Crosspromotion::crossPromoLoaded;
 Ref<Crosspromotion> Crosspromotion::instance;
-bool Crosspromotion::applicationIsQuitting = false;
+bool Crosspromotion::applicationIsQuitting;
+
+const Statics Crosspromotion::statics([] {
+    appID = {};
+    crossPromoLoaded = false;
+    instance = {};
+    applicationIsQuitting = false;
+});
 
 struct Crosspromotion::Bundle {
-    explicit Bundle(Assets& to) : assets(to), archive(CatalogueLimits::maxTotalBytes) {}
+    explicit Bundle(Assets& to) : assets(to) {}
     ~Bundle() {
         for (const std::string& name : pictures)
             assets.RemovePicture(name);
     }
     Assets& assets;
-    AssetArchive archive;
+    std::shared_ptr<AssetArchive> archive;
     std::filesystem::path file;
     // The catalogue asset it holds, or null when it holds none.
     std::shared_ptr<const CrosspromotionSettings> catalogue;
@@ -121,8 +128,9 @@ void Crosspromotion::Awake() {
     }
     Settings& settings = GetWorld().settings;
     baseAddress = settings.GetString(promotionServerKey);
-    probeAddress = settings.GetString(promotionProbeKey, baseAddress);
     assetsPathXML = baseAddress + serverFolder + "AssetbundlesPath.xml";
+    // A file the server must have: static hosts and CDNs answer their root with 404.
+    probeAddress = settings.GetString(promotionProbeKey, baseAddress.empty() ? "" : assetsPathXML);
     serverPath = baseAddress + serverFolder;
     GetWorld().scenes.OnSceneLoaded(*this, [this](const SceneInfo&) { OnSceneLoaded(); });
 }
@@ -183,6 +191,9 @@ Routine Crosspromotion::CheckInternetConnection() {
         auto done = [waiting] { return waiting->IsDone(); };
         co_await WaitUntil(done);
         connected = probe->Error().empty();
+        if (!connected)
+            GetWorld().log.Info("Crosspromotion: offline, the probe " + probeAddress +
+                                " failed: " + probe->Error());
     }
     if (connected)
         InitalLoadPromotion();
@@ -235,8 +246,9 @@ Routine Crosspromotion::LoadPromotionDataFromServer() {
         co_return;
     std::optional<std::string> version = document.Root().Attribute("PromotionVersion");
     int parsed = 0;
-    if (!version || !ParseVersion(*version, parsed)) {
-        Refuse(address, version ? "PromotionVersion is not a whole number" : "no PromotionVersion");
+    if (!version || !ParseVersion(*version, parsed) || parsed < 1) {
+        Refuse(address,
+               version ? "PromotionVersion is not a whole number of 1 or more" : "no PromotionVersion");
         LoadOfflinePromotion();
         co_return;
     }
@@ -288,8 +300,9 @@ Routine Crosspromotion::LoadFromCacheOrDownloadPromotion(std::string address, in
     co_await WaitUntil(done);
     if (promotionBundle)
         UnloadBundle();
-    if (!address.ends_with(archiveName)) {
-        // Early in a run the archive's address is not known yet: there is nothing to find.
+    if (!address.ends_with(archiveName) || (address == failedAddress && version == failedVersion)) {
+        // Early in a run the archive's address is not known yet: there is nothing to find. A
+        // broken archive would only be fetched to fail again.
         LoadOfflinePromotion();
         downloadingPromotionActive = false;
         co_return;
@@ -302,25 +315,27 @@ Routine Crosspromotion::LoadFromCacheOrDownloadPromotion(std::string address, in
         co_await WaitUntil(done);
     }
     if (!request->Error().empty()) {
-        Refuse(address, request->Error());
-        LoadOfflinePromotion();
-        downloadingPromotionActive = false;
+        ArchiveFailed(address, version, request->Error());
         co_return;
     }
+    std::shared_ptr<OpenedArchive> opening =
+        cache.OpenArchive(request->File(), CatalogueLimits::maxTotalBytes, CatalogueLimits::maxEntries);
+    const OpenedArchive* opened = opening.get();
+    auto isOpen = [opened] { return opened->IsDone(); };
+    co_await WaitUntil(isOpen);
     auto bundle = std::make_shared<Bundle>(GetWorld().GetAssets());
     bundle->file = request->File();
+    bundle->archive = opening->Take();
     std::string error;
     std::error_code ec;
-    if (!bundle->archive.Open(bundle->file, error)) {
+    if (!bundle->archive) {
         // A damaged file must not be handed back again.
         std::filesystem::remove(bundle->file, ec);
-        Refuse(address, error);
-        LoadOfflinePromotion();
-        downloadingPromotionActive = false;
+        ArchiveFailed(address, version, opening->Error());
         co_return;
     }
     promotionBundle = bundle;
-    CrosspromotionAsset asset(bundle->archive, GetWorld().GetAssets(),
+    CrosspromotionAsset asset(*bundle->archive, GetWorld().GetAssets(),
                               "promo/" + std::to_string(++bundleGeneration) + "/", &GetWorld().Pictures());
     bool loaded = asset.Begin(error);
     while (loaded) {
@@ -336,19 +351,32 @@ Routine Crosspromotion::LoadFromCacheOrDownloadPromotion(std::string address, in
     for (const std::string& line : asset.Skipped())
         GetWorld().log.Warning("Crosspromotion: left out " + line +
                                ": its store identifier is not a package name");
-    if (loaded) {
-        bundle->catalogue = std::make_shared<CrosspromotionSettings>(asset.Settings());
-        crossPromoLoaded = true;
-        LoadOfflinePromotion();
-        localVersion = version;
-        GetWorld().settings.SetInt("localVersionPromotion", version);
-        GetWorld().settings.Save();
-    } else {
+    if (!loaded) {
+        promotionBundle.reset();
         std::filesystem::remove(bundle->file, ec);
-        Refuse(address, error);
-        LoadOfflinePromotion();
+        ArchiveFailed(address, version, error);
+        co_return;
     }
+    bundle->catalogue = std::make_shared<CrosspromotionSettings>(asset.Settings());
+    crossPromoLoaded = true;
+    LoadOfflinePromotion();
+    localVersion = version;
+    GetWorld().settings.SetInt("localVersionPromotion", version);
+    GetWorld().settings.Save();
+    // Only now, with the new version loaded and on record, may the last good one go.
+    cache.KeepOnlyVersion(address, version);
     downloadingPromotionActive = false;
+}
+
+void Crosspromotion::ArchiveFailed(const std::string& address, int version, const std::string& why) {
+    Refuse(address, why);
+    failedAddress = address;
+    failedVersion = version;
+    LoadOfflinePromotion();
+    downloadingPromotionActive = false;
+    // The version stored last was good when it was loaded; it stands in for a broken newer one.
+    if (localVersion >= 1 && localVersion != version)
+        StartArchiveLoad(address, localVersion);
 }
 
 void Crosspromotion::LoadOfflinePromotion() {

@@ -3,6 +3,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Routine.h"
+#include "platform/core/Statics.h"
 #include "promotion/CrossPromotionSetup.h"
 
 #include <memory>
@@ -54,6 +55,9 @@ public:
     bool HoldsArchive() const { return promotionBundle != nullptr; }
 
 private:
+    // The statics' first values, which each World starts them from.
+    static const Statics statics;
+
     struct Bundle;
     Routine CheckInternetConnection();
     Routine LoadAssetsPathXML();
@@ -71,6 +75,9 @@ private:
     bool ReadServerXml(const WebRequest& request, XmlDocument& document);
     // One warning for anything the server sent that cannot be used.
     void Refuse(const std::string& what, const std::string& why);
+    // The archive of that address and version is unusable: refused, remembered for the run, and
+    // the built-in catalogue or the last good stored version taken in its place.
+    void ArchiveFailed(const std::string& address, int version, const std::string& why);
 
     std::string baseAddress;
     std::string probeAddress;
@@ -78,6 +85,9 @@ private:
     bool builtInTried = false;
     std::shared_ptr<Bundle> promotionBundle;
     int bundleGeneration = 0;
+    // The last archive that failed this run; not asked for again until the server names another.
+    std::string failedAddress;
+    int failedVersion = 0;
 
     static Ref<Crosspromotion> instance;
     static bool applicationIsQuitting;

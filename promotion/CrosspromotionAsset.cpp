@@ -138,12 +138,18 @@ bool CrosspromotionAsset::Begin(std::string& error) {
         !DecodeList(&json, "promotionGP", settings.promotionGP, error) ||
         !DecodeList(&json, "promotionIOS", settings.promotionIOS, error))
         return false;
+    // The views show the platform's list only; the other one's pictures would be memory for nothing.
+    std::vector<AppPromotion>& used =
+        settings.Platform == Platforms::Android ? settings.promotionGP : settings.promotionIOS;
     for (auto* list : {&settings.promotionGP, &settings.promotionIOS})
         for (AppPromotion& app : *list)
             for (Sprite* picture :
-                 {&app.appIcon, &app.appInterstitialPortrait, &app.appInterstitialLandscape})
-                if (!picture->name.empty())
+                 {&app.appIcon, &app.appInterstitialPortrait, &app.appInterstitialLandscape}) {
+                if (list != &used)
+                    *picture = Sprite{};
+                else if (!picture->name.empty())
                     pending.push_back(picture);
+            }
     return true;
 }
 
@@ -176,14 +182,21 @@ CrosspromotionAsset::Progress CrosspromotionAsset::Step(std::string& error) {
     std::string bytes;
     if (!source.Read(field.name, CatalogueLimits::maxPictureBytes, bytes, error))
         return Progress::Failed;
-    if (decoder) {
-        decoding = decoder->Decode(std::move(bytes), CatalogueLimits::maxPicturePixels);
-        return Progress::Working;
-    }
     int width = 0, height = 0;
     if (!ReadPngSize(bytes, CatalogueLimits::maxPicturePixels, width, height, error)) {
         error = field.name + ": " + error;
         return Progress::Failed;
+    }
+    const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    if (pixels > pixelsLeft) {
+        error = "the pictures come to more than " + std::to_string(CatalogueLimits::maxTotalPixels) +
+                " pixels in all at " + field.name;
+        return Progress::Failed;
+    }
+    pixelsLeft -= pixels;
+    if (decoder) {
+        decoding = decoder->Decode(std::move(bytes), CatalogueLimits::maxPicturePixels);
+        return Progress::Working;
     }
     std::string entry = field.name;
     field = assets.AddPngPicture(prefix + entry, std::move(bytes), width, height,

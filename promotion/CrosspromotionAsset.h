@@ -22,6 +22,10 @@ struct CatalogueLimits {
     static constexpr std::size_t maxPicturePixels = 1600 * 1000;
     static constexpr std::size_t maxTotalBytes = 32 * 1024 * 1024;
     static constexpr std::size_t maxApps = 64;
+    // All pictures of a catalogue together, decoded: 64 MiB of pixels.
+    static constexpr std::size_t maxTotalPixels = 16 * 1024 * 1024;
+    // An archive's entries: a catalogue and three pictures an app need far fewer.
+    static constexpr std::size_t maxEntries = 512;
 };
 
 // A store identifier that may go into a link: a package name of letters, digits and "_" in
@@ -30,9 +34,10 @@ bool IsPackageName(std::string_view id);
 
 // Loads the catalogue asset "CrosspromotionData": the JSON entry "CrosspromotionData.json" and
 // the PNG pictures it names, from an archive or the built-in folder (docs/promotion-catalogue.md).
-// Each Step reads at most one picture and hands it to the decoder, or, once decoded, makes it a
-// run-time sprite named prefix + entry name; without a decoder a Step checks its header and leaves
-// the decoding to the picture's first use.
+// Only the pictures of the platform's list are taken, maxTotalPixels at most in all. Each Step
+// reads at most one picture and hands it to the decoder, or, once decoded, makes it a run-time
+// sprite named prefix + entry name; without a decoder a Step checks its header and leaves the
+// decoding to the picture's first use.
 class CrosspromotionAsset {
 public:
     enum class Progress { Working, Done, Failed };
@@ -69,6 +74,7 @@ private:
     CrosspromotionSettings settings;
     std::vector<Sprite*> pending; // fields still holding an entry name
     size_t next = 0;
+    std::size_t pixelsLeft = CatalogueLimits::maxTotalPixels;
     std::map<std::string, Sprite> decoded;
     std::vector<std::string> made;
     std::vector<std::string> skipped;

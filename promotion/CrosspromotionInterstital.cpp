@@ -9,6 +9,8 @@
 
 Ref<CrosspromotionInterstital> CrosspromotionInterstital::instance;
 
+const Statics CrosspromotionInterstital::statics([] { instance = {}; });
+
 void CrosspromotionInterstital::Describe(FieldWriter& w) const {
     w.Field("bundleID", bundleID);
     w.Field("numberOfApps", numberOfApps);

@@ -2,6 +2,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
+#include "platform/core/Statics.h"
 #include "promotion/CrossPromotionSetup.h"
 
 #include <string>
@@ -40,6 +41,9 @@ public:
     void SetApp();
 
 private:
+    // The statics' first values, which each World starts them from.
+    static const Statics statics;
+
     void Prepare();
     bool prepared = false;
     int coverListener = 0;

@@ -7,6 +7,7 @@
 #include "platform/core/Assert.h"
 #include "platform/core/Backend.h"
 #include "platform/core/Scheduler.h"
+#include "platform/core/Statics.h"
 #include "platform/core/World.h"
 #include "platform/net/DownloadCache.h"
 #include "platform/net/WebRequests.h"
@@ -23,6 +24,7 @@ World::World(WorldConfig worldConfig)
     : random(worldConfig.seed), log(worldConfig.trace), settings(log, worldConfig.trace),
       system(log, worldConfig.trace, worldConfig.headless), scenes(*this), config(std::move(worldConfig)),
       screenWidth(config.screenWidth), screenHeight(config.screenHeight) {
+    Statics::StartAll();
     sceneRoot = std::make_unique<SceneObject>(*this, "<scene>");
     sceneRoot->isContainer = true;
     persistentRoot = std::make_unique<SceneObject>(*this, "<persistent>");
@@ -47,8 +49,9 @@ World::World(WorldConfig worldConfig)
     audio = std::make_unique<Audio>(*this);
     ads = std::make_unique<MobileAds>(*this, config.adMode, config.adLatency);
     web = std::make_unique<WebRequests>(log, config.trace);
-    cache = std::make_unique<DownloadCache>(
-        config.dataDir.empty() ? std::filesystem::path{} : config.dataDir / "cache", *web);
+    cache = std::make_unique<DownloadCache>(config.dataDir.empty() ? std::filesystem::path{}
+                                                                   : config.dataDir / "cache",
+                                            *web, config.headless, config.workers);
     // A headless run waits for each picture at the next frame, so its frames repeat exactly.
     pictures = std::make_unique<PictureDecoder>(config.headless, config.workers);
     if (!config.dataDir.empty())

@@ -37,7 +37,7 @@ AssetArchive::~AssetArchive() {
         zip_discard(static_cast<zip_t*>(archive));
 }
 
-bool AssetArchive::Open(const std::filesystem::path& file, std::string& error) {
+bool AssetArchive::Open(const std::filesystem::path& file, std::size_t maxEntries, std::string& error) {
     int code = 0;
     zip_t* opened = zip_open(file.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
     if (!opened) {
@@ -45,6 +45,12 @@ bool AssetArchive::Open(const std::filesystem::path& file, std::string& error) {
         zip_error_init_with_code(&why, code);
         error = std::string("not a readable archive: ") + zip_error_strerror(&why);
         zip_error_fini(&why);
+        return false;
+    }
+    const zip_int64_t entries = zip_get_num_entries(opened, 0);
+    if (entries < 0 || static_cast<zip_uint64_t>(entries) > maxEntries) {
+        error = "archive of " + std::to_string(entries) + " entries, more than " + std::to_string(maxEntries);
+        zip_discard(opened);
         return false;
     }
     archive = opened;

@@ -34,8 +34,9 @@ class AssetArchive : public AssetSource {
 public:
     AssetArchive(std::size_t totalLimit) : AssetSource(totalLimit) {}
     ~AssetArchive() override;
-    // Opens the file; false with a reason for anything that is not a sound zip archive.
-    bool Open(const std::filesystem::path& file, std::string& error);
+    // Opens the file; false with a reason for anything that is not a sound zip archive of at
+    // most maxEntries entries. Takes long for a large archive: not for the game thread.
+    bool Open(const std::filesystem::path& file, std::size_t maxEntries, std::string& error);
 
 protected:
     bool ReadEntry(const std::string& name, std::size_t limit, std::string& out, std::string& error) override;

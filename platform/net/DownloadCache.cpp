@@ -1,7 +1,9 @@
 #include "platform/net/DownloadCache.h"
 
+#include <chrono>
 #include <fcntl.h>
 #include <openssl/evp.h>
+#include <random>
 #include <system_error>
 #include <unistd.h>
 
@@ -31,7 +33,10 @@ void SyncFolder(const std::filesystem::path& folder) {
 
 } // namespace
 
-DownloadCache::DownloadCache(std::filesystem::path cacheFolder, WebRequests& webRequests) : web(webRequests) {
+DownloadCache::DownloadCache(std::filesystem::path cacheFolder, WebRequests& webRequests, bool wait,
+                             WorkerMode mode)
+    : web(webRequests), owner(std::to_string(::getpid()) + "-" + std::to_string(std::random_device()())),
+      waitEachFrame(wait), worker(mode) {
     SetFolder(std::move(cacheFolder));
 }
 
@@ -40,10 +45,14 @@ void DownloadCache::SetFolder(std::filesystem::path value) {
     std::error_code ec;
     if (folder.empty() || !std::filesystem::is_directory(folder, ec))
         return;
-    // Downloads cut short by an earlier run.
-    for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
-        if (entry.path().extension() == ".part")
-            std::filesystem::remove(entry.path(), ec);
+    // Downloads cut short by an earlier run; another program's download under way is younger.
+    const auto stale =
+        std::filesystem::file_time_type::clock::now() - std::chrono::minutes(staleTemporaryMinutes);
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        std::error_code entryError;
+        if (entry.path().extension() == ".part" && entry.last_write_time(entryError) < stale && !entryError)
+            std::filesystem::remove(entry.path(), entryError);
+    }
 }
 
 std::filesystem::path DownloadCache::EntryFile(std::string_view url, int version) const {
@@ -81,14 +90,17 @@ std::shared_ptr<const CachedArchive> DownloadCache::LoadFromCacheOrDownload(std:
         result->done = true;
         return result;
     }
+    // Its own name, so neither a second download here nor one of another program sharing the
+    // folder writes into the same file.
     std::filesystem::path temporary = file;
-    temporary += ".part";
-    Pending entry{result, web.Download(url, temporary, limits), temporary, HashOf(url)};
+    temporary += "." + owner + "-" + std::to_string(++downloads) + ".part";
+    Pending entry{result, web.Download(url, temporary, limits), temporary, file};
     pending.push_back(std::move(entry));
     return result;
 }
 
 void DownloadCache::Poll() {
+    worker.Deliver(waitEachFrame);
     for (size_t i = 0; i < pending.size();) {
         if (pending[i].request->IsDone()) {
             Pending done = std::move(pending[i]);
@@ -109,24 +121,45 @@ void DownloadCache::Store(Pending& entry) {
         std::filesystem::remove(entry.temporary, ec);
         return;
     }
-    std::filesystem::path file = entry.temporary;
-    file.replace_extension();
+    const std::filesystem::path& file = entry.file;
     std::filesystem::rename(entry.temporary, file, ec);
     if (ec) {
         result.error = "cannot store the archive: " + ec.message();
         std::filesystem::remove(entry.temporary, ec);
         return;
     }
-    const std::filesystem::path entryFolder = file.parent_path();
-    SyncFolder(entryFolder);
+    SyncFolder(file.parent_path());
     result.file = file;
-    // One version per address: the new one replaces the others.
-    for (const auto& other : std::filesystem::directory_iterator(entryFolder, ec)) {
-        std::string name = other.path().filename().string();
-        if (other.path() != file && name.starts_with(entry.key + ".") &&
-            other.path().extension() == ".archive") {
+}
+
+void DownloadCache::KeepOnlyVersion(std::string_view url, int version) {
+    if (folder.empty())
+        return;
+    const std::string key = HashOf(url) + ".";
+    const std::filesystem::path keep = EntryFile(url, version);
+    std::error_code ec;
+    for (const auto& other : std::filesystem::directory_iterator(folder, ec)) {
+        const std::string name = other.path().filename().string();
+        if (other.path() != keep && name.starts_with(key) && other.path().extension() == ".archive") {
             std::error_code removeError;
             std::filesystem::remove(other.path(), removeError);
         }
     }
+}
+
+std::shared_ptr<OpenedArchive> DownloadCache::OpenArchive(std::filesystem::path file, std::size_t totalLimit,
+                                                          std::size_t maxEntries) {
+    auto result = std::make_shared<OpenedArchive>();
+    worker.Post([result, file = std::move(file), totalLimit, maxEntries]() -> std::function<void()> {
+        auto archive = std::make_shared<AssetArchive>(totalLimit);
+        std::string error;
+        if (!archive->Open(file, maxEntries, error))
+            archive.reset();
+        return [result, archive, error] {
+            result->archive = archive;
+            result->error = error;
+            result->done = true;
+        };
+    });
+    return result;
 }

@@ -4,21 +4,16 @@
 #include "platform/core/World.h"
 
 #include <algorithm>
-#include <box2d/box2d.h>
+#include <box2d/b2_circle_shape.h>
+#include <box2d/b2_collision.h>
+#include <box2d/b2_dynamic_tree.h>
+#include <box2d/b2_polygon_shape.h>
 #include <cmath>
 #include <cstdint>
 
 namespace {
 
-Collider2D* ColliderOf(b2Fixture* fixture) {
-    return reinterpret_cast<Collider2D*>(fixture->GetUserData().pointer);
-}
-
-b2Vec2 ToB2(Vec2 v) {
-    return {v.x, v.y};
-}
-
-// Where a point query starts looking; TestPoint then decides exactly.
+// Where a point query starts looking; the exact test then decides.
 b2AABB PointBox(Vec2 p) {
     constexpr float pad = 1e-4f;
     b2AABB box;
@@ -29,86 +24,241 @@ b2AABB PointBox(Vec2 p) {
 
 } // namespace
 
-// Everything Box2D-facing. Bodies only exist to find overlaps: all fixtures are sensors and the
-// step never integrates, so nothing is ever pushed.
-struct Physics2D::Impl : b2ContactListener, b2ContactFilter {
+// The colliders as Box2D's own broad phase would hold them: the same tree, the same loose boxes
+// and the same rule for when a moved box is inserted again, so contacts begin in the frames and
+// the order they always have. What is left out is the pair finding among colliders without a
+// trigger, whose pairs the contact filter always threw away.
+struct Physics2D::Impl {
     struct Enter {
         Ref<Collider2D> trigger;
         Ref<Collider2D> other;
     };
-    // What the per-frame sync reads, side by side, so it follows fewer pointers; placed is
-    // the body's transform as last set, which only the sync sets.
+    // What the per-frame sync reads, side by side, so it follows fewer pointers; placed is the
+    // pose as last set, which only the sync sets.
     struct Entry {
         Collider2D* collider;
         const SceneObject* object;
-        b2Body* body;
         b2Vec2 placed;
         float placedAngle;
         bool due;
         bool circle;
         float radius; // the circle's, as fitted
-        int proxyId;  // the body's one broad-phase proxy, which lives as long as the body
+        int proxyId;
     };
-    b2World box{b2Vec2(0, 0)};
+    // Per tree proxy: the box's shape (circles need only their radius) and its transform.
+    struct Proxy {
+        b2PolygonShape box;
+        b2Rot rotation;
+        bool moved = false; // in this step's moved list
+    };
+    // A pair with a trigger whose loose boxes overlap; a and b in Box2D's order for the pair.
+    struct Contact {
+        Collider2D* a;
+        Collider2D* b;
+        bool touching = false;
+        bool recheck = false; // a trigger flag changed: does the pair still count
+    };
+
+    b2DynamicTree tree;
     std::vector<Entry> colliders;
-    std::vector<int> slotOfProxy; // proxy id to index in colliders, -1 for none
+    std::vector<int> slotOfProxy;  // proxy id to index in colliders, -1 for none
+    std::vector<Proxy> proxies;    // by proxy id
+    std::vector<int> movedProxies; // in the order they moved, -1 for one since removed
+    std::vector<Collider2D*> triggers;
+    std::vector<Contact> contacts; // oldest first
     std::vector<Enter> enters;
     Vec2 queryPoint;
+    int queryProxy = -1;
     std::vector<Collider2D*> found;
     std::vector<RaycastHit2D> hits;
     bool warnedDirection = false;
 
     Impl() {
-        box.SetContactListener(this);
-        box.SetContactFilter(this);
-        box.SetAllowSleeping(false);
-        box.SetContinuousPhysics(false);
         colliders.reserve(256);
+        movedProxies.reserve(256);
+        triggers.reserve(8);
+        contacts.reserve(64);
         enters.reserve(64);
         found.reserve(32);
         hits.reserve(32);
     }
 
-    // Only pairs with a trigger can ever report anything; the rest are not worth a contact.
-    bool ShouldCollide(b2Fixture* a, b2Fixture* b) override {
-        return ColliderOf(a)->isTrigger || ColliderOf(b)->isTrigger;
+    Entry& EntryOf(int proxyId) {
+        return colliders[static_cast<size_t>(slotOfProxy[static_cast<size_t>(proxyId)])];
+    }
+    const Entry& EntryOf(int proxyId) const {
+        return colliders[static_cast<size_t>(slotOfProxy[static_cast<size_t>(proxyId)])];
     }
 
-    // Runs inside b2World::Step with the world locked, so events only queue here.
-    void BeginContact(b2Contact* contact) override {
-        Collider2D* a = ColliderOf(contact->GetFixtureA());
-        Collider2D* b = ColliderOf(contact->GetFixtureB());
-        if (a->isTrigger)
-            enters.push_back({Ref<Collider2D>(a), Ref<Collider2D>(b)});
-        if (b->isTrigger)
-            enters.push_back({Ref<Collider2D>(b), Ref<Collider2D>(a)});
+    b2Transform TransformOf(const Entry& e) const {
+        b2Transform xf;
+        xf.p = e.placed;
+        xf.q = proxies[static_cast<size_t>(e.proxyId)].rotation;
+        return xf;
     }
 
-    // Called by the broad phase for each proxy whose box holds the query point. The entry
-    // answers without a visit to the candidate's proxy, fixture, shape or body; for a circle the
-    // test is Box2D's own arithmetic on the same values, so the answer is the same.
+    // The shape's box at the pose, computed as the shape itself computes it.
+    b2AABB BoxOf(const Entry& e) const {
+        b2AABB box;
+        if (e.circle) {
+            box.lowerBound = {e.placed.x - e.radius, e.placed.y - e.radius};
+            box.upperBound = {e.placed.x + e.radius, e.placed.y + e.radius};
+        } else {
+            proxies[static_cast<size_t>(e.proxyId)].box.ComputeAABB(&box, TransformOf(e), 0);
+        }
+        return box;
+    }
+
+    void MarkMoved(int proxyId) {
+        movedProxies.push_back(proxyId);
+        proxies[static_cast<size_t>(proxyId)].moved = true;
+    }
+
+    // A changed trigger flag: its pairs are looked at again, without the proxy counting as moved.
+    void Touch(int proxyId) {
+        movedProxies.push_back(proxyId);
+        for (Contact& c : contacts)
+            if (c.a->proxy == proxyId || c.b->proxy == proxyId)
+                c.recheck = true;
+    }
+
+    void Place(Entry& e) {
+        proxies[static_cast<size_t>(e.proxyId)].rotation.Set(e.placedAngle);
+        if (tree.MoveProxy(e.proxyId, BoxOf(e), b2Vec2_zero))
+            MarkMoved(e.proxyId);
+    }
+
+    bool Touching(const Entry& a, const Entry& b) const {
+        b2CircleShape circleA, circleB;
+        const b2Shape* shapeA = &proxies[static_cast<size_t>(a.proxyId)].box;
+        const b2Shape* shapeB = &proxies[static_cast<size_t>(b.proxyId)].box;
+        if (a.circle) {
+            circleA.m_radius = a.radius;
+            shapeA = &circleA;
+        }
+        if (b.circle) {
+            circleB.m_radius = b.radius;
+            shapeB = &circleB;
+        }
+        return b2TestOverlap(shapeA, 0, shapeB, 0, TransformOf(a), TransformOf(b));
+    }
+
+    bool HasContact(const Collider2D* a, const Collider2D* b) const {
+        for (const Contact& c : contacts)
+            if ((c.a == a && c.b == b) || (c.a == b && c.b == a))
+                return true;
+        return false;
+    }
+
+    // A new pair of proxies whose loose boxes overlap, as Box2D's pair step adds it.
+    void AddPair(int proxyA, int proxyB) {
+        if (proxyA > proxyB)
+            std::swap(proxyA, proxyB);
+        const Entry& ea = EntryOf(proxyA);
+        const Entry& eb = EntryOf(proxyB);
+        if (!ea.collider->isTrigger && !eb.collider->isTrigger)
+            return;
+        if (HasContact(ea.collider, eb.collider))
+            return;
+        // A box and a circle make their contact box first.
+        if (ea.circle && !eb.circle)
+            contacts.push_back({eb.collider, ea.collider});
+        else
+            contacts.push_back({ea.collider, eb.collider});
+    }
+
+    // Called by the tree for each proxy whose loose box overlaps the moved one's.
     bool QueryCallback(int32 proxyId) {
-        const Entry& e = colliders[static_cast<size_t>(slotOfProxy[static_cast<size_t>(proxyId)])];
+        if (proxyId == queryProxy)
+            return true;
+        // Both moved: the pair is added once, from the later proxy.
+        if (proxies[static_cast<size_t>(proxyId)].moved && proxyId > queryProxy)
+            return true;
+        AddPair(proxyId, queryProxy);
+        return true;
+    }
+
+    // The pair step: each moved collider meets what its loose box overlaps. Only a trigger needs
+    // the tree; any other collider only needs the triggers.
+    void FindNewContacts() {
+        for (int proxyId : movedProxies) {
+            if (proxyId < 0)
+                continue;
+            const Entry& e = EntryOf(proxyId);
+            const b2AABB& box = tree.GetFatAABB(proxyId);
+            if (e.collider->isTrigger) {
+                queryProxy = proxyId;
+                tree.Query(this, box);
+                continue;
+            }
+            for (Collider2D* trigger : triggers) {
+                const int other = trigger->proxy;
+                if (proxies[static_cast<size_t>(other)].moved && other > proxyId)
+                    continue;
+                if (b2TestOverlap(box, tree.GetFatAABB(other)))
+                    AddPair(proxyId, other);
+            }
+        }
+        for (int proxyId : movedProxies)
+            if (proxyId >= 0)
+                proxies[static_cast<size_t>(proxyId)].moved = false;
+        movedProxies.clear();
+    }
+
+    // The contact update, newest contact first: pairs whose loose boxes parted go, and the ones
+    // that start to touch queue their enters.
+    void Collide() {
+        for (size_t i = contacts.size(); i-- > 0;) {
+            Contact& c = contacts[i];
+            bool keep = true;
+            if (c.recheck) {
+                c.recheck = false;
+                keep = c.a->isTrigger || c.b->isTrigger;
+            }
+            const Entry& ea = colliders[c.a->slot];
+            const Entry& eb = colliders[c.b->slot];
+            if (keep && !b2TestOverlap(tree.GetFatAABB(ea.proxyId), tree.GetFatAABB(eb.proxyId)))
+                keep = false;
+            if (!keep) {
+                contacts.erase(contacts.begin() + static_cast<std::ptrdiff_t>(i));
+                continue;
+            }
+            const bool was = c.touching;
+            c.touching = Touching(ea, eb);
+            if (was || !c.touching)
+                continue;
+            if (c.a->isTrigger)
+                enters.push_back({Ref<Collider2D>(c.a), Ref<Collider2D>(c.b)});
+            if (c.b->isTrigger)
+                enters.push_back({Ref<Collider2D>(c.b), Ref<Collider2D>(c.a)});
+        }
+    }
+
+    // Called by the tree for each proxy whose box holds the query point; each is answered from
+    // its entry.
+    bool QueryPoint(int32 proxyId) {
+        const Entry& e = EntryOf(proxyId);
         bool inside;
         if (e.circle) {
             b2Vec2 d{queryPoint.x - e.placed.x, queryPoint.y - e.placed.y};
             inside = b2Dot(d, d) <= e.radius * e.radius;
         } else {
-            inside = e.body->GetFixtureList()->TestPoint(ToB2(queryPoint));
+            inside = proxies[static_cast<size_t>(proxyId)].box.TestPoint(TransformOf(e),
+                                                                         {queryPoint.x, queryPoint.y});
         }
-        // A collider on an inactive object is hit by nothing, also while it still holds a body.
+        // A collider on an inactive object is hit by nothing, also while it is still registered.
         if (inside && e.collider->IsActiveAndEnabled())
             found.push_back(e.collider);
         return true;
     }
 
-    static int ProxyOf(const b2Body& body) {
-        // The proxy's box is its first member, so the fixture's box leads to the whole proxy.
-        return reinterpret_cast<const b2FixtureProxy*>(&body.GetFixtureList()->GetAABB(0))->proxyId;
-    }
+    struct PointQuery {
+        Impl& impl;
+        bool QueryCallback(int32 proxyId) { return impl.QueryPoint(proxyId); }
+    };
 
-    // Where the collider's body belongs now; a body that has not moved keeps its broad-phase
-    // entry untouched unless forced, so only a changed one is marked due.
+    // Where the collider belongs now; one that has not moved keeps its tree entry untouched unless
+    // forced, so only a changed one is marked due.
     static void Aim(Entry& e, const SceneObject::WorldPose& pose, bool force) {
         b2Vec2 position{pose.point.x, pose.point.y};
         float angle = pose.rotation * DegToRad;
@@ -151,43 +301,60 @@ Physics2D::Physics2D(World& owner) : world(owner), impl(std::make_unique<Impl>()
 
 Physics2D::~Physics2D() {
     for (const Impl::Entry& e : impl->colliders)
-        e.collider->body = nullptr;
+        e.collider->proxy = -1;
 }
 
 void Physics2D::Register(Collider2D& collider) {
-    if (collider.body)
+    if (collider.Registered())
         return;
-    b2BodyDef def;
-    def.type = b2_dynamicBody;
-    def.gravityScale = 0;
-    def.allowSleep = false;
-    def.fixedRotation = true;
-    def.userData.pointer = reinterpret_cast<uintptr_t>(&collider);
-    b2Body* body = impl->box.CreateBody(&def);
     collider.fitted = collider.Extent(collider.Object().WorldScale());
     collider.filteredTrigger = collider.isTrigger;
-    collider.FitShape(*body, collider.fitted);
-    collider.body = body;
     collider.slot = impl->colliders.size();
     const bool circle = collider.shape == Collider2D::Shape::Circle;
-    Impl::Entry& entry = impl->colliders.emplace_back(Impl::Entry{
-        &collider, &collider.Object(), body, {}, 0, false, circle, collider.fitted.x, Impl::ProxyOf(*body)});
-    auto proxy = static_cast<size_t>(entry.proxyId);
-    if (proxy >= impl->slotOfProxy.size())
-        impl->slotOfProxy.resize(proxy + 1, -1);
-    impl->slotOfProxy[proxy] = static_cast<int>(collider.slot);
+    Impl::Entry& entry = impl->colliders.emplace_back(
+        Impl::Entry{&collider, &collider.Object(), {0, 0}, 0, false, circle, collider.fitted.x, -1});
+    // Made at the origin, then placed, as a new body is: its first loose box is the same.
+    Impl::Proxy proxy;
+    if (!circle)
+        proxy.box.SetAsBox(collider.fitted.x, collider.fitted.y);
+    proxy.rotation.SetIdentity();
+    b2AABB atOrigin;
+    if (circle) {
+        atOrigin.lowerBound = {-entry.radius, -entry.radius};
+        atOrigin.upperBound = {entry.radius, entry.radius};
+    } else {
+        proxy.box.ComputeAABB(&atOrigin, b2Transform(b2Vec2_zero, b2Rot(0)), 0);
+    }
+    entry.proxyId = impl->tree.CreateProxy(atOrigin, nullptr);
+    collider.proxy = entry.proxyId;
+    auto id = static_cast<size_t>(entry.proxyId);
+    if (id >= impl->slotOfProxy.size()) {
+        impl->slotOfProxy.resize(id + 1, -1);
+        impl->proxies.resize(id + 1);
+    }
+    impl->slotOfProxy[id] = static_cast<int>(collider.slot);
+    impl->proxies[id] = proxy;
+    impl->MarkMoved(entry.proxyId);
+    if (collider.isTrigger)
+        impl->triggers.push_back(&collider);
     Impl::Aim(entry, collider.Object().PoseOf({collider.offset.x, collider.offset.y, 0}), true);
-    body->SetTransform(entry.placed, entry.placedAngle);
+    impl->Place(entry);
     entry.due = false;
 }
 
 void Physics2D::Unregister(Collider2D& collider) {
-    if (!collider.body)
+    if (!collider.Registered())
         return;
-    impl->box.DestroyBody(collider.body);
-    collider.body = nullptr;
+    const int gone = collider.proxy;
+    std::erase_if(impl->contacts,
+                  [&](const Impl::Contact& c) { return c.a == &collider || c.b == &collider; });
+    std::replace(impl->movedProxies.begin(), impl->movedProxies.end(), gone, -1);
+    impl->proxies[static_cast<size_t>(gone)].moved = false;
+    if (collider.filteredTrigger)
+        std::erase(impl->triggers, &collider);
+    impl->tree.DestroyProxy(gone);
+    collider.proxy = -1;
     auto& list = impl->colliders;
-    const int gone = list[collider.slot].proxyId;
     list[collider.slot] = list.back();
     list[collider.slot].collider->slot = collider.slot;
     impl->slotOfProxy[static_cast<size_t>(list[collider.slot].proxyId)] = static_cast<int>(collider.slot);
@@ -201,24 +368,16 @@ void Physics2D::Step() {
         World::TransformPassScope pass(world);
         SyncColliders();
     }
-    // A zero step runs pair finding and the contact update, which is all that is wanted.
-    impl->box.Step(0, 1, 1);
+    impl->FindNewContacts();
+    impl->Collide();
     DeliverEnters();
 }
 
 void Physics2D::SyncColliders() {
-    // Two passes: first every collider works out where its body belongs, then the bodies are
-    // moved, so each pass keeps to its own memory.
+    // Two passes: first every collider works out where it belongs, then the moved ones are placed
+    // in the tree, so each pass keeps to its own memory.
     auto& list = impl->colliders;
     for (size_t i = 0; i < list.size(); ++i) {
-        // The walk is bound by memory, not arithmetic: ask early for what the next ones will read.
-        if (i + 8 < list.size()) {
-            const Impl::Entry& ahead = list[i + 8];
-            ahead.object->PrefetchTransform();
-            __builtin_prefetch(ahead.collider);
-        }
-        if (i + 4 < list.size())
-            list[i + 4].object->PrefetchParentTransform();
         Impl::Entry& e = list[i];
         Collider2D* c = e.collider;
         const SceneObject::WorldPose pose = e.object->PoseOf({c->offset.x, c->offset.y, 0});
@@ -227,34 +386,25 @@ void Physics2D::SyncColliders() {
         if (changed) {
             c->fitted = extent;
             e.radius = extent.x;
-            c->FitShape(*c->body, extent);
+            if (!e.circle)
+                impl->proxies[static_cast<size_t>(e.proxyId)].box.SetAsBox(extent.x, extent.y);
         }
         if (c->isTrigger != c->filteredTrigger) {
             c->filteredTrigger = c->isTrigger;
-            c->body->GetFixtureList()->Refilter();
+            if (c->isTrigger)
+                impl->triggers.push_back(c);
+            else
+                std::erase(impl->triggers, c);
+            impl->Touch(e.proxyId);
             changed = true; // placing it again is what makes the step look for its new pairs
         }
         Impl::Aim(e, pose, changed);
     }
-    // Only the bodies that move are visited; what SetTransform reads is asked for ahead, link by link.
-    const b2BroadPhase& broadPhase = impl->box.GetContactManager().m_broadPhase;
-    for (size_t i = 0; i < list.size(); ++i) {
-        if (i + 8 < list.size() && list[i + 8].due) {
-            __builtin_prefetch(list[i + 8].body);
-            __builtin_prefetch(&broadPhase.GetFatAABB(list[i + 8].proxyId));
-        }
-        if (i + 4 < list.size() && list[i + 4].due)
-            __builtin_prefetch(list[i + 4].body->GetFixtureList());
-        if (i + 2 < list.size() && list[i + 2].due) {
-            const b2Fixture* fixture = list[i + 2].body->GetFixtureList();
-            __builtin_prefetch(&fixture->GetAABB(0));
-            __builtin_prefetch(fixture->GetShape());
-        }
-        if (Impl::Entry& e = list[i]; e.due) {
+    for (Impl::Entry& e : list)
+        if (e.due) {
             e.due = false;
-            e.body->SetTransform(e.placed, e.placedAngle);
+            impl->Place(e);
         }
-    }
 }
 
 void Physics2D::DeliverEnters() {
@@ -287,7 +437,8 @@ const std::vector<RaycastHit2D>& Physics2D::RaycastAll(Vec2 origin, Vec2 directi
     }
     impl->found.clear();
     impl->queryPoint = origin;
-    impl->box.GetContactManager().m_broadPhase.Query(impl.get(), PointBox(origin));
+    Impl::PointQuery query{*impl};
+    impl->tree.Query(&query, PointBox(origin));
     impl->SortFound(origin);
     return impl->hits;
 }
@@ -297,13 +448,25 @@ RaycastHit2D Physics2D::Raycast(Vec2 origin, Vec2 direction) {
     return all.empty() ? RaycastHit2D{} : all.front();
 }
 
+bool Physics2D::OverlapPoint(const Collider2D& collider, Vec2 point) const {
+    if (!collider.Registered())
+        return false;
+    const Impl::Entry& e = impl->colliders[collider.slot];
+    if (e.circle) {
+        b2Vec2 d{point.x - e.placed.x, point.y - e.placed.y};
+        return b2Dot(d, d) <= e.radius * e.radius;
+    }
+    return impl->proxies[static_cast<size_t>(e.proxyId)].box.TestPoint(impl->TransformOf(e),
+                                                                       {point.x, point.y});
+}
+
 Collider2D::~Collider2D() {
-    if (body)
+    if (Registered())
         GetWorld().Physics().Unregister(*this);
 }
 
 bool Collider2D::OverlapPoint(Vec2 point) const {
-    return body && body->GetFixtureList()->TestPoint(ToB2(point));
+    return Registered() && GetWorld().Physics().OverlapPoint(*this, point);
 }
 
 void Collider2D::OnEnable() {
@@ -323,18 +486,6 @@ void Collider2D::DescribeCollider(FieldWriter& w) const {
     w.Field("isTrigger", isTrigger);
 }
 
-namespace {
-
-b2FixtureDef SensorDef(const b2Shape& shape, Collider2D& owner) {
-    b2FixtureDef def;
-    def.shape = &shape;
-    def.isSensor = true;
-    def.userData.pointer = reinterpret_cast<uintptr_t>(&owner);
-    return def;
-}
-
-} // namespace
-
 Vec2 Collider2D::Extent(Vec2 scale) const {
     if (shape == Shape::Circle) {
         float r = std::fabs(static_cast<const CircleCollider2D*>(this)->radius) *
@@ -345,33 +496,10 @@ Vec2 Collider2D::Extent(Vec2 scale) const {
     return {std::fabs(size.x * scale.x) / 2, std::fabs(size.y * scale.y) / 2};
 }
 
-void CircleCollider2D::FitShape(b2Body& target, Vec2 extent) {
-    float r = extent.x;
-    if (b2Fixture* fixture = target.GetFixtureList()) {
-        static_cast<b2CircleShape*>(fixture->GetShape())->m_radius = r;
-        return;
-    }
-    b2CircleShape shape;
-    shape.m_radius = r;
-    b2FixtureDef def = SensorDef(shape, *this);
-    target.CreateFixture(&def);
-}
-
 void CircleCollider2D::Describe(FieldWriter& w) const {
     DescribeCollider(w);
     w.Field("radius", radius);
     w.Field("offset", offset);
-}
-
-void BoxCollider2D::FitShape(b2Body& target, Vec2 extent) {
-    if (b2Fixture* fixture = target.GetFixtureList()) {
-        static_cast<b2PolygonShape*>(fixture->GetShape())->SetAsBox(extent.x, extent.y);
-        return;
-    }
-    b2PolygonShape shape;
-    shape.SetAsBox(extent.x, extent.y);
-    b2FixtureDef def = SensorDef(shape, *this);
-    target.CreateFixture(&def);
 }
 
 void BoxCollider2D::Describe(FieldWriter& w) const {

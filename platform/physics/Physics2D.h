@@ -10,8 +10,6 @@
 
 class World;
 class SceneObject;
-class b2World;
-class b2Body;
 
 // A 2D collider on a scene object; it follows the object's world transform every frame.
 // The component's enabled flag is the collider's: a disabled collider is hit by nothing.
@@ -34,14 +32,12 @@ protected:
     Shape shape = Shape::Circle; // set by the shape's class
     // Radius (x) or half extents of the shape in world units at this world scale.
     Vec2 Extent(Vec2 scale) const;
-    // Gives the body its one sensor fixture of that extent, or resizes the existing one in place
-    // so that ongoing contacts survive.
-    virtual void FitShape(b2Body& body, Vec2 extent) = 0;
     void DescribeCollider(FieldWriter& w) const;
-    b2Body* body = nullptr;
     Vec2 fitted;
 
 private:
+    bool Registered() const { return proxy >= 0; }
+    int proxy = -1;               // the physics' handle while registered
     size_t slot = 0;              // index in the physics' list while registered
     bool filteredTrigger = false; // isTrigger as the contact filter last saw it
 };
@@ -52,9 +48,6 @@ public:
     const char* TypeName() const override { return "CircleCollider2D"; }
     void Describe(FieldWriter& w) const override;
     float radius = 0.5f;
-
-protected:
-    void FitShape(b2Body& body, Vec2 extent) override;
 };
 
 class BoxCollider2D : public ComponentType<BoxCollider2D, Collider2D> {
@@ -63,9 +56,6 @@ public:
     const char* TypeName() const override { return "BoxCollider2D"; }
     void Describe(FieldWriter& w) const override;
     Vec2 size{1, 1};
-
-protected:
-    void FitShape(b2Body& body, Vec2 extent) override;
 };
 
 struct RaycastHit2D {
@@ -74,8 +64,9 @@ struct RaycastHit2D {
     explicit operator bool() const { return collider != nullptr; }
 };
 
-// 2D physics on Box2D: point queries and trigger contacts. Colliders are dynamic bodies with
-// gravity scale 0 and sleep off, placed from their objects' transforms each frame.
+// 2D physics: point queries and trigger contacts, colliders placed from their objects' transforms
+// each frame. The colliders sit in a query-only tree; only the pairs with a trigger are ever
+// looked for, so a crowd of moving balloons costs no pair finding among themselves.
 class Physics2D {
 public:
     explicit Physics2D(World& world);
@@ -94,6 +85,8 @@ public:
     // Colliders call these as they come and go.
     void Register(Collider2D& collider);
     void Unregister(Collider2D& collider);
+    // Whether the world point lies inside the registered collider as last placed.
+    bool OverlapPoint(const Collider2D& collider, Vec2 point) const;
 
 private:
     struct Impl;

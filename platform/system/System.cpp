@@ -142,7 +142,10 @@ bool System::OpenUrl(std::string_view url) {
     if (headless) {
         return true;
     }
-    return Launch(DesktopAddress(url));
+    const std::string address = DesktopAddress(url);
+    if (address.empty())
+        return false;
+    return Launch(address);
 }
 
 void System::BeforeLinkOut(const std::string& url, std::function<void()> go) {
@@ -158,9 +161,14 @@ std::string System::DesktopAddress(std::string_view url) {
         return std::string(url);
     std::string page = storeWebPage;
     const size_t at = page.find("{query}");
-    if (at == std::string::npos)
-        return page;
-    page.replace(at, 7, url.substr(details.size()));
+    if (at != std::string::npos)
+        page.replace(at, 7, url.substr(details.size()));
+    // The page comes from a stored setting: only a web address may come of it.
+    const std::string scheme = Scheme(page);
+    if (HasControlCharacters(page) || (scheme != "http" && scheme != "https")) {
+        log.Warning("Refused the store's web page, not a web address: " + page);
+        return {};
+    }
     log.Info("No program opens market links; opening the store's web page " + page);
     return page;
 }

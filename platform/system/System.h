@@ -62,7 +62,7 @@ private:
     // Whether the desktop has a program for "market:" links; asked once (a web page has none).
     bool HasMarketHandler();
     // The address to hand to the desktop: a market link becomes the store's web page without a
-    // handler for it.
+    // handler for it; empty (and a log line) when that page is no web address.
     std::string DesktopAddress(std::string_view url);
     std::optional<bool> marketHandler;
     LinkGate* linkGate = nullptr;

@@ -17,8 +17,6 @@ struct AdsFixture {
         : trace(std::make_unique<Trace>((dir.path / "trace.jsonl").string())), level(MakeLevel(mode)) {}
 
     std::unique_ptr<LevelFixture> MakeLevel(AdMode mode) {
-        AdsManager::bannerHeight = 0;
-        AdsManager::allowBannerShowing = true;
         auto made = std::make_unique<LevelFixture>(1, trace.get(), mode);
         return made;
     }

@@ -135,7 +135,6 @@ TEST(ContinueAfterVideo, TheLoadingOverlayIsGoneWhenTheBonusSecondsStart) {
     f.RunSeconds(0.45f);
     ASSERT_FALSE(LevelManager::gameOver);
     EXPECT_FALSE(overlay.ActiveSelf());
-    FakeLoading::showFakeLoading = false;
 }
 
 TEST(ContinueAfterVideo, StretchLastsTwentySecondsPlusTheHundredthsRest) {

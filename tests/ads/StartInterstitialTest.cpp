@@ -24,8 +24,6 @@ struct IntroFixture {
     explicit IntroFixture(AdMode mode, double latency)
         : trace(std::make_unique<Trace>((dir.path / "trace.jsonl").string())),
           world(WorldConfig{1, {}, {}, true, 720, 1280, trace.get(), mode, latency}) {
-        StartInterstitial::appStart = true;
-        FakeLoading::showFakeLoading = false;
         // The app's loading overlay, which the start-up flow turns on for pauses.
         CreateFakeLoadingObject(world);
         world.scenes.SetTable({{0, "Intro", [](World& w) { BuildIntro(w); }}, {1, "Splash", [](World&) {}}});
@@ -33,9 +31,6 @@ struct IntroFixture {
         intro = StartInterstitialIntro::Instance(world);
         bar = intro->progressBar.Get();
     }
-
-    // The overlay flag lives for the process; later tests start without it.
-    ~IntroFixture() { FakeLoading::showFakeLoading = false; }
 
     static void BuildIntro(World& w) {
         CreateAdsManagerObject(w);

@@ -29,17 +29,11 @@ struct BackKeyBackend : Backend {
     }
 };
 
-// One app start on the real scenes over a data folder that later starts can share, with the
-// process-wide state a fresh process would have.
+// One app start on the real scenes over a data folder that later starts can share.
 struct AppStart {
     explicit AppStart(const std::filesystem::path& dataDir, std::string scene = "Intro",
                       std::optional<std::tm> clock = std::nullopt)
         : trace((dataDir / "trace.jsonl").string()), world(WithoutAds(TestConfig(&trace, 1, dataDir))) {
-        MenuManager::mainSceneLoaded = false;
-        Rate::alreadyRated = 0;
-        Rate::appStartedNumber = 0;
-        DailyRewards::LevelReward = 0;
-        SoundManager::instance = nullptr;
         world.SetBackend(&backend);
         world.scenes.SetTable(AppScenes());
         if (clock)

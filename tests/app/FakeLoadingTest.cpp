@@ -13,11 +13,8 @@ namespace {
 struct Overlay : AppWorld {
     explicit Overlay(bool inUse = true) {
         FakeLoading::showFakeLoading = inUse;
-        FakeLoading::fakeLoadingCurrentlyActive = false;
-        FakeLoading::instance = nullptr;
         StartInMainMenu();
     }
-    ~Overlay() { FakeLoading::showFakeLoading = false; }
     FakeLoading& Loading() { return *FakeLoading::Instance(*world); }
     bool Shown() { return Loading().Object().GetChild(0)->ActiveSelf(); }
     // Seconds of frames until the overlay goes, or -1 when it stays past the limit.

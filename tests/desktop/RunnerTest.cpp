@@ -233,6 +233,57 @@ TEST_F(RunnerTest, UnknownSceneAndBadOptionsStopWithStatusTwo) {
         EXPECT_EQ(Run("", std::string("--clock ") + clock).status, 2) << clock;
 }
 
+// A run refused for its arguments, its script or its trace leaves no data folder, no lock and
+// an existing trace as it was.
+TEST_F(RunnerTest, ARefusedRunWritesNothing) {
+    struct Case {
+        const char* name;
+        std::string script, args;
+        int status;
+    };
+    const std::string missing = (dir / "no" / "such").string();
+    const Case cases[] = {
+        {"unknown scene", "", "--scene Nope --promotion-server http://127.0.0.1:1/", 2},
+        {"bad script line", "f1 jump\n", "--promotion-server http://127.0.0.1:1/", 2},
+        {"up of no touch", "f1 up 2\n", "", 2},
+        {"unreadable script", "", "--script " + missing, 2},
+        {"unwritable trace", "", "--trace " + missing + "/trace.jsonl", 1},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(dir / "data");
+        std::ofstream(dir / "trace.jsonl") << "kept\n";
+        std::ofstream(dir / "script.txt") << c.script;
+        const std::string command = std::string(BALLOONPOP_EXE) + " --headless --data-dir " +
+                                    (dir / "data").string() + " --script " + (dir / "script.txt").string() +
+                                    " --trace " + (dir / "trace.jsonl").string() + " " + c.args +
+                                    " 2>/dev/null";
+        const int raw = std::system(command.c_str());
+        EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, c.status) << c.name;
+        EXPECT_FALSE(fs::exists(dir / "data")) << c.name;
+        std::ifstream trace(dir / "trace.jsonl");
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(trace), {}), "kept\n") << c.name;
+    }
+}
+
+TEST_F(RunnerTest, ADataFolderThatIsAFileIsRefused) {
+    std::ofstream(dir / "file") << "x";
+    const std::string command = std::string(BALLOONPOP_EXE) + " --headless --seconds 0.1 --data-dir " +
+                                (dir / "file").string() + " 2>" + (dir / "err.txt").string();
+    const int raw = std::system(command.c_str());
+    EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 1);
+    std::ifstream err(dir / "err.txt");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(err), {}),
+              "balloonpop: the data folder " + (dir / "file").string() + " is not a folder\n");
+}
+
+TEST_F(RunnerTest, AScriptsQuitAfterTenSecondsEndsTheRun) {
+    RunResult r = Run("f900 quit\n", "--scene MainScene");
+    EXPECT_EQ(r.status, 0);
+    ASSERT_FALSE(r.trace.empty());
+    EXPECT_EQ(r.trace.back()["kind"], "end");
+    EXPECT_EQ(r.trace.back()["frames"], 901);
+}
+
 std::string Example(const char* name) {
     std::ifstream example(fs::path(BALLOONPOP_ASSETS).parent_path() / "examples" / name);
     std::stringstream text;

@@ -2,6 +2,7 @@
 
 #include "desktop/HeadlessBackend.h"
 #include "platform/core/World.h"
+#include "tests/support/TraceLines.h"
 
 #include <gtest/gtest.h>
 
@@ -71,6 +72,12 @@ TEST(Script, BadLineFailsWithItsLineNumber) {
         {"f1 ad fill poster\n", "line 1: " + adUsage},
         {"f1 ad close now\n", "line 1: " + adUsage},
         {"f1 ad\n", "line 1: " + adUsage},
+        // Held touches in the order the run meets them, frames and seconds alike (1 s is frame 59).
+        {"f1 up 3\n", "line 1: up of slot 3, which is not down"},
+        {"f1 move 4 1,1\n", "line 1: move of slot 4, which is not down"},
+        {"f1 down 2 1,1\nf2 down 2 3,3\n", "line 2: down of slot 2, which is down already"},
+        {"1s down 0 1,1\nf30 up 0\n", "line 2: up of slot 0, which is not down"},
+        {"f1 down 1 1,1\nf2 up 1\nf3 up 1\n", "line 3: up of slot 1, which is not down"},
     };
     for (const Case& c : cases) {
         Script s;
@@ -113,10 +120,19 @@ TEST(HeadlessBackend, TapsBeginAndEndTheNextFrameHeldTouchesMove) {
     EXPECT_FLOAT_EQ(log.frames[3][0].position.x, 8);
 }
 
-TEST(HeadlessBackend, MissingPathSkipsThatTouchAndAnUpOfNoTouchStopsTheRun) {
+TEST(Script, HeldTouchesOutOfFileOrderFollowTheirTimes) {
     Script s;
     std::string error;
-    ASSERT_TRUE(Script::Parse("f0 touch @Nowhere 5,5\nf2 up 4\n", s, error));
+    EXPECT_TRUE(Script::Parse("f5 up 1\nf1 down 1 1,1\n0.05s move 1 2,2\n", s, error)) << error;
+    EXPECT_EQ(s.QuitFrame(60), std::nullopt);
+    ASSERT_TRUE(Script::Parse("f700 quit\n12s quit\n", s, error));
+    EXPECT_EQ(s.QuitFrame(60), 700u);
+}
+
+TEST(HeadlessBackend, MissingPathSkipsThatTouch) {
+    Script s;
+    std::string error;
+    ASSERT_TRUE(Script::Parse("f0 touch @Nowhere 5,5\n", s, error));
     World world{WorldConfig{}};
     HeadlessBackend backend(std::move(s));
     world.SetBackend(&backend);
@@ -125,9 +141,33 @@ TEST(HeadlessBackend, MissingPathSkipsThatTouchAndAnUpOfNoTouchStopsTheRun) {
     EXPECT_TRUE(backend.Failure().empty());
     ASSERT_EQ(log.frames[0].size(), 1u);
     EXPECT_FLOAT_EQ(log.frames[0][0].position.x, 5);
-    world.Step(1.0f / 60);
-    world.Step(1.0f / 60);
-    EXPECT_EQ(backend.Failure(), "line 2: up of slot 4 that is not down");
+}
+
+// An example's test fails on a skipped touch; "touch?" is a touch the script expects may find nothing.
+TEST(HeadlessBackend, AnOptionalTouchThatFindsNothingIsNoSkip) {
+    TempDir dir;
+    Script s;
+    std::string error;
+    ASSERT_TRUE(Script::Parse("f0 touch @Nowhere\nf0 touch? @Nowhere\nf0 touch? 9000,5\n", s, error));
+    ASSERT_TRUE(s.Commands()[1].optional && !s.Commands()[0].optional);
+    {
+        Trace trace((dir.path / "trace.jsonl").string());
+        WorldConfig config;
+        config.trace = &trace;
+        World world(config);
+        HeadlessBackend backend(std::move(s));
+        world.SetBackend(&backend);
+        world.Step(1.0f / 60);
+        EXPECT_TRUE(backend.Failure().empty());
+    }
+    std::vector<std::string> logged;
+    for (const auto& line : LinesOfKind(ReadTrace(dir.path / "trace.jsonl"), "log"))
+        logged.push_back(line.value("level", "") + ": " + line.value("text", ""));
+    EXPECT_EQ(logged,
+              (std::vector<std::string>{
+                  "warning: Script line 1: no object at Nowhere, touch skipped",
+                  "info: Script line 2: no object at Nowhere, optional touch not made",
+                  "info: Script line 3: 9000.0,5.0 is off the 720x1280 screen, optional touch not made"}));
 }
 
 } // namespace

@@ -179,7 +179,6 @@ TEST(Timer, WatchVideoPanelShowsOnlyWhenAVideoIsReadyAndNotYetUsed) {
         EXPECT_TRUE(LevelManager::gameOver);
         EXPECT_EQ(f.Obj("Canvas/PopUpGameOver/Panel/WatchVideoPanel").ActiveSelf(), c.wantPanel)
             << c.videoReady << c.continued;
-        AdsManager::videoReady = false;
     }
 }
 

@@ -9,6 +9,7 @@
 #include "tests/support/TempDir.h"
 #include "tests/support/TraceLines.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -119,6 +120,42 @@ TEST(DownloadCacheTest, AFailedDownloadKeepsTheStoredVersionAndLeavesNoTemporary
     EXPECT_EQ(files, 1);
 }
 
+// Two copies of the app with their own data folders but one cache folder, each starting while
+// the other downloads the same archive.
+TEST(DownloadCacheTest, TwoProgramsSharingTheFolderEachStoreTheWholeArchive) {
+    TempDir dir;
+    TestServer server;
+    const std::string archive = CatalogueArchive({"A"});
+    server.Set("/archive", {200, archive, 300});
+    Log log;
+    WebRequests web(log, nullptr);
+    const std::string url = server.Base() + "archive";
+    DownloadCache first(dir.path, web);
+    auto one = first.LoadFromCacheOrDownload(url, 2);
+    web.Poll();
+    DownloadCache second(dir.path, web);
+    auto two = second.LoadFromCacheOrDownload(url, 2);
+    for (int i = 0; i < 500 && !(one->IsDone() && two->IsDone()); ++i) {
+        web.Poll();
+        first.Poll();
+        second.Poll();
+        web.WaitForActivity(10);
+    }
+    for (const auto& ask : {one, two}) {
+        ASSERT_TRUE(ask->IsDone());
+        EXPECT_EQ(ask->Error(), "");
+        std::ifstream in(ask->File(), std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), archive);
+    }
+    // A temporary file left by a run that ended mid-download goes at the next start.
+    const auto stale = dir.path / "left.archive.1-1.part";
+    std::ofstream(stale) << "x";
+    std::filesystem::last_write_time(stale,
+                                     std::filesystem::file_time_type::clock::now() - std::chrono::hours(2));
+    DownloadCache third(dir.path, web);
+    EXPECT_FALSE(std::filesystem::exists(stale));
+}
+
 TEST(StoreWebPage, AMarketLinkOpensTheStoresWebPageWithoutAHandler) {
     TempDir dir;
     // No xdg-mime and no xdg-open to be found: no handler for market links.
@@ -136,6 +173,28 @@ TEST(StoreWebPage, AMarketLinkOpensTheStoresWebPageWithoutAHandler) {
                  line["text"].get<std::string>().ends_with(
                      "opening the store's web page https://store.example/details?id=com.a&amp;referrer=x");
     EXPECT_TRUE(opened);
+}
+
+// The page is a stored setting, so outside input: only a web address may be opened from it.
+TEST(StoreWebPage, APageThatIsNotAWebAddressIsRefused) {
+    for (const std::string page : {"file:///etc/passwd#{query}", "javascript:alert(1)//{query}",
+                                   "ftp://x/{query}", "{query}", "https://x/?{query}\n--flag"}) {
+        TempDir dir;
+        const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+        setenv("PATH", dir.path.c_str(), 1);
+        Trace trace((dir.path / "t.trace").string());
+        Log log(&trace);
+        System system(log, &trace, false);
+        system.storeWebPage = page;
+        EXPECT_FALSE(system.OpenUrl("market://details?id=com.a")) << page;
+        setenv("PATH", path.c_str(), 1);
+        std::vector<std::string> warnings;
+        for (auto& line : LinesOfKind(ReadTrace(dir.path / "t.trace"), "log"))
+            if (line["level"] == "warning")
+                warnings.push_back(line["text"]);
+        ASSERT_EQ(warnings.size(), 1u) << page;
+        EXPECT_TRUE(warnings[0].starts_with("Refused the store's web page")) << warnings[0];
+    }
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "tests/support/TraceLines.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -25,9 +26,10 @@ void Serve(TestServer& server, int version,
     server.Set(platformFolder + "crosspromotionsettings", {200, CatalogueArchive(apps)});
 }
 
-// One run of the app: a loader on a two-scene table, the data folder kept between runs.
+// One run of the app: a loader on a two-scene table, the data folder kept between runs; a
+// probe of nullopt leaves its address unset.
 struct AppRun {
-    AppRun(const std::filesystem::path& dataDir, const std::string& base, const std::string& probe,
+    AppRun(const std::filesystem::path& dataDir, const std::string& base, std::optional<std::string> probe,
            std::filesystem::path assets = SourceAssets())
         : path(dataDir.parent_path() / "run.trace"), trace(path.string()), world([&] {
               WorldConfig config = TestConfig(&trace, 1, dataDir);
@@ -35,7 +37,8 @@ struct AppRun {
               return config;
           }()) {
         world.settings.SetString(promotionServerKey, base);
-        world.settings.SetString(promotionProbeKey, probe);
+        if (probe)
+            world.settings.SetString(promotionProbeKey, *probe);
         world.scenes.SetTable({{0, "A", {}}, {1, "B", {}}});
         CreateCrosspromotionObject(world);
         world.scenes.LoadNow("A");
@@ -165,35 +168,102 @@ TEST_F(Loader, ADescriptionWithoutPathFirstKeepsTheInitialFolder) {
     EXPECT_EQ(run.world.settings.GetInt("localVersionPromotion"), 5);
 }
 
+// Static hosts and CDNs answer their root with 404: the probe asks for a file the server has.
+TEST_F(Loader, TheProbeAsksForTheDescriptionFileByDefault) {
+    Serve(server, 3);
+    server.Set("/", {404, "no index here"});
+    AppRun run(data, server.Base(), std::nullopt);
+    ASSERT_TRUE(run.Settle());
+    EXPECT_EQ(run.world.settings.GetInt("localVersionPromotion", 0), 3);
+    EXPECT_EQ(server.Asked("/"), 0);
+}
+
+TEST_F(Loader, GoingOfflineSaysWhy) {
+    AppRun run(data, closed, closed);
+    ASSERT_TRUE(run.Settle());
+    bool said = false;
+    for (auto& line : LinesOfKind(ReadTrace(run.path), "log"))
+        said |= line["text"].get<std::string>().starts_with("Crosspromotion: offline, the probe " + closed +
+                                                            " failed: ");
+    EXPECT_TRUE(said);
+}
+
+// The views show the platform's list only: the other list's pictures are never decoded, so they
+// can neither fail the catalogue nor take its memory.
+TEST_F(Loader, OnlyThePlatformsPicturesAreDecoded) {
+    Serve(server, 3);
+    std::string json = CatalogueJson({"Server One"});
+    json.insert(json.size() - 1, R"(,"promotionIOS":[{"appName":"Other","appBundle":"com.example.other",)"
+                                 R"("appIcon":"missing.png","appInterstitialPortrait":"huge.png"}])");
+    server.Set(platformFolder + "crosspromotionsettings", {200, Zip({{"CrosspromotionData.json", json},
+                                                                     {"icon.png", Png(8, 8)},
+                                                                     {"portrait.png", Png(9, 16)},
+                                                                     {"landscape.png", Png(16, 9)},
+                                                                     {"huge.png", Png(1264, 1264)}})});
+    AppRun run(data, server.Base(), server.Base());
+    ASSERT_TRUE(run.Settle());
+    run.LoadScene("B");
+    EXPECT_EQ(run.FirstApp(), "Server One");
+    EXPECT_EQ(run.Warnings(), 0);
+    EXPECT_TRUE(run.Loader().promotionData->promotionIOS.at(0).appIcon.name.empty());
+}
+
 struct Hostile {
     const char* name;
     std::function<void(TestServer&)> answer;
+    // A good version 3 was loaded in an earlier run, and the server now names version 4.
+    bool overAGoodVersion = false;
 };
 
 class HostileServer : public Loader, public ::testing::WithParamInterface<Hostile> {};
 
-TEST_P(HostileServer, KeepsTheBuiltInCatalogueWithOneLineAndWritesOnlyTheCache) {
+TEST_P(HostileServer, KeepsTheLastGoodCatalogueWithOneLineAndWritesOnlyTheCache) {
+    const Hostile& hostile = GetParam();
+    const std::string archive = platformFolder + "crosspromotionsettings";
     Serve(server, 3);
-    GetParam().answer(server);
+    if (hostile.overAGoodVersion) {
+        AppRun good(data, server.Base(), server.Base());
+        ASSERT_TRUE(good.Settle());
+        ASSERT_EQ(good.world.settings.GetInt("localVersionPromotion"), 3);
+        Serve(server, 4, {"Broken"});
+    }
+    hostile.answer(server);
+    const int askedBefore = server.Asked(archive);
+    const std::string lastGood = hostile.overAGoodVersion ? "Server One" : builtInFirst;
     {
         AppRun run(data, server.Base(), server.Base());
         ASSERT_TRUE(run.Settle());
         EXPECT_EQ(run.Warnings(), 1);
-        // A later scene load may try the archive again; the built-in copy stays current.
-        run.LoadScene("B");
-        ASSERT_TRUE(run.Settle());
-        EXPECT_EQ(run.FirstApp(), builtInFirst);
-        EXPECT_TRUE(run.Loader().offlinePromoActive);
-        EXPECT_FALSE(run.world.settings.HasKey("localVersionPromotion"));
+        // Later scene loads take the last good catalogue and fetch no broken archive again.
+        for (const char* scene : {"B", "A"}) {
+            run.LoadScene(scene);
+            ASSERT_TRUE(run.Settle());
+            EXPECT_EQ(run.FirstApp(), lastGood);
+        }
+        EXPECT_LE(server.Asked(archive) - askedBefore, 1);
+        EXPECT_EQ(run.Loader().offlinePromoActive, !hostile.overAGoodVersion);
+        EXPECT_EQ(run.world.settings.GetInt("localVersionPromotion", 0), hostile.overAGoodVersion ? 3 : 0);
     }
-    // Nothing beside the settings store and the cache folder, and no archive kept.
+    if (hostile.overAGoodVersion) {
+        AppRun offline(data, server.Base(), closed);
+        ASSERT_TRUE(offline.Settle());
+        offline.LoadScene("B");
+        ASSERT_TRUE(offline.Settle());
+        EXPECT_EQ(offline.FirstApp(), lastGood) << "the next start offline";
+    }
+    // Nothing beside the settings store and the cache folder, and no archive kept but a good one.
+    int archives = 0;
     for (auto& entry : std::filesystem::recursive_directory_iterator(dir.path)) {
         std::string relative = std::filesystem::relative(entry.path(), dir.path).string();
+        archives += relative.starts_with("data/cache/") && relative.ends_with(".3.archive");
         bool expected = relative == "data" || relative.starts_with("data/settings") ||
                         relative == "data/cache" || relative.ends_with(".trace") ||
-                        relative.starts_with("data/.lock") || relative.starts_with("data/lock");
+                        relative.starts_with("data/.lock") || relative.starts_with("data/lock") ||
+                        (hostile.overAGoodVersion && relative.starts_with("data/cache/") &&
+                         relative.ends_with(".3.archive"));
         EXPECT_TRUE(expected) << relative;
     }
+    EXPECT_EQ(archives, hostile.overAGoodVersion ? 1 : 0);
 }
 
 std::string Big(size_t bytes) {
@@ -271,6 +341,56 @@ INSTANTIATE_TEST_SUITE_P(
                                                   {"icon.png", Png(2000, 1000)},
                                                   {"portrait.png", Png(9, 16)},
                                                   {"landscape.png", Png(16, 9)}})});
+                }},
+        Hostile{"VersionZero",
+                [](TestServer& s) {
+                    s.Set(platformFolder + "Version.xml", {200, "<P PromotionVersion=\"0\"/>"});
+                }},
+        Hostile{"VersionNegative",
+                [](TestServer& s) {
+                    s.Set(platformFolder + "Version.xml", {200, "<P PromotionVersion=\"-2\"/>"});
+                }},
+        Hostile{"TruncatedNewVersion",
+                [](TestServer& s) {
+                    std::string whole = CatalogueArchive({"A", "B"});
+                    s.Set(archivePath, {200, whole.substr(0, whole.size() / 2)});
+                },
+                true},
+        Hostile{"NewVersionWithoutCatalogue",
+                [](TestServer& s) {
+                    s.Set(archivePath, {200, Zip({{"other", "x"}})});
+                },
+                true},
+        // Each picture within its cap, together far past what a catalogue may take.
+        Hostile{"PicturesPastTheTotalPixelCap",
+                [](TestServer& s) {
+                    const int apps = 12;
+                    std::vector<std::string> names;
+                    for (int i = 0; i < apps; ++i)
+                        names.push_back("App" + std::to_string(i));
+                    std::string json = CatalogueJson(names);
+                    std::vector<std::pair<std::string, std::string>> entries;
+                    const std::string picture = Png(1264, 1264);
+                    for (int i = 0; i < apps; ++i)
+                        for (const char* kind : {"icon", "portrait", "landscape"}) {
+                            const std::string from = std::string(kind) + ".png";
+                            const std::string to = std::string(kind) + std::to_string(i) + ".png";
+                            json.replace(json.find("\"" + from + "\""), from.size() + 2, "\"" + to + "\"");
+                            entries.emplace_back(to, picture);
+                        }
+                    entries.emplace_back("CrosspromotionData.json", json);
+                    s.Set(archivePath, {200, Zip(entries)});
+                }},
+        Hostile{"TooManyEntries",
+                [](TestServer& s) {
+                    std::vector<std::pair<std::string, std::string>> entries = {
+                        {"CrosspromotionData.json", CatalogueJson({"A"})},
+                        {"icon.png", Png(8, 8)},
+                        {"portrait.png", Png(9, 16)},
+                        {"landscape.png", Png(16, 9)}};
+                    for (int i = 0; i < 600; ++i)
+                        entries.emplace_back("filler" + std::to_string(i), "x");
+                    s.Set(archivePath, {200, Zip(entries)});
                 }},
         Hostile{"NotAPicture",
                 [](TestServer& s) {
