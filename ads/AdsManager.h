@@ -17,7 +17,7 @@ class BannerView;
 // The one place that talks to the ads SDK during play: the interstitial, the rewarded video
 // that continues a lost game, and the banner with its height in canvas units. Lives for the
 // whole run on the object "AdsManager" and carries the ads' configuration.
-class AdsManager : public Component {
+class AdsManager : public ComponentType<AdsManager> {
 public:
     AdsManager();
     ~AdsManager() override;

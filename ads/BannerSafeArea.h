@@ -5,7 +5,7 @@
 
 // Keeps a top-anchored UI rectangle below the banner: while the banner shows, the rectangle
 // moves down by the banner's height in its own canvas's units, and back up when it hides.
-class BannerSafeArea : public Component {
+class BannerSafeArea : public ComponentType<BannerSafeArea> {
 public:
     const char* TypeName() const override { return "BannerSafeArea"; }
     void Awake() override;

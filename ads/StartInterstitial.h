@@ -12,7 +12,7 @@ class InterstitialAd;
 
 // The interstitial shown once while the app starts, under the intro's progress bar. Persistent;
 // it also initialises the ads SDK for the whole app.
-class StartInterstitial : public Component {
+class StartInterstitial : public ComponentType<StartInterstitial> {
 public:
     StartInterstitial();
     ~StartInterstitial() override;

@@ -11,7 +11,7 @@ class Image;
 // The intro's progress bar under which the start interstitial loads: it fills over the time-out,
 // speeds up once the ad has loaded or failed, then shows the ad over a black background or hands
 // over to "Splash".
-class StartInterstitialIntro : public Component {
+class StartInterstitialIntro : public ComponentType<StartInterstitialIntro> {
 public:
     const char* TypeName() const override { return "StartInterstitialIntro"; }
     void Describe(FieldWriter& w) const override;

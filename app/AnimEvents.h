@@ -3,7 +3,7 @@
 #include "platform/core/Component.h"
 
 // Target of animation events on menu pieces: a scene load and the button click sound.
-class AnimEvents : public Component {
+class AnimEvents : public ComponentType<AnimEvents> {
 public:
     const char* TypeName() const override { return "AnimEvents"; }
 

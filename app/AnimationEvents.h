@@ -3,7 +3,7 @@
 #include "platform/core/Component.h"
 
 // Target of the animation event that ends a piece together with the object that holds it.
-class AnimationEvents : public Component {
+class AnimationEvents : public ComponentType<AnimationEvents> {
 public:
     const char* TypeName() const override { return "AnimationEvents"; }
 

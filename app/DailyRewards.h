@@ -15,7 +15,7 @@ class Text;
 // The six-day streak popup "DailyReward": on creation it compares today's local date with the
 // date the app was last left, moves the streak on by a day, starts it again after a longer gap
 // and does nothing on the same day; collecting counts the day's coins up in its label.
-class DailyRewards : public Component {
+class DailyRewards : public ComponentType<DailyRewards> {
 public:
     const char* TypeName() const override { return "DailyRewards"; }
     void Describe(FieldWriter& w) const override;

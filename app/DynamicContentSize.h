@@ -5,7 +5,7 @@
 
 // Lays its children out as a column or a row of equal items with a gap before, between and
 // after them, and sizes its own layout rectangle to fit them.
-class DynamicContentSize : public Component {
+class DynamicContentSize : public ComponentType<DynamicContentSize> {
 public:
     const char* TypeName() const override { return "DynamicContentSize"; }
     void Describe(FieldWriter& w) const override;

@@ -8,7 +8,7 @@ class Text;
 // Frame-rate display on an object with a text label: the average rate over each interval as
 // "59.94 FPS", red below 15, yellow below 25, green from 25; the screen size once on a second
 // label when one is given.
-class FPS_Counter : public Component {
+class FPS_Counter : public ComponentType<FPS_Counter> {
 public:
     const char* TypeName() const override { return "FPS_Counter"; }
     void Describe(FieldWriter& w) const override;

@@ -4,7 +4,7 @@
 #include "platform/core/Routine.h"
 
 // The plain start-up of the intro scene: after a short wait it goes on to "Splash".
-class IntroLoading : public Component {
+class IntroLoading : public ComponentType<IntroLoading> {
 public:
     const char* TypeName() const override { return "IntroLoading"; }
     void Start() override;

@@ -10,7 +10,7 @@ class SceneObject;
 // The best-scores board's popup: each time it opens it shows the stored board, one row a score
 // in big digits with its day, the best one starred when it was made today. Closed by its ×, a
 // tap beside the panel and the back key, all through the scene's menu manager.
-class LeaderboardPopUp : public Component {
+class LeaderboardPopUp : public ComponentType<LeaderboardPopUp> {
 public:
     const char* TypeName() const override { return "LeaderboardPopUp"; }
     void Describe(FieldWriter& w) const override;

@@ -8,7 +8,7 @@
 class Animator;
 
 // A menu or popup: fills its parent and opens or closes through its animator's "IsOpen".
-class Menu : public Component {
+class Menu : public ComponentType<Menu> {
 public:
     const char* TypeName() const override { return "Menu"; }
     void Describe(FieldWriter& w) const override;

@@ -18,7 +18,7 @@ class Text;
 // The right digit lets the address open; a wrong one, its ×, or the back key refuse it, and the
 // tap that asked has no effect. It stands in the way only while the stored setting
 // "parentalGate" is 1; the trace shows each opening, pass and refusal as a `gate` line.
-class ParentalGate : public Component, public LinkGate {
+class ParentalGate : public ComponentType<ParentalGate>, public LinkGate {
 public:
     // Before the menus' back key, so the key closes the gate and nothing under it.
     static constexpr ScriptOrder scriptOrder{-200};

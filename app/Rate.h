@@ -10,7 +10,7 @@ class SceneObject;
 
 // The rate popup "PopUpRate": five stars that open the app's store page and a decline button;
 // either answer marks the app as rated for good.
-class Rate : public Component {
+class Rate : public ComponentType<Rate> {
 public:
     const char* TypeName() const override { return "Rate"; }
     void Describe(FieldWriter& w) const override;

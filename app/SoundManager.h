@@ -14,7 +14,7 @@ struct SceneInfo;
 // Plays every sound of the app by name from one persistent object, keeps the one sound switch
 // in the stored setting "SoundOn", starts the menu music in the main menu and fades it out in
 // the level, and keeps the screen awake.
-class SoundManager : public Component {
+class SoundManager : public ComponentType<SoundManager> {
 public:
     const char* TypeName() const override { return "SoundManager"; }
     void Describe(FieldWriter& w) const override;

@@ -12,7 +12,7 @@ struct AsyncLoad;
 
 // The splash scene: counts the app start for the rate prompt, fills the bar on "ProgressBar" and
 // loads the main menu in the background.
-class SplashScene : public Component {
+class SplashScene : public ComponentType<SplashScene> {
 public:
     const char* TypeName() const override { return "SplashScene"; }
     void Describe(FieldWriter& w) const override;

@@ -6,7 +6,7 @@
 
 // Lets a double-points balloon rise now and then, about once per game length of play, beside
 // the level's own spawner (whose kind roll never gives double points).
-class DoublePointsSpawner : public Component {
+class DoublePointsSpawner : public ComponentType<DoublePointsSpawner> {
 public:
     const char* TypeName() const override { return "DoublePointsSpawner"; }
     void Describe(FieldWriter& w) const override;

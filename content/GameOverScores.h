@@ -6,7 +6,7 @@
 class Text;
 
 // Shows the game's score and the stored best score on the game-over popup while it is up.
-class GameOverScores : public Component {
+class GameOverScores : public ComponentType<GameOverScores> {
 public:
     const char* TypeName() const override { return "GameOverScores"; }
     void Describe(FieldWriter& w) const override;

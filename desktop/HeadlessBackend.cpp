@@ -49,8 +49,22 @@ void HeadlessBackend::PollEvents(World& world) {
     BuildTouches(world);
 }
 
-bool HeadlessBackend::Resolve(const ScriptCommand::Point& p, World& world, int line, Vec2& out) {
-    if (!Locate(p, world, line, out))
+namespace {
+
+// A touch not made: a fault of the script, unless the line marks it optional.
+void NotMade(World& world, const ScriptCommand& c, const std::string& why) {
+    std::string text = "Script line " + std::to_string(c.line) + ": " + why;
+    if (c.optional)
+        world.log.Info(text + ", optional touch not made");
+    else
+        world.log.Warning(text + ", touch skipped");
+}
+
+} // namespace
+
+bool HeadlessBackend::Resolve(const ScriptCommand::Point& p, World& world, const ScriptCommand& c,
+                              Vec2& out) {
+    if (!Locate(p, world, c, out))
         return false;
     // No finger lands off the glass: such a point is a slip of the script, or an object out of sight.
     if (out.x < 0 || out.y < 0 || out.x >= static_cast<float>(world.ScreenWidth()) ||
@@ -58,16 +72,16 @@ bool HeadlessBackend::Resolve(const ScriptCommand::Point& p, World& world, int l
         char where[64];
         std::snprintf(where, sizeof where, "%.1f,%.1f", static_cast<double>(out.x),
                       static_cast<double>(out.y));
-        world.log.Warning("Script line " + std::to_string(line) + ": " +
-                          (p.path.empty() ? "" : p.path + " at ") + where + " is off the " +
-                          std::to_string(world.ScreenWidth()) + "x" + std::to_string(world.ScreenHeight()) +
-                          " screen, touch skipped");
+        NotMade(world, c,
+                (p.path.empty() ? "" : p.path + " at ") + where + " is off the " +
+                    std::to_string(world.ScreenWidth()) + "x" + std::to_string(world.ScreenHeight()) +
+                    " screen");
         return false;
     }
     return true;
 }
 
-bool HeadlessBackend::Locate(const ScriptCommand::Point& p, World& world, int line, Vec2& out) {
+bool HeadlessBackend::Locate(const ScriptCommand::Point& p, World& world, const ScriptCommand& c, Vec2& out) {
     if (p.path.empty()) {
         out = p.position;
         return true;
@@ -75,8 +89,7 @@ bool HeadlessBackend::Locate(const ScriptCommand::Point& p, World& world, int li
     SceneObject* target = world.Find(p.path);
     if (!target) {
         // Live objects come and go (a popped balloon), so this skips the touch, not the run.
-        world.log.Warning("Script line " + std::to_string(line) + ": no object at " + p.path +
-                          ", touch skipped");
+        NotMade(world, c, "no object at " + p.path);
         return false;
     }
     if (auto* rect = target->GetComponent<RectTransform>(); rect && Canvas::Of(*target)) {
@@ -85,8 +98,7 @@ bool HeadlessBackend::Locate(const ScriptCommand::Point& p, World& world, int li
     }
     Camera* camera = Camera::Main(world);
     if (!camera) {
-        world.log.Warning("Script line " + std::to_string(line) + ": no main camera to place " + p.path +
-                          ", touch skipped");
+        NotMade(world, c, "no main camera to place " + p.path);
         return false;
     }
     out = camera->WorldToScreenPoint(target->WorldPosition());
@@ -106,7 +118,7 @@ void HeadlessBackend::Apply(const ScriptCommand& c, World& world) {
                 return;
             }
             Vec2 at;
-            if (!Resolve(p, world, c.line, at))
+            if (!Resolve(p, world, c, at))
                 continue;
             slots[next] = Slot{true, true, true, false, false, false, at};
         }
@@ -114,7 +126,7 @@ void HeadlessBackend::Apply(const ScriptCommand& c, World& world) {
     }
     case K::Down: {
         Vec2 at;
-        if (!Resolve(c.points[0], world, c.line, at))
+        if (!Resolve(c.points[0], world, c, at))
             return;
         slots[static_cast<size_t>(c.slot)] = Slot{true, false, true, false, false, false, at};
         break;
@@ -127,7 +139,7 @@ void HeadlessBackend::Apply(const ScriptCommand& c, World& world) {
             return;
         }
         Vec2 at;
-        if (!Resolve(c.points[0], world, c.line, at))
+        if (!Resolve(c.points[0], world, c, at))
             return;
         s.position = at;
         s.moved = true;

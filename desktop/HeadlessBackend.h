@@ -34,9 +34,9 @@ private:
     };
     void Apply(const ScriptCommand& c, World& world);
     // The screen point of a script's point, or false with a warning when it names nothing or
-    // lies off the screen.
-    bool Resolve(const ScriptCommand::Point& p, World& world, int line, Vec2& out);
-    bool Locate(const ScriptCommand::Point& p, World& world, int line, Vec2& out);
+    // lies off the screen (an info line for an optional touch, which expects that).
+    bool Resolve(const ScriptCommand::Point& p, World& world, const ScriptCommand& c, Vec2& out);
+    bool Locate(const ScriptCommand::Point& p, World& world, const ScriptCommand& c, Vec2& out);
     void ApplyAd(const ScriptCommand& c, World& world);
     void BuildTouches(World& world);
 

@@ -67,8 +67,9 @@ std::string ParseCommand(const std::vector<std::string_view>& w, ScriptCommand& 
         c.points.push_back(std::move(p));
         return true;
     };
-    if (name == "touch") {
+    if (name == "touch" || name == "touch?") {
         c.kind = K::Touch;
+        c.optional = name == "touch?";
         if (args == 0 || args > maxSlots)
             return "touch needs 1 to 10 points X,Y or @PATH";
         for (size_t i = 2; i < w.size(); ++i)

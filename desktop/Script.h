@@ -23,6 +23,7 @@ struct ScriptCommand {
     double seconds = 0;
     Kind kind = Kind::Touch;
     int slot = -1;
+    bool optional = false;     // "touch?": made only where its target is there and on the screen
     std::vector<Point> points; // touch, down, move
     std::string path;          // snapshot target, empty for the whole scene
     AdAction adAction = AdAction::Fill;

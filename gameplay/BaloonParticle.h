@@ -7,7 +7,7 @@
 
 // An element of an effect pool: plays one particle burst or floating label and is busy
 // meanwhile.
-class BaloonParticle : public Component {
+class BaloonParticle : public ComponentType<BaloonParticle> {
 public:
     const char* TypeName() const override { return "BaloonParticle"; }
     void Describe(FieldWriter& w) const override;

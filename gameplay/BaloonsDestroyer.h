@@ -3,7 +3,7 @@
 #include "platform/core/Component.h"
 
 // An edge trigger: removes the whole balloon whose collider enters it.
-class BaloonsDestroyer : public Component {
+class BaloonsDestroyer : public ComponentType<BaloonsDestroyer> {
 public:
     const char* TypeName() const override { return "BaloonsDestroyer"; }
     void OnTriggerEnter2D(Collider2D& other) override;

@@ -13,7 +13,7 @@ class RectTransform;
 // minOrthographicSize allows, and its bottom stays where balloons come in. The sky covers the
 // view and the objects kept near the top or the sides move with the view's edges. Refits
 // whenever the screen size changes.
-class PlayAreaFit : public Component {
+class PlayAreaFit : public ComponentType<PlayAreaFit> {
 public:
     static constexpr ScriptOrder scriptOrder{-50};
 

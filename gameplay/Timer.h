@@ -9,7 +9,7 @@ class Text;
 
 // The countdown on "TimerText": minutes, seconds and hundredths on its label, red in the last
 // five seconds, and the game-over steps with the best score at time-up.
-class Timer : public Component {
+class Timer : public ComponentType<Timer> {
 public:
     const char* TypeName() const override { return "Timer"; }
     void Describe(FieldWriter& w) const override;

@@ -23,7 +23,7 @@ inline constexpr const char* storeWebPageKey = "storeWebPage";
 
 // Keeps the promotion catalogue for the whole run: the built-in copy first, a catalogue archive
 // from the publisher's server (through the download cache) once the next scene has loaded.
-class Crosspromotion : public Component {
+class Crosspromotion : public ComponentType<Crosspromotion> {
 public:
     const char* TypeName() const override { return "Crosspromotion"; }
     void Describe(FieldWriter& w) const override;

@@ -14,7 +14,7 @@ class World;
 
 // The promotion interstitial: a full-screen picture of one app drawn at random, never the
 // running app; the picture opens the store, the exit button closes the panel.
-class CrosspromotionInterstital : public Component {
+class CrosspromotionInterstital : public ComponentType<CrosspromotionInterstital> {
 public:
     const char* TypeName() const override { return "CrosspromotionInterstital"; }
     void Describe(FieldWriter& w) const override;

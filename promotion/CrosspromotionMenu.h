@@ -8,7 +8,7 @@
 class Animator;
 
 // An animated promotion panel: fills its parent and opens or closes through "IsOpen".
-class CrosspromotionMenu : public Component {
+class CrosspromotionMenu : public ComponentType<CrosspromotionMenu> {
 public:
     const char* TypeName() const override { return "CrosspromotionMenu"; }
     void Describe(FieldWriter& w) const override;

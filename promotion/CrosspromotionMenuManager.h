@@ -10,7 +10,7 @@ class CrosspromotionMenu;
 class SceneObject;
 
 // Opens and closes the promotion panels on "CanvasPromotion".
-class CrosspromotionMenuManager : public Component {
+class CrosspromotionMenuManager : public ComponentType<CrosspromotionMenuManager> {
 public:
     static constexpr ScriptOrder scriptOrder{-100};
     const char* TypeName() const override { return "CrosspromotionMenuManager"; }

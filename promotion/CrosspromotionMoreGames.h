@@ -12,7 +12,7 @@ class SceneObject;
 
 // The main menu's more-games button: its first child's button opens the offer wall on
 // "CanvasPromotion"; with promotion off the button hides itself.
-class CrosspromotionMoreGames : public Component {
+class CrosspromotionMoreGames : public ComponentType<CrosspromotionMoreGames> {
 public:
     const char* TypeName() const override { return "CrosspromotionMoreGames"; }
     void Describe(FieldWriter& w) const override;

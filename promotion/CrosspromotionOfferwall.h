@@ -15,7 +15,7 @@ class Text;
 
 // The offer wall: a featured app with previous and next buttons above two rows of apps that
 // scroll by dragging. The running app is never offered.
-class CrosspromotionOfferwall : public Component {
+class CrosspromotionOfferwall : public ComponentType<CrosspromotionOfferwall> {
 public:
     const char* TypeName() const override { return "CrosspromotionOfferwall"; }
     void Describe(FieldWriter& w) const override;

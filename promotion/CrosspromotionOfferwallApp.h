@@ -8,7 +8,7 @@
 class Text;
 
 // One app of the offer wall's rows; its button opens the app's store page.
-class CrosspromotionOfferwallApp : public Component {
+class CrosspromotionOfferwallApp : public ComponentType<CrosspromotionOfferwallApp> {
 public:
     const char* TypeName() const override { return "CrosspromotionOfferwallApp"; }
     void Describe(FieldWriter& w) const override;

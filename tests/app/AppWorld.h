@@ -4,6 +4,7 @@
 #include "content/PersistentObjects.h"
 #include "platform/core/World.h"
 #include "platform/diag/Trace.h"
+#include "tests/support/AppFixture.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestWorld.h"
 #include "tests/support/TraceLines.h"
@@ -38,9 +39,7 @@ struct AppWorld {
 
     // The app's persistent objects and scene table, the main menu loaded, as at a start.
     void StartInMainMenu() {
-        world->scenes.SetTable(AppScenes());
-        CreatePersistentObjects(*world);
-        world->scenes.LoadNow("MainScene");
+        StartApp(*world, "MainScene");
         Step();
     }
 

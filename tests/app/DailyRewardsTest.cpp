@@ -1,7 +1,7 @@
 #include "app/DailyRewards.h"
 
-#include "AppFixture.h"
 #include "platform/animation/Animator.h"
+#include "tests/support/AppFixture.h"
 
 #include <gtest/gtest.h>
 

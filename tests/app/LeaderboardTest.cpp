@@ -1,9 +1,9 @@
-#include "AppFixture.h"
 #include "app/BestScores.h"
 #include "app/GlobalVariables.h"
 #include "app/LeaderboardPopUp.h"
 #include "gameplay/LevelManager.h"
 #include "gameplay/Timer.h"
+#include "tests/support/AppFixture.h"
 
 #include <gtest/gtest.h>
 

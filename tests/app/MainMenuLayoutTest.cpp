@@ -1,6 +1,7 @@
 #include "content/AppScenes.h"
 #include "content/PersistentObjects.h"
 #include "platform/ui/Ui.h"
+#include "tests/support/AppFixture.h"
 #include "tests/support/TestWorld.h"
 
 #include <gtest/gtest.h>
@@ -26,9 +27,7 @@ TEST_P(MainMenuOnScreen, ButtonsStayOnScreenAndApart) {
     config.screenHeight = c.height;
     TestWorld app(config);
     World& world = app.world;
-    world.scenes.SetTable(AppScenes());
-    CreatePersistentObjects(world);
-    world.scenes.LoadNow("MainScene");
+    StartApp(world, "MainScene");
     app.Run(60);
     const std::vector<std::string> paths = {"MainMenu/PlayButton",
                                             "MainMenu/MoreGames",

@@ -1,11 +1,11 @@
 #include "app/MenuManager.h"
 
-#include "AppFixture.h"
 #include "app/GlobalVariables.h"
 #include "app/Menu.h"
 #include "gameplay/LevelManager.h"
 #include "gameplay/Timer.h"
 #include "platform/animation/Animator.h"
+#include "tests/support/AppFixture.h"
 
 #include <gtest/gtest.h>
 #include <limits>

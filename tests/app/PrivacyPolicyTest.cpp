@@ -1,6 +1,7 @@
 #include "content/AppScenes.h"
 #include "content/PersistentObjects.h"
 #include "platform/ui/Ui.h"
+#include "tests/support/AppFixture.h"
 #include "tests/support/TestWorld.h"
 #include "tests/support/TraceLines.h"
 
@@ -65,9 +66,7 @@ TEST(PrivacyPolicy, TheDocsCopyIsTheShippedPage) {
 TEST(PrivacyPolicy, ThePrivacyButtonOpensTheShippedPage) {
     TraceFile traced;
     TestWorld t(TestConfig(&traced.trace));
-    t.world.scenes.SetTable(AppScenes());
-    CreatePersistentObjects(t.world);
-    t.world.scenes.LoadNow("MainScene");
+    StartApp(t.world, "MainScene");
     t.Run(2);
     t.Obj("Canvas/MainMenu/BottomBar/PrivacyPolicyButton").GetComponent<Button>()->Invoke();
     t.Run(1);

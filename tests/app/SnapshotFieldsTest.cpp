@@ -1,6 +1,7 @@
 #include "content/AppScenes.h"
 #include "content/PersistentObjects.h"
 #include "platform/core/Snapshot.h"
+#include "tests/support/AppFixture.h"
 #include "tests/support/TestWorld.h"
 
 #include <gtest/gtest.h>
@@ -28,9 +29,7 @@ struct SnapshotFields : ::testing::TestWithParam<FieldCase> {};
 TEST_P(SnapshotFields, ShowReferencesAsPathsAndEveryPublicField) {
     const FieldCase& c = GetParam();
     TestWorld t;
-    t.world.scenes.SetTable(AppScenes());
-    CreatePersistentObjects(t.world);
-    t.world.scenes.LoadNow(c.scene);
+    StartApp(t.world, c.scene);
     t.Run(2);
     nlohmann::json node = nlohmann::json::parse(SnapshotJson(t.Obj(c.object)));
     ASSERT_TRUE(node.contains(c.component)) << node.dump();

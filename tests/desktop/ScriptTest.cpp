@@ -2,6 +2,7 @@
 
 #include "desktop/HeadlessBackend.h"
 #include "platform/core/World.h"
+#include "tests/support/TraceLines.h"
 
 #include <gtest/gtest.h>
 
@@ -140,6 +141,33 @@ TEST(HeadlessBackend, MissingPathSkipsThatTouch) {
     EXPECT_TRUE(backend.Failure().empty());
     ASSERT_EQ(log.frames[0].size(), 1u);
     EXPECT_FLOAT_EQ(log.frames[0][0].position.x, 5);
+}
+
+// An example's test fails on a skipped touch; "touch?" is a touch the script expects may find nothing.
+TEST(HeadlessBackend, AnOptionalTouchThatFindsNothingIsNoSkip) {
+    TempDir dir;
+    Script s;
+    std::string error;
+    ASSERT_TRUE(Script::Parse("f0 touch @Nowhere\nf0 touch? @Nowhere\nf0 touch? 9000,5\n", s, error));
+    ASSERT_TRUE(s.Commands()[1].optional && !s.Commands()[0].optional);
+    {
+        Trace trace((dir.path / "trace.jsonl").string());
+        WorldConfig config;
+        config.trace = &trace;
+        World world(config);
+        HeadlessBackend backend(std::move(s));
+        world.SetBackend(&backend);
+        world.Step(1.0f / 60);
+        EXPECT_TRUE(backend.Failure().empty());
+    }
+    std::vector<std::string> logged;
+    for (const auto& line : LinesOfKind(ReadTrace(dir.path / "trace.jsonl"), "log"))
+        logged.push_back(line.value("level", "") + ": " + line.value("text", ""));
+    EXPECT_EQ(logged,
+              (std::vector<std::string>{
+                  "warning: Script line 1: no object at Nowhere, touch skipped",
+                  "info: Script line 2: no object at Nowhere, optional touch not made",
+                  "info: Script line 3: 9000.0,5.0 is off the 720x1280 screen, optional touch not made"}));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "gameplay/LevelManager.h"
 #include "platform/core/Camera.h"
 #include "platform/ui/Ui.h"
+#include "tests/support/AppFixture.h"
 #include "tests/support/TestWorld.h"
 
 #include <algorithm>
@@ -37,9 +38,7 @@ protected:
         config.screenHeight = c.height;
         app.emplace(config);
         World& world = app->world;
-        world.scenes.SetTable(AppScenes());
-        CreatePersistentObjects(world);
-        world.scenes.LoadNow("Level");
+        StartApp(world, "Level");
         app->Run(2);
         LevelManager::levelManager->StopRoutines("SpawnBaloon");
         if (c.resizedWidth > 0) {

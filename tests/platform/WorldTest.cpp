@@ -168,14 +168,32 @@ TEST(World, StopByNameEndsEveryCopyIncludingTwoChains) {
     EXPECT_EQ(w.RunningRoutineCount("Chain"), 0);
 }
 
+// Counts its steps outside any component and notes when its frame is freed.
+Routine CountSteps(int& steps, bool& freed) {
+    struct Freed {
+        bool& flag;
+        ~Freed() { flag = true; }
+    } guard{freed};
+    for (;;) {
+        ++steps;
+        co_await WaitForNextFrame();
+    }
+}
+
 TEST(World, RoutineEndsWithItsComponent) {
     Frames f;
     SceneObject& o = f.world.CreateObject("O");
-    auto& w = o.AddComponent<Waiter>();
-    w.StartRoutine("Loop", w.Loop());
+    Ref<Waiter> w = &o.AddComponent<Waiter>();
+    int steps = 0;
+    bool freed = false;
+    w->StartRoutine("Loop", CountSteps(steps, freed));
     f.world.Destroy(o);
-    f.Run(3); // must not resume a routine of a destroyed component
-    SUCCEED();
+    f.Run(1); // the destroy lands at the end of this frame
+    const int stepsWhenDestroyed = steps;
+    f.Run(3);
+    EXPECT_FALSE(w.Get());
+    EXPECT_EQ(steps, stepsWhenDestroyed) << "a routine of a destroyed component resumed";
+    EXPECT_TRUE(freed) << "the routine's frame outlived its component";
 }
 
 TEST(World, ARoutineThatThrowsEndsWithAnErrorLineNamingIt) {

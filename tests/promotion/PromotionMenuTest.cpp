@@ -5,6 +5,7 @@
 #include "platform/core/Backend.h"
 #include "platform/ui/Ui.h"
 #include "promotion/Crosspromotion.h"
+#include "tests/support/AppFixture.h"
 #include "tests/support/TestWorld.h"
 
 #include <gtest/gtest.h>
@@ -23,9 +24,7 @@ struct BackKey : Backend {
 struct MainMenuPromotion : ::testing::Test {
     MainMenuPromotion() {
         t.world.SetBackend(&back);
-        t.world.scenes.SetTable(AppScenes());
-        CreatePersistentObjects(t.world);
-        t.world.scenes.LoadNow("MainScene");
+        StartApp(t.world, "MainScene");
         t.RunSeconds(0.5f);
     }
     bool Shown(const char* panel) { return t.Obj(std::string("CanvasPromotion/") + panel).ActiveSelf(); }

@@ -20,6 +20,14 @@
 #include <stdexcept>
 #include <string>
 
+// The app on its real scenes, as at a start: the scene table set, the objects that live through
+// every scene made, then the scene loaded. Every test on the real scenes starts here.
+inline void StartApp(World& world, const std::string& scene) {
+    world.scenes.SetTable(AppScenes());
+    CreatePersistentObjects(world);
+    world.scenes.LoadNow(scene);
+}
+
 // Presses the back key in the frame after Back() asks for it, as a platform would.
 struct BackKeyBackend : Backend {
     bool due = false;
@@ -35,11 +43,9 @@ struct AppStart {
                       std::optional<std::tm> clock = std::nullopt)
         : trace((dataDir / "trace.jsonl").string()), world(WithoutAds(TestConfig(&trace, 1, dataDir))) {
         world.SetBackend(&backend);
-        world.scenes.SetTable(AppScenes());
         if (clock)
             world.system.SetClock(*clock, [this] { return world.time.realtimeSinceStartup; });
-        CreatePersistentObjects(world);
-        world.scenes.LoadNow(scene);
+        StartApp(world, scene);
     }
     ~AppStart() {
         if (!world.QuitRequested())
