@@ -2,6 +2,7 @@
 
 #include "platform/core/Camera.h"
 #include "platform/core/Scheduler.h"
+#include "platform/diag/FromChars.h"
 
 #include <algorithm>
 #include <charconv>
@@ -266,7 +267,7 @@ static SceneObject* ChildBySegment(const SceneObject& at, std::string_view segme
         // Script paths come from outside: a number of any length names no child rather than wrapping.
         std::string_view digits = segment.substr(1);
         long long n = 0;
-        auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
+        auto [end, error] = FromChars(digits.data(), digits.data() + digits.size(), n);
         if (digits.empty() || error != std::errc() || end != digits.data() + digits.size())
             return nullptr;
         if (digits[0] == '-')
