@@ -3,6 +3,7 @@
 #include "platform/animation/Animator.h"
 #include "platform/core/FieldWriter.h"
 #include "platform/core/World.h"
+#include "platform/diag/FromChars.h"
 #include "platform/ui/Ui.h"
 
 #include <algorithm>
@@ -41,7 +42,7 @@ bool ParseTime(const std::string& text, std::tm& out) {
     // Exactly the stored layout; a stored value is outside input.
     auto field = [&text](size_t at, size_t width, int& value) {
         const char* first = text.data() + at;
-        auto [end, error] = std::from_chars(first, first + width, value);
+        auto [end, error] = FromChars(first, first + width, value);
         return error == std::errc() && end == first + width && *first != '-';
     };
     if (text.size() != 19 || text[4] != '-' || text[7] != '-' || text[10] != ' ' || text[13] != ':' ||
@@ -202,7 +203,7 @@ Routine DailyRewards::CountCoins(int amount) {
     int current = 0;
     if (Text* money = moneyText.Get()) {
         const std::string& text = money->text;
-        auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), current);
+        auto [end, error] = FromChars(text.data(), text.data() + text.size(), current);
         if (error != std::errc() || end != text.data() + text.size())
             current = 0;
     }

@@ -3,6 +3,7 @@
 #include "platform/core/Camera.h"
 #include "platform/core/FieldWriter.h"
 #include "platform/core/World.h"
+#include "platform/diag/FromChars.h"
 
 #include <charconv>
 #include <string>
@@ -120,7 +121,7 @@ void FakeLoading::SetShowFakeLoading(std::string_view message) {
         return;
     }
     float seconds = 0;
-    auto [end, ec] = std::from_chars(message.data(), message.data() + message.size(), seconds);
+    auto [end, ec] = FromChars(message.data(), message.data() + message.size(), seconds);
     if (ec != std::errc() || end != message.data() + message.size() || !(seconds >= 0)) {
         GetWorld().log.Warning("FakeLoading: removal delay is no number of seconds: " + std::string(message));
         seconds = static_cast<float>(fakeLoadingRemovalTimer);

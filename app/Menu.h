@@ -1,29 +1,13 @@
 #pragma once
 
-#include "platform/core/Component.h"
-#include "platform/core/Ref.h"
-
-#include <string_view>
-
-class Animator;
+#include "platform/animation/AnimatedPanel.h"
 
 // A menu or popup: fills its parent and opens or closes through its animator's "IsOpen".
-class Menu : public ComponentType<Menu> {
+class Menu : public ComponentType<Menu, AnimatedPanel> {
 public:
     const char* TypeName() const override { return "Menu"; }
     void Describe(FieldWriter& w) const override;
-    void Awake() override;
 
-    Ref<Animator> _animtor;
-
-    // The animator's bool "IsOpen"; false without an animator.
-    bool IsOpen() const;
-    void SetIsOpen(bool value);
-    // Deactivates its own object.
-    void ResetObject();
-    // Deactivates the named object when it exists and is active itself.
-    void DisableObject(std::string_view gameObjectName);
-
-private:
-    Animator* FindAnimator() const;
+    // The panel's animator, under the menu's name for it.
+    Ref<Animator>& _animtor = animator;
 };

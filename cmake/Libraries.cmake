@@ -54,11 +54,23 @@ endfunction()
 # above it plug into the world, and platform/engine, at the top, makes them and runs the frame.
 bp_library(platform/thread)
 bp_library(platform/diag PRIVATE_DEPS nlohmann_json::nlohmann_json)
-bp_library(platform/system BELOW platform/diag)
+# Each front end's transports: the desktop's libcurl and xdg-open, or the web page's fetch and tab.
+if(EMSCRIPTEN)
+  set(bp_system_exclude ".*/SystemLaunch\\.cpp$")
+  set(bp_net_exclude ".*/WebRequestsCurl\\.cpp$")
+  set(bp_net_transport "")
+  set(bp_assets_dir /assets)
+else()
+  set(bp_system_exclude ".*/SystemLaunchBrowser\\.cpp$")
+  set(bp_net_exclude ".*/WebRequestsFetch\\.cpp$")
+  set(bp_net_transport CURL::libcurl)
+  set(bp_assets_dir ${CMAKE_SOURCE_DIR}/assets)
+endif()
+bp_library(platform/system BELOW platform/diag EXCLUDE ${bp_system_exclude})
 bp_library(platform/storage BELOW platform/diag PRIVATE_DEPS SQLite::SQLite3)
 bp_library(platform/assets BELOW platform/diag platform/thread PRIVATE_DEPS PNG::PNG nlohmann_json::nlohmann_json)
-bp_library(platform/net BELOW platform/diag platform/thread PRIVATE_DEPS CURL::libcurl OpenSSL::Crypto PkgConfig::NETDEPS
-           nlohmann_json::nlohmann_json)
+bp_library(platform/net BELOW platform/diag platform/thread EXCLUDE ${bp_net_exclude} PRIVATE_DEPS ${bp_net_transport}
+           OpenSSL::Crypto PkgConfig::NETDEPS nlohmann_json::nlohmann_json)
 bp_library(platform/core BELOW platform/thread platform/diag platform/system platform/storage platform/assets platform/net
            PRIVATE_DEPS nlohmann_json::nlohmann_json)
 bp_library(platform/ui BELOW platform/core platform/assets)
@@ -78,4 +90,4 @@ bp_library(app BELOW gameplay promotion PRIVATE_DEPS nlohmann_json::nlohmann_jso
 bp_library(touch BELOW app)
 bp_library(content BELOW touch)
 bp_library(desktop BELOW content PUBLIC_DEPS PkgConfig::SDL2 EXCLUDE ".*/desktop/main\\.cpp$")
-target_compile_definitions(bp_desktop PUBLIC BALLOONPOP_ASSETS="${CMAKE_SOURCE_DIR}/assets")
+target_compile_definitions(bp_desktop PUBLIC BALLOONPOP_ASSETS="${bp_assets_dir}")

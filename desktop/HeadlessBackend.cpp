@@ -1,9 +1,8 @@
 #include "desktop/HeadlessBackend.h"
 
+#include "desktop/ScreenPoint.h"
 #include "platform/ads/MobileAds.h"
-#include "platform/core/Camera.h"
 #include "platform/core/World.h"
-#include "platform/ui/Ui.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -92,16 +91,10 @@ bool HeadlessBackend::Locate(const ScriptCommand::Point& p, World& world, const 
         NotMade(world, c, "no object at " + p.path);
         return false;
     }
-    if (auto* rect = target->GetComponent<RectTransform>(); rect && Canvas::Of(*target)) {
-        out = rect->ScreenRect().Center();
-        return true;
-    }
-    Camera* camera = Camera::Main(world);
-    if (!camera) {
+    if (!ScreenPointOf(world, *target, out)) {
         NotMade(world, c, "no main camera to place " + p.path);
         return false;
     }
-    out = camera->WorldToScreenPoint(target->WorldPosition());
     return true;
 }
 

@@ -11,6 +11,7 @@
 #include "desktop/Script.h"
 #include "platform/core/Snapshot.h"
 #include "platform/core/World.h"
+#include "platform/diag/FromChars.h"
 #include "platform/net/DownloadCache.h"
 #include "platform/net/WebRequests.h"
 #include "promotion/Crosspromotion.h"
@@ -32,7 +33,7 @@
 namespace {
 
 template <class T> bool ParseNumber(std::string_view s, T& out) {
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    auto [p, ec] = FromChars(s.data(), s.data() + s.size(), out);
     return ec == std::errc() && p == s.data() + s.size();
 }
 
@@ -213,19 +214,34 @@ int RunHeadless(const RunOptions& options, Script script, Trace* trace) {
 }
 
 int RunWindowed(const RunOptions& options, Trace* trace) {
+    DesktopOptions desktop;
+    std::unique_ptr<World> world = MakeWindowedWorld(options, trace, desktop);
+    if (!world)
+        return 2;
+    int status = RunDesktop(*world, desktop);
+    if (trace)
+        trace->End(world->time.frameCount);
+    return status;
+}
+
+} // namespace
+
+std::unique_ptr<World> MakeWindowedWorld(const RunOptions& options, Trace* trace, DesktopOptions& desktop,
+                                         WorkerMode workers) {
     RunOptions sized = options;
     if (!options.sizeGiven && options.screenshot.empty()) {
         sized.width = 540;
         sized.height = 960;
     }
-    World world(MakeConfig(sized, trace, false));
-    world.log.SetEchoInfo(trace == nullptr);
-    ApplySettings(world, options);
-    PrepareWorld(world, options);
-    const SceneInfo* start = StartScene(world, options);
+    WorldConfig config = MakeConfig(sized, trace, false);
+    config.workers = workers;
+    auto world = std::make_unique<World>(config);
+    world->log.SetEchoInfo(trace == nullptr);
+    ApplySettings(*world, options);
+    PrepareWorld(*world, options);
+    const SceneInfo* start = StartScene(*world, options);
     if (!start)
-        return 2;
-    DesktopOptions desktop;
+        return nullptr;
     desktop.width = sized.width;
     desktop.height = sized.height;
     desktop.startScene = start->name;
@@ -233,13 +249,8 @@ int RunWindowed(const RunOptions& options, Trace* trace) {
     desktop.at = std::max(0.0, options.at);
     desktop.fps = options.fps;
     desktop.showFps = options.showFps;
-    int status = RunDesktop(world, desktop);
-    if (trace)
-        trace->End(world.time.frameCount);
-    return status;
+    return world;
 }
-
-} // namespace
 
 std::filesystem::path DefaultDataDir() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "desktop/DesktopApp.h"
 #include "platform/ads/AdTypes.h"
+#include "platform/thread/Worker.h"
 
 #include <ctime>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -44,5 +47,12 @@ std::string UsageText();
 std::filesystem::path DefaultDataDir();
 // The default cache folder: $XDG_CACHE_HOME/balloonpop or ~/.cache/balloonpop.
 std::filesystem::path DefaultCacheDir();
+class Trace;
+class World;
+
+// A windowed run's world, its settings, scene table, clock and lasting objects in place, and how
+// the front end should run it; null after a message when the start scene is unknown.
+std::unique_ptr<World> MakeWindowedWorld(const RunOptions& options, Trace* trace, DesktopOptions& desktop,
+                                         WorkerMode workers = WorkerMode::Thread);
 // The whole program: 0 on success, 2 for bad options or a bad script, 1 for other failures.
 int RunProgram(int argc, const char* const* argv);

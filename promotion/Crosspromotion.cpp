@@ -3,6 +3,7 @@
 #include "platform/assets/Assets.h"
 #include "platform/core/FieldWriter.h"
 #include "platform/core/World.h"
+#include "platform/diag/FromChars.h"
 #include "platform/net/AssetArchive.h"
 #include "platform/net/DownloadCache.h"
 #include "platform/net/WebRequests.h"
@@ -87,7 +88,7 @@ bool ParseVersion(const std::string& text, int& out) {
     std::string trimmed = Trim(text);
     if (trimmed.empty())
         return false;
-    auto [end, error] = std::from_chars(trimmed.data(), trimmed.data() + trimmed.size(), out);
+    auto [end, error] = FromChars(trimmed.data(), trimmed.data() + trimmed.size(), out);
     return error == std::errc() && end == trimmed.data() + trimmed.size();
 }
 

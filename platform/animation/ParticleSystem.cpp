@@ -56,7 +56,7 @@ void ParticleSystem::Advance(float dt) {
     }
 }
 
-ParticleSystems::ParticleSystems(World& owner) : world(owner) {
+ParticleSystems::ParticleSystems(World&) {
     systems.reserve(256);
 }
 

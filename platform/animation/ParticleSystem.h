@@ -57,6 +57,5 @@ public:
     void Unregister(ParticleSystem& system);
 
 private:
-    World& world;
     std::vector<ParticleSystem*> systems;
 };

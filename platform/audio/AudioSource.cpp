@@ -121,7 +121,7 @@ void AudioSource::Note(std::string_view event) const {
         trace->Sound(Object().name, event);
 }
 
-Audio::Audio(World& owner) : world(owner), silent(std::make_unique<SilentBackend>(owner.time)) {}
+Audio::Audio(World& owner) : silent(std::make_unique<SilentBackend>(owner.time)) {}
 
 Audio::~Audio() = default;
 

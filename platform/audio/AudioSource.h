@@ -62,7 +62,6 @@ public:
     void ReleaseChannel(int channel);
 
 private:
-    World& world;
     std::unique_ptr<AudioBackend> silent;
     AudioBackend* backend = nullptr;
     std::vector<bool> channelsInUse;

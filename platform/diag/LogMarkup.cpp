@@ -1,5 +1,7 @@
 #include "platform/diag/LogMarkup.h"
 
+#include "platform/diag/FromChars.h"
+
 #include <algorithm>
 #include <charconv>
 #include <optional>
@@ -71,7 +73,7 @@ std::optional<NamedColor> ColorOf(std::string_view value) {
 
 bool IsSize(std::string_view value) {
     int size = 0;
-    auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), size);
+    auto [end, ec] = FromChars(value.data(), value.data() + value.size(), size);
     return ec == std::errc() && end == value.data() + value.size() && size > 0;
 }
 

@@ -41,8 +41,9 @@ private:
     bool done = false;
 };
 
-// GET requests on libcurl's multi interface: Poll, once per frame in frame phase 1, moves every
-// transfer on without waiting, so no frame waits on the network. Only http and https addresses
+// GET requests, on libcurl's multi interface on the desktop and the browser's fetch in a web page:
+// Poll, once per frame in frame phase 1, moves every transfer on without waiting (and finishes
+// those the browser has answered), so no frame waits on the network. Only http and https addresses
 // are fetched, with TLS verification on. Every request is a trace line when it starts and when
 // it ends.
 class WebRequests {
@@ -69,6 +70,9 @@ private:
     struct Transfer;
     std::shared_ptr<const WebRequest> Start(std::string_view url, const std::filesystem::path* file,
                                             const WebRequestLimits& limits);
+    // The transport's part of Start: the transfer under way, or why it could not begin.
+    std::string Begin(const std::shared_ptr<WebRequest>& request, const std::filesystem::path* file,
+                      const WebRequestLimits& limits);
     static std::size_t OnData(char* data, std::size_t size, std::size_t count, void* user);
     void Finish(Transfer& transfer, int curlCode);
     void TraceStart(const WebRequest& request);

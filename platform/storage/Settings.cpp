@@ -1,5 +1,6 @@
 #include "platform/storage/Settings.h"
 
+#include "platform/diag/FromChars.h"
 #include "platform/diag/Log.h"
 #include "platform/diag/Trace.h"
 
@@ -114,12 +115,12 @@ std::vector<MovedAside> MovedAsideCopies(const fs::path& file) {
         const std::string_view rest = std::string_view(name).substr(prefix.size());
         const char* last = rest.data() + rest.size();
         MovedAside copy{0, 1, name};
-        auto [end, failed] = std::from_chars(rest.data(), last, copy.time);
+        auto [end, failed] = FromChars(rest.data(), last, copy.time);
         if (failed != std::errc()) {
             continue;
         }
         if (end != last) {
-            auto [numberEnd, numberFailed] = std::from_chars(end + 1, last, copy.number);
+            auto [numberEnd, numberFailed] = FromChars(end + 1, last, copy.number);
             if (*end != '-' || numberFailed != std::errc() || numberEnd != last) {
                 continue;
             }
@@ -463,6 +464,9 @@ void Settings::Save() {
     dirty.clear();
     if (trace != nullptr) {
         trace->Save();
+    }
+    if (db != nullptr && saved) {
+        saved();
     }
 }
 

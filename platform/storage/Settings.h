@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -37,6 +38,9 @@ public:
     // Commits unsaved writes; nothing to do when there are none.
     void Save();
     bool HasUnsaved() const { return !dirty.empty(); }
+    // Called after each save that reached the file, for a front end that keeps the file elsewhere
+    // too (a web page copies it into the browser's storage).
+    void OnSaved(std::function<void()> handler) { saved = std::move(handler); }
 
 private:
     using Value = std::variant<long long, std::string>;
@@ -65,4 +69,5 @@ private:
     Rows values;
     PendingRows dirty;
     Rows salvaged; // read from a damaged store, for the fresh one
+    std::function<void()> saved;
 };

@@ -8,14 +8,7 @@
 #include <cctype>
 #include <charconv>
 #include <chrono>
-#include <cstring>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
-#include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -149,20 +142,10 @@ bool System::OpenUrl(std::string_view url) {
     if (headless) {
         return true;
     }
-    ReapChildren();
-    std::string program = "xdg-open";
-    std::string address = DesktopAddress(url);
+    const std::string address = DesktopAddress(url);
     if (address.empty())
         return false;
-    std::vector<char*> argv{program.data(), address.data(), nullptr};
-    pid_t pid = 0;
-    const int failure = posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ);
-    if (failure != 0) {
-        log.Warning("Could not open address: " + address + " (" + std::strerror(failure) + ")");
-        return false;
-    }
-    children.push_back(pid);
-    return true;
+    return Launch(address);
 }
 
 void System::BeforeLinkOut(const std::string& url, std::function<void()> go) {
@@ -170,35 +153,6 @@ void System::BeforeLinkOut(const std::string& url, std::function<void()> go) {
         linkGate->Ask(url, std::move(go));
     else
         go();
-}
-
-bool System::HasMarketHandler() {
-    if (marketHandler)
-        return *marketHandler;
-    marketHandler = false;
-    int out[2];
-    if (pipe(out) != 0)
-        return false;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    std::string program = "xdg-mime", query = "query", kind = "default", type = "x-scheme-handler/market";
-    std::vector<char*> argv{program.data(), query.data(), kind.data(), type.data(), nullptr};
-    pid_t pid = 0;
-    const int failure = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(out[1]);
-    std::string answer;
-    if (failure == 0) {
-        char buffer[256];
-        for (ssize_t got; (got = read(out[0], buffer, sizeof buffer)) > 0 && answer.size() < 4096;)
-            answer.append(buffer, static_cast<size_t>(got));
-        waitpid(pid, nullptr, 0);
-    }
-    close(out[0]);
-    marketHandler = answer.find_first_not_of(" \t\r\n") != std::string::npos;
-    return *marketHandler;
 }
 
 std::string System::DesktopAddress(std::string_view url) {
@@ -217,10 +171,6 @@ std::string System::DesktopAddress(std::string_view url) {
     }
     log.Info("No program opens market links; opening the store's web page " + page);
     return page;
-}
-
-void System::ReapChildren() {
-    std::erase_if(children, [](int pid) { return waitpid(pid, nullptr, WNOHANG) != 0; });
 }
 
 void System::SetClock(std::tm start, std::function<double()> elapsed) {

@@ -21,9 +21,9 @@ class System {
 public:
     System(Log& logTo, Trace* traceTo, bool isHeadless) : log(logTo), trace(traceTo), headless(isHeadless) {}
 
-    // Opens an address with the system (xdg-open, never a shell), for the schemes market, http and
-    // https, and file for the app's own pages; others are refused with a log line. Headless runs
-    // only trace it.
+    // Opens an address with the system (xdg-open, never a shell; a new browser tab in a web page),
+    // for the schemes market, http and https, and file for the app's own pages; others are refused
+    // with a log line. Headless runs only trace it.
     bool OpenUrl(std::string_view url);
     // The folder of the app's own pages (the privacy policy): a file: address opens only when it
     // names an existing .html file inside it. Empty: no file: address opens.
@@ -53,11 +53,13 @@ public:
     std::string storeWebPage = "https://play.google.com/store/apps/details?{query}";
 
 private:
+    // Hands a checked address to the system's opener; false after a log line when it cannot.
+    bool Launch(std::string_view url);
     // Collects opener processes that have finished, so none stays a zombie.
     void ReapChildren();
     // Whether a file: address names one of the app's own pages.
     bool IsOwnPage(std::string_view url) const;
-    // Whether the desktop has a program for "market:" links; asked once.
+    // Whether the desktop has a program for "market:" links; asked once (a web page has none).
     bool HasMarketHandler();
     // The address to hand to the desktop: a market link becomes the store's web page without a
     // handler for it; empty (and a log line) when that page is no web address.

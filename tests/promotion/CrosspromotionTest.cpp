@@ -315,6 +315,10 @@ INSTANTIATE_TEST_SUITE_P(
                 [](TestServer& s) {
                     s.Set(archivePath, {200, Big(1000)});
                 }},
+        Hostile{"ArchiveBodyPastTheCap",
+                [](TestServer& s) {
+                    s.Set(archivePath, {200, Big((32 << 20) + 1)});
+                }},
         Hostile{"TruncatedArchive",
                 [](TestServer& s) {
                     std::string whole = CatalogueArchive({"A", "B"});
