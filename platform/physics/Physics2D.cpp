@@ -386,6 +386,12 @@ void Physics2D::Register(Collider2D& collider) {
     Impl::Aim(entry, collider.Object().PoseOf({collider.offset.x, collider.offset.y, 0}), true);
     impl->Place(entry);
     entry.due = false;
+    // A new collider goes into the tree where it is, not at the next query.
+    if (entry.stale) {
+        entry.stale = false;
+        impl->staleProxies.pop_back();
+        impl->tree.MoveProxy(entry.proxyId, entry.fat, b2Vec2_zero);
+    }
 }
 
 void Physics2D::Unregister(Collider2D& collider) {
