@@ -1,5 +1,7 @@
+#include "app/MenuManager.h"
 #include "content/AppScenes.h"
 #include "content/PersistentObjects.h"
+#include "platform/ads/BannerView.h"
 #include "platform/ui/Ui.h"
 #include "tests/support/AppFixture.h"
 #include "tests/support/TestWorld.h"
@@ -60,5 +62,47 @@ INSTANTIATE_TEST_SUITE_P(MainMenu, MainMenuOnScreen,
                                          MenuScreen{"Tablet3by4", 1536, 2048}, MenuScreen{"Square", 700, 700},
                                          MenuScreen{"Landscape", 1280, 720}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Every button of the menu's popups lies on screen below the band a top banner takes, so no tap
+// meant for one lands on the ad; the dim backing a popup closes by is left out.
+void ButtonsBelowTheBanner(SceneObject& object, const MenuScreen& c, const std::string& path) {
+    const float banner = BannerView::SmartHeightInPixels(c.width, c.height);
+    if (object.ActiveSelf() && object.GetComponent<Button>()) {
+        const Rect r = object.GetComponent<RectTransform>()->ScreenRect();
+        EXPECT_TRUE(r.x >= 0 && r.y >= banner && r.x + r.width <= static_cast<float>(c.width) &&
+                    r.y + r.height <= static_cast<float>(c.height))
+            << path << " at y " << r.y << " lies under the banner's " << banner
+            << " pixels or off the screen";
+    }
+    for (int i = 0; i < object.ChildCount(); ++i)
+        ButtonsBelowTheBanner(*object.GetChild(i), c, path + "/" + object.GetChild(i)->name);
+}
+
+TEST_P(MainMenuOnScreen, PopupButtonsStayBelowTheBanner) {
+    const MenuScreen& c = GetParam();
+    WorldConfig config = TestConfig();
+    config.screenWidth = c.width;
+    config.screenHeight = c.height;
+    TestWorld app(config);
+    World& world = app.world;
+    StartApp(world, "MainScene");
+    app.Run(60);
+    world.Find("Canvas/MainMenu/BottomBar/LeaderboardButton")->GetComponent<Button>()->Invoke();
+    app.RunSeconds(1.3f);
+    MenuManager& menus = *world.Find("Canvas")->GetComponent<MenuManager>();
+    for (const char* path :
+         {"Canvas/PopUpLeaderboard", "Canvas/PopUps/PopUpRate", "Canvas/PopUps/PopUpMessage"}) {
+        SceneObject* popup = world.Find(path);
+        ASSERT_NE(popup, nullptr) << path;
+        if (!popup->ActiveSelf()) {
+            menus.ShowPopUpMenu(popup);
+            app.RunSeconds(1.3f);
+        }
+        for (int i = 0; i < popup->ChildCount(); ++i)
+            ButtonsBelowTheBanner(*popup->GetChild(i), c, std::string(path) + "/" + popup->GetChild(i)->name);
+        menus.ClosePopUpMenu(popup);
+        app.RunSeconds(1.3f);
+    }
+}
 
 } // namespace
