@@ -43,7 +43,7 @@ struct Physics2D::Impl {
         float placedAngle;
         bool due;
         bool circle;
-        bool stale;   // the tree still holds an older loose box
+        bool stale;   // moved since the tree last saw it
         float radius; // the circle's, as fitted
         int proxyId;
         b2AABB fat; // the loose box
@@ -145,9 +145,8 @@ struct Physics2D::Impl {
 
     void Place(Entry& e) {
         proxies[static_cast<size_t>(e.proxyId)].rotation.Set(e.placedAngle);
-        if (!Refit(e.fat, BoxOf(e)))
-            return;
-        MarkMoved(e.proxyId);
+        if (Refit(e.fat, BoxOf(e)))
+            MarkMoved(e.proxyId);
         if (!e.stale) {
             e.stale = true;
             staleProxies.push_back(e.proxyId);
@@ -157,14 +156,15 @@ struct Physics2D::Impl {
         }
     }
 
-    // Before a query: the tree takes the loose boxes that changed since the last one.
+    // Before a query: the tree takes the colliders that moved since the last one, by Box2D's own
+    // rule, so its boxes hold every collider where it is now.
     void CatchUp() {
         // A proxy gone since is skipped; one made anew under the same id takes its own box again.
         for (int proxyId : staleProxies)
             if (slotOfProxy[static_cast<size_t>(proxyId)] >= 0) {
                 Entry& e = EntryOf(proxyId);
                 e.stale = false;
-                tree.MoveProxy(proxyId, e.fat, b2Vec2_zero);
+                tree.MoveProxy(proxyId, BoxOf(e), b2Vec2_zero);
             }
         staleProxies.clear();
     }
@@ -229,9 +229,14 @@ struct Physics2D::Impl {
             const Entry& e = EntryOf(proxyId);
             const b2AABB& box = e.fat;
             if (e.collider->isTrigger) {
+                // A loose box lies at most two margins beyond the tree's box of the same collider.
                 CatchUp();
                 queryProxy = proxyId;
-                tree.Query(this, box);
+                const b2Vec2 reach(2 * b2_aabbExtension, 2 * b2_aabbExtension);
+                b2AABB wide;
+                wide.lowerBound = box.lowerBound - reach;
+                wide.upperBound = box.upperBound + reach;
+                tree.Query(this, wide);
                 continue;
             }
             for (Collider2D* trigger : triggers) {
@@ -371,7 +376,7 @@ void Physics2D::Register(Collider2D& collider) {
     const b2Vec2 r(b2_aabbExtension, b2_aabbExtension);
     entry.fat.lowerBound = atOrigin.lowerBound - r;
     entry.fat.upperBound = atOrigin.upperBound + r;
-    entry.proxyId = impl->tree.CreateProxy(entry.fat, nullptr);
+    entry.proxyId = impl->tree.CreateProxy(atOrigin, nullptr);
     collider.proxy = entry.proxyId;
     auto id = static_cast<size_t>(entry.proxyId);
     if (id >= impl->slotOfProxy.size()) {
@@ -390,7 +395,7 @@ void Physics2D::Register(Collider2D& collider) {
     if (entry.stale) {
         entry.stale = false;
         impl->staleProxies.pop_back();
-        impl->tree.MoveProxy(entry.proxyId, entry.fat, b2Vec2_zero);
+        impl->tree.MoveProxy(entry.proxyId, impl->BoxOf(entry), b2Vec2_zero);
     }
 }
 
