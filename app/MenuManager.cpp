@@ -230,6 +230,9 @@ Routine MenuManager::HidePopUpMenu(Ref<SceneObject> menu) {
         popup->SetIsOpen(false);
     bool isPause = menu && menu->name == "PopUpPause";
     co_await WaitForSeconds(isPause ? pausePopupClosingSeconds : popupClosingSeconds);
+    // A second tap on a closing popup starts a second close; the popup opened again since stays.
+    if (Menu* popup = menu ? menu->GetComponent<Menu>() : nullptr; popup && popup->IsOpen())
+        co_return;
     World& world = GetWorld();
     if (menu)
         world.log.Info(menu->name);

@@ -15,8 +15,8 @@ namespace {
 constexpr Color ink{0.15f, 0.25f, 0.45f, 1};
 constexpr Color softInk{0.3f, 0.4f, 0.58f, 1};
 constexpr int rowCount = 10;
-constexpr float firstRowY = 290;
-constexpr float rowStep = 70;
+constexpr float firstRowY = 215;
+constexpr float rowStep = 62;
 
 void CloseOnClick(Button& button, LeaderboardPopUp& board) {
     button.AddListener([boardRef = Ref<LeaderboardPopUp>(&board)] {
@@ -30,12 +30,12 @@ SceneObject& Row(SceneObject& body, int index) {
     SceneObject& row = UiObject(body, "Row" + std::to_string(index + 1),
                                 {0, firstRowY - rowStep * static_cast<float>(index)}, {560, rowStep - 6});
     AddImage(row, "White", {0.24f, 0.65f, 1, index % 2 == 0 ? 0.12f : 0.05f});
-    Text& rank = AddText(UiObject(row, "Rank", {-235, 0}, {70, 60}), "", 36, softInk);
+    Text& rank = AddText(UiObject(row, "Rank", {-235, 0}, {70, 52}), "", 32, softInk);
     rank.alignment = Text::Align::Right;
-    AddImage(UiObject(row, "NewBest", {-160, 2}, {58, 58}), "ButtonStar");
-    Text& score = AddText(UiObject(row, "Score", {5, 0}, {230, 66}), "", 60, ink);
+    AddImage(UiObject(row, "NewBest", {-160, 2}, {50, 50}), "ButtonStar");
+    Text& score = AddText(UiObject(row, "Score", {5, 0}, {230, 56}), "", 52, ink);
     score.alignment = Text::Align::Right;
-    AddText(UiObject(row, "Date", {190, -4}, {150, 44}), "", 28, softInk);
+    AddText(UiObject(row, "Date", {190, -4}, {150, 40}), "", 26, softInk);
     return row;
 }
 
@@ -51,11 +51,11 @@ Template LeaderboardPopUpTemplate() {
             AddPopupAnimator(popUp, "AnimationHolder");
             popUp.AddComponent<Menu>();
             auto& board = popUp.AddComponent<LeaderboardPopUp>();
-            SceneObject& holder = UiObject(popUp, "AnimationHolder", {0, 0}, {640, 1060});
+            SceneObject& holder = UiObject(popUp, "AnimationHolder", {0, 0}, {640, 800});
             SceneObject& body = UiObject(holder, "Body", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
             // The panel keeps taps on it from reaching the backing.
             AddImage(body, "PopupPanel").raycastTarget = true;
-            AddImage(UiObject(body, "Trophy", {0, 410}, {170, 170}), "Trophy");
+            AddImage(UiObject(body, "Trophy", {0, 320}, {130, 130}), "Trophy");
             for (int i = 0; i < rowCount; ++i)
                 board.rows.push_back(&Row(body, i));
             Button& close =

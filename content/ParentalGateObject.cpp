@@ -32,6 +32,7 @@ void CreateParentalGateObject(World& world) {
     SceneObject& root = world.CreateObject("ParentalGate");
     auto& canvas = root.AddComponent<Canvas>();
     canvas.mode = CanvasMode::Overlay;
+    canvas.screenMatchMode = Canvas::ScreenMatchMode::Expand;
     canvas.sortingOrder = gateSortingOrder;
     auto& check = root.AddComponent<ParentalGate>();
 

@@ -112,6 +112,8 @@ SceneObject& BuildPromotionCanvas(World& world) {
     canvas.AddComponent<RectTransform>().Set({0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
     auto& promotionCanvas = canvas.AddComponent<Canvas>();
     promotionCanvas.mode = CanvasMode::Overlay;
+    // Laid out for a phone, the wall and the interstitial fit whole on any screen shape, as the menu does.
+    promotionCanvas.screenMatchMode = Canvas::ScreenMatchMode::Expand;
     promotionCanvas.sortingOrder = 20;
     auto& manager = canvas.AddComponent<CrosspromotionMenuManager>();
     SceneObject& interstitial = BuildInterstitial(canvas);

@@ -126,11 +126,10 @@ void HeadlessBackend::Apply(const ScriptCommand& c, World& world) {
     }
     case K::Move: {
         Slot& s = slots[static_cast<size_t>(c.slot)];
-        if (!s.live) {
-            failure = "line " + std::to_string(c.line) + ": move of slot " + std::to_string(c.slot) +
-                      " that is not down";
+        // The script's check pairs every move and up with a down, so a slot not down here had
+        // its down skipped (its target gone or off the screen), and the held touch goes with it.
+        if (!s.live)
             return;
-        }
         Vec2 at;
         if (!Resolve(c.points[0], world, c, at))
             return;
@@ -140,11 +139,8 @@ void HeadlessBackend::Apply(const ScriptCommand& c, World& world) {
     }
     case K::Up: {
         Slot& s = slots[static_cast<size_t>(c.slot)];
-        if (!s.live) {
-            failure = "line " + std::to_string(c.line) + ": up of slot " + std::to_string(c.slot) +
-                      " that is not down";
+        if (!s.live)
             return;
-        }
         s.up = true;
         break;
     }

@@ -166,7 +166,7 @@ void SceneObject::SetSiblingIndex(int index) {
     if (!parent)
         return;
     auto& s = parent->children;
-    int from = siblingIndex;
+    int from = Index();
     int to = std::clamp(index, 0, static_cast<int>(s.size()) - 1);
     if (from == to)
         return;
@@ -186,16 +186,36 @@ SceneObject& SceneObject::AdoptChild(std::unique_ptr<SceneObject> child) {
 }
 
 std::unique_ptr<SceneObject> SceneObject::ReleaseChild(SceneObject& child) {
-    auto at = children.begin() + child.siblingIndex;
-    std::unique_ptr<SceneObject> released = std::move(*at);
-    children.erase(at);
-    RenumberChildren(static_cast<size_t>(child.siblingIndex), children.size());
+    auto at = static_cast<size_t>(child.siblingIndex);
+    // A stale index is too large by the releases since the last renumbering, so the child is
+    // at most that many places before it.
+    if (at >= staleFrom) {
+        at = std::min(at, children.size() - 1);
+        while (children[at].get() != &child)
+            --at;
+    }
+    std::unique_ptr<SceneObject> released = std::move(children[at]);
+    children.erase(children.begin() + static_cast<std::ptrdiff_t>(at));
+    staleFrom = std::min(staleFrom, at);
     return released;
 }
 
 void SceneObject::RenumberChildren(size_t from, size_t to) {
     for (size_t i = from; i < to; ++i)
         children[i]->siblingIndex = static_cast<int>(i);
+}
+
+void SceneObject::Renumber() {
+    if (staleFrom == SIZE_MAX)
+        return;
+    RenumberChildren(std::min(staleFrom, children.size()), children.size());
+    staleFrom = SIZE_MAX;
+}
+
+int SceneObject::Index() const {
+    if (parent && static_cast<size_t>(siblingIndex) >= parent->staleFrom)
+        parent->Renumber();
+    return siblingIndex;
 }
 
 bool SceneObject::DrawnBefore(const SceneObject& a, const SceneObject& b) {
@@ -224,7 +244,7 @@ bool SceneObject::DrawnBefore(const SceneObject& a, const SceneObject& b) {
     // Below the two containers: the scene's objects are drawn before the persistent ones.
     if (!x->parent)
         return !x->persistent && y->persistent;
-    return x->siblingIndex < y->siblingIndex;
+    return x->Index() < y->Index();
 }
 
 SceneObject* SceneObject::Find(std::string_view path) const {

@@ -4,6 +4,7 @@
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -61,7 +62,7 @@ public:
     int ChildCount() const { return static_cast<int>(children.size()); }
     // Child by index, counting children whose destruction is still pending; null when out of range.
     SceneObject* GetChild(int index) const;
-    int SiblingIndex() const { return parent ? siblingIndex : 0; }
+    int SiblingIndex() const { return parent ? Index() : 0; }
     void SetSiblingIndex(int index);
     void SetAsFirstSibling() { SetSiblingIndex(0); }
     void SetAsLastSibling() { SetSiblingIndex(1 << 30); }
@@ -124,15 +125,19 @@ private:
     void RunEnableChange(bool nowActive);
     void CacheActive(bool nowActive);
     void RunEnableCallbacks(bool nowActive);
-    // Children come and go only through these, which keep every sibling index right.
+    // Children come and go only through these, which keep every sibling index right. A release
+    // leaves the later siblings' indices to be put right once, by Renumber or the next reader.
     SceneObject& AdoptChild(std::unique_ptr<SceneObject> child);
     std::unique_ptr<SceneObject> ReleaseChild(SceneObject& child);
     void RenumberChildren(size_t from, size_t to);
+    void Renumber();
+    int Index() const;
 
     World* world;
     const unsigned long long* openPass; // the world's open transform pass
     SceneObject* parent = nullptr;
     int siblingIndex = 0;
+    size_t staleFrom = SIZE_MAX; // children from here on may hold too large an index
     bool isContainer = false;
     bool activeSelf = true;
     bool activeInHierarchy = true; // kept up to date by SetActive and SetParent

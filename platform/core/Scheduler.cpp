@@ -108,6 +108,15 @@ void Scheduler::StopAll(const Component& owner) {
             c.dead = true;
 }
 
+void Scheduler::StopExpired() {
+    for (auto& e : entries)
+        if (!e.owner)
+            e.dead = true;
+    for (auto& c : calls)
+        if (!c.owner)
+            c.dead = true;
+}
+
 int Scheduler::CountRunning(const Component& owner, std::string_view name) const {
     return static_cast<int>(std::count_if(entries.begin(), entries.end(), [&](const Entry& e) {
         return e.ownerKey == &owner && *e.name == name && !e.dead && e.handle;

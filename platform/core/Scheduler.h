@@ -28,6 +28,8 @@ public:
     void Stop(const Component& owner, std::string_view name);
     // Ends every routine and delayed call of the owner.
     void StopAll(const Component& owner);
+    // Stops every routine and delayed call whose owner has gone, in one pass for many destroys.
+    void StopExpired();
     void Invoke(Component& owner, std::string_view name, float delay, std::function<void()> fn);
     void CancelInvoke(const Component& owner, std::string_view name);
     bool IsInvoking(const Component& owner, std::string_view name) const;

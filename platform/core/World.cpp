@@ -147,13 +147,27 @@ void World::CollectForDestroy(SceneObject& object, std::vector<SceneObject*>& ou
 }
 
 void World::RemoveDestroyed() {
-    // OnDestroy may queue more; they go in the same pass.
+    if (destroyQueue.empty())
+        return;
+    // OnDestroy may queue more; they go in the same pass. Each object leaves the hierarchy and its
+    // references expire at once; the lists, the scheduler and the sibling indices are put right
+    // once for all of them, and only then is their memory given back.
+    destroyingQueued = true;
     for (size_t i = 0; i < destroyQueue.size(); ++i) {
         Ref<SceneObject> queued = destroyQueue[i];
         if (SceneObject* o = queued.Get())
             DestroyNow(*o);
     }
     destroyQueue.clear();
+    destroyingQueued = false;
+    auto gone = [](const Component* c) { return c->destroyed; };
+    for (auto* list : {&live, &updaters, &lateUpdaters, &unstarted, &texts, &cameras, &added, &awakeQueue})
+        std::erase_if(*list, gone);
+    scheduler->StopExpired();
+    for (SceneObject* parent : releasedFrom)
+        parent->Renumber();
+    releasedFrom.clear();
+    graveyard.clear();
 }
 
 void World::DestroyNow(SceneObject& object) {
@@ -172,8 +186,21 @@ void World::DestroyNow(SceneObject& object) {
                 c->OnDisable();
             if (c->awoken)
                 c->OnDestroy();
-            scheduler->StopAll(*c);
+            if (!destroyingQueued)
+                scheduler->StopAll(*c);
         }
+    }
+    if (destroyingQueued) {
+        for (SceneObject* o : tree) {
+            for (auto& c : o->components)
+                c->Expire();
+            o->Expire();
+        }
+        SceneObject* parent = object.parent;
+        if (releasedFrom.empty() || releasedFrom.back() != parent)
+            releasedFrom.push_back(parent);
+        graveyard.push_back(parent->ReleaseChild(object));
+        return;
     }
     auto gone = [](const Component* c) { return c->destroyed; };
     // The ordered lists hold nothing destroyed before the earliest of these, so their passes start there.

@@ -197,6 +197,10 @@ private:
     std::vector<Component*> added;              // created since the last merge
     std::vector<Component*> awakeQueue;         // waiting for the outermost build to end
     std::vector<Ref<SceneObject>> destroyQueue; // safe: a queued object may go first in an unload
+    // While the end of a frame destroys: the trees taken out, kept until the lists are compacted.
+    bool destroyingQueued = false;
+    std::vector<std::unique_ptr<SceneObject>> graveyard;
+    std::vector<SceneObject*> releasedFrom;
     std::unique_ptr<Scheduler> scheduler;
     std::unique_ptr<Physics2D> physics;
     std::unique_ptr<EventSystem> ui;

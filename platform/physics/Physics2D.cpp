@@ -24,10 +24,11 @@ b2AABB PointBox(Vec2 p) {
 
 } // namespace
 
-// The colliders as Box2D's own broad phase would hold them: the same tree, the same loose boxes
-// and the same rule for when a moved box is inserted again, so contacts begin in the frames and
-// the order they always have. What is left out is the pair finding among colliders without a
-// trigger, whose pairs the contact filter always threw away.
+// Each collider keeps the loose box Box2D's broad phase would give it, with the same rule for when
+// a moved box is made anew, so contacts with triggers begin in the frames and the order they
+// always have. What is left out is the pair finding among colliders without a trigger, whose
+// pairs the contact filter always threw away; the tree is for queries only and catches up with
+// the loose boxes when a query needs it.
 struct Physics2D::Impl {
     struct Enter {
         Ref<Collider2D> trigger;
@@ -42,8 +43,10 @@ struct Physics2D::Impl {
         float placedAngle;
         bool due;
         bool circle;
+        bool stale;   // moved since the tree last saw it
         float radius; // the circle's, as fitted
         int proxyId;
+        b2AABB fat; // the loose box
     };
     // Per tree proxy: the box's shape (circles need only their radius) and its transform.
     struct Proxy {
@@ -64,6 +67,7 @@ struct Physics2D::Impl {
     std::vector<int> slotOfProxy;  // proxy id to index in colliders, -1 for none
     std::vector<Proxy> proxies;    // by proxy id
     std::vector<int> movedProxies; // in the order they moved, -1 for one since removed
+    std::vector<int> staleProxies; // whose tree boxes are behind
     std::vector<Collider2D*> triggers;
     std::vector<Contact> contacts; // oldest first
     std::vector<Enter> enters;
@@ -122,10 +126,47 @@ struct Physics2D::Impl {
                 c.recheck = true;
     }
 
+    // Box2D's rule: a box still inside its loose box, which is not too large for it, stays.
+    static bool Refit(b2AABB& fat, const b2AABB& box) {
+        const b2Vec2 r(b2_aabbExtension, b2_aabbExtension);
+        b2AABB fresh;
+        fresh.lowerBound = box.lowerBound - r;
+        fresh.upperBound = box.upperBound + r;
+        if (fat.Contains(box)) {
+            b2AABB huge;
+            huge.lowerBound = fresh.lowerBound - 4.0f * r;
+            huge.upperBound = fresh.upperBound + 4.0f * r;
+            if (huge.Contains(fat))
+                return false;
+        }
+        fat = fresh;
+        return true;
+    }
+
     void Place(Entry& e) {
         proxies[static_cast<size_t>(e.proxyId)].rotation.Set(e.placedAngle);
-        if (tree.MoveProxy(e.proxyId, BoxOf(e), b2Vec2_zero))
+        if (Refit(e.fat, BoxOf(e)))
             MarkMoved(e.proxyId);
+        if (!e.stale) {
+            e.stale = true;
+            staleProxies.push_back(e.proxyId);
+            // Without queries the list would only grow with the colliders that come and go.
+            if (staleProxies.size() > 2 * colliders.size() + 64)
+                CatchUp();
+        }
+    }
+
+    // Before a query: the tree takes the colliders that moved since the last one, by Box2D's own
+    // rule, so its boxes hold every collider where it is now.
+    void CatchUp() {
+        // A proxy gone since is skipped; one made anew under the same id takes its own box again.
+        for (int proxyId : staleProxies)
+            if (slotOfProxy[static_cast<size_t>(proxyId)] >= 0) {
+                Entry& e = EntryOf(proxyId);
+                e.stale = false;
+                tree.MoveProxy(proxyId, BoxOf(e), b2Vec2_zero);
+            }
+        staleProxies.clear();
     }
 
     bool Touching(const Entry& a, const Entry& b) const {
@@ -167,14 +208,15 @@ struct Physics2D::Impl {
             contacts.push_back({ea.collider, eb.collider});
     }
 
-    // Called by the tree for each proxy whose loose box overlaps the moved one's.
+    // Called by the tree for each proxy that may overlap the moved one's loose box.
     bool QueryCallback(int32 proxyId) {
         if (proxyId == queryProxy)
             return true;
         // Both moved: the pair is added once, from the later proxy.
         if (proxies[static_cast<size_t>(proxyId)].moved && proxyId > queryProxy)
             return true;
-        AddPair(proxyId, queryProxy);
+        if (b2TestOverlap(EntryOf(proxyId).fat, EntryOf(queryProxy).fat))
+            AddPair(proxyId, queryProxy);
         return true;
     }
 
@@ -185,17 +227,23 @@ struct Physics2D::Impl {
             if (proxyId < 0)
                 continue;
             const Entry& e = EntryOf(proxyId);
-            const b2AABB& box = tree.GetFatAABB(proxyId);
+            const b2AABB& box = e.fat;
             if (e.collider->isTrigger) {
+                // A loose box lies at most two margins beyond the tree's box of the same collider.
+                CatchUp();
                 queryProxy = proxyId;
-                tree.Query(this, box);
+                const b2Vec2 reach(2 * b2_aabbExtension, 2 * b2_aabbExtension);
+                b2AABB wide;
+                wide.lowerBound = box.lowerBound - reach;
+                wide.upperBound = box.upperBound + reach;
+                tree.Query(this, wide);
                 continue;
             }
             for (Collider2D* trigger : triggers) {
                 const int other = trigger->proxy;
                 if (proxies[static_cast<size_t>(other)].moved && other > proxyId)
                     continue;
-                if (b2TestOverlap(box, tree.GetFatAABB(other)))
+                if (b2TestOverlap(box, EntryOf(other).fat))
                     AddPair(proxyId, other);
             }
         }
@@ -217,7 +265,7 @@ struct Physics2D::Impl {
             }
             const Entry& ea = colliders[c.a->slot];
             const Entry& eb = colliders[c.b->slot];
-            if (keep && !b2TestOverlap(tree.GetFatAABB(ea.proxyId), tree.GetFatAABB(eb.proxyId)))
+            if (keep && !b2TestOverlap(ea.fat, eb.fat))
                 keep = false;
             if (!keep) {
                 contacts.erase(contacts.begin() + static_cast<std::ptrdiff_t>(i));
@@ -311,8 +359,8 @@ void Physics2D::Register(Collider2D& collider) {
     collider.filteredTrigger = collider.isTrigger;
     collider.slot = impl->colliders.size();
     const bool circle = collider.shape == Collider2D::Shape::Circle;
-    Impl::Entry& entry = impl->colliders.emplace_back(
-        Impl::Entry{&collider, &collider.Object(), {0, 0}, 0, false, circle, collider.fitted.x, -1});
+    Impl::Entry& entry = impl->colliders.emplace_back(Impl::Entry{
+        &collider, &collider.Object(), {0, 0}, 0, false, circle, false, collider.fitted.x, -1, {}});
     // Made at the origin, then placed, as a new body is: its first loose box is the same.
     Impl::Proxy proxy;
     if (!circle)
@@ -325,6 +373,9 @@ void Physics2D::Register(Collider2D& collider) {
     } else {
         proxy.box.ComputeAABB(&atOrigin, b2Transform(b2Vec2_zero, b2Rot(0)), 0);
     }
+    const b2Vec2 r(b2_aabbExtension, b2_aabbExtension);
+    entry.fat.lowerBound = atOrigin.lowerBound - r;
+    entry.fat.upperBound = atOrigin.upperBound + r;
     entry.proxyId = impl->tree.CreateProxy(atOrigin, nullptr);
     collider.proxy = entry.proxyId;
     auto id = static_cast<size_t>(entry.proxyId);
@@ -340,6 +391,12 @@ void Physics2D::Register(Collider2D& collider) {
     Impl::Aim(entry, collider.Object().PoseOf({collider.offset.x, collider.offset.y, 0}), true);
     impl->Place(entry);
     entry.due = false;
+    // A new collider goes into the tree where it is, not at the next query.
+    if (entry.stale) {
+        entry.stale = false;
+        impl->staleProxies.pop_back();
+        impl->tree.MoveProxy(entry.proxyId, impl->BoxOf(entry), b2Vec2_zero);
+    }
 }
 
 void Physics2D::Unregister(Collider2D& collider) {
@@ -378,6 +435,14 @@ void Physics2D::SyncColliders() {
     // in the tree, so each pass keeps to its own memory.
     auto& list = impl->colliders;
     for (size_t i = 0; i < list.size(); ++i) {
+        // The walk is bound by memory, not arithmetic: ask early for what the next ones will read.
+        if (i + 8 < list.size()) {
+            const Impl::Entry& ahead = list[i + 8];
+            ahead.object->PrefetchTransform();
+            __builtin_prefetch(ahead.collider);
+        }
+        if (i + 4 < list.size())
+            list[i + 4].object->PrefetchParentTransform();
         Impl::Entry& e = list[i];
         Collider2D* c = e.collider;
         const SceneObject::WorldPose pose = e.object->PoseOf({c->offset.x, c->offset.y, 0});
@@ -437,6 +502,7 @@ const std::vector<RaycastHit2D>& Physics2D::RaycastAll(Vec2 origin, Vec2 directi
     }
     impl->found.clear();
     impl->queryPoint = origin;
+    impl->CatchUp();
     Impl::PointQuery query{*impl};
     impl->tree.Query(&query, PointBox(origin));
     impl->SortFound(origin);

@@ -1,5 +1,7 @@
+#include "app/MenuManager.h"
 #include "content/AppScenes.h"
 #include "content/PersistentObjects.h"
+#include "platform/ads/BannerView.h"
 #include "platform/ui/Ui.h"
 #include "tests/support/AppFixture.h"
 #include "tests/support/TestWorld.h"
@@ -60,5 +62,72 @@ INSTANTIATE_TEST_SUITE_P(MainMenu, MainMenuOnScreen,
                                          MenuScreen{"Tablet3by4", 1536, 2048}, MenuScreen{"Square", 700, 700},
                                          MenuScreen{"Landscape", 1280, 720}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Every button of the menu's popups lies on screen below the band a top banner takes, so no tap
+// meant for one lands on the ad; the dim backing a popup closes by is left out.
+void ButtonsBelowTheBanner(SceneObject& object, const MenuScreen& c, const std::string& path, float banner) {
+    if (object.ActiveSelf() && object.GetComponent<Button>()) {
+        const Rect r = object.GetComponent<RectTransform>()->ScreenRect();
+        // A scrolling row's apps run on past the sides; the row brings them in.
+        const bool inRow = path.find("/Content") != std::string::npos;
+        EXPECT_TRUE((inRow || (r.x >= 0 && r.x + r.width <= static_cast<float>(c.width))) && r.y >= banner &&
+                    r.y + r.height <= static_cast<float>(c.height))
+            << path << " at y " << r.y << " is off the screen or under the banner's " << banner << " pixels";
+    }
+    for (int i = 0; i < object.ChildCount(); ++i)
+        ButtonsBelowTheBanner(*object.GetChild(i), c, path + "/" + object.GetChild(i)->name, banner);
+}
+
+TEST_P(MainMenuOnScreen, PopupButtonsStayBelowTheBanner) {
+    const MenuScreen& c = GetParam();
+    WorldConfig config = TestConfig();
+    config.screenWidth = c.width;
+    config.screenHeight = c.height;
+    TestWorld app(config);
+    World& world = app.world;
+    StartApp(world, "MainScene");
+    app.Run(60);
+    world.Find("Canvas/MainMenu/BottomBar/LeaderboardButton")->GetComponent<Button>()->Invoke();
+    app.RunSeconds(1.3f);
+    MenuManager& menus = *world.Find("Canvas")->GetComponent<MenuManager>();
+    for (const char* path :
+         {"Canvas/PopUpLeaderboard", "Canvas/PopUps/PopUpRate", "Canvas/PopUps/PopUpMessage"}) {
+        SceneObject* popup = world.Find(path);
+        ASSERT_NE(popup, nullptr) << path;
+        if (!popup->ActiveSelf()) {
+            menus.ShowPopUpMenu(popup);
+            app.RunSeconds(1.3f);
+        }
+        for (int i = 0; i < popup->ChildCount(); ++i)
+            ButtonsBelowTheBanner(*popup->GetChild(i), c, std::string(path) + "/" + popup->GetChild(i)->name,
+                                  BannerView::SmartHeightInPixels(c.width, c.height));
+        menus.ClosePopUpMenu(popup);
+        app.RunSeconds(1.3f);
+    }
+}
+
+// Every button of the offer wall and of the grown-up check lies wholly on screen.
+TEST_P(MainMenuOnScreen, OfferWallAndGateButtonsStayOnScreen) {
+    const MenuScreen& c = GetParam();
+    WorldConfig config = TestConfig();
+    config.screenWidth = c.width;
+    config.screenHeight = c.height;
+    TestWorld app(config);
+    World& world = app.world;
+    world.settings.SetInt("parentalGate", 1);
+    StartApp(world, "MainScene");
+    app.Run(60);
+    world.Find("Canvas/MainMenu/MoreGames/ButtonScriptMoreGames")->GetComponent<Button>()->Invoke();
+    app.RunSeconds(1.3f);
+    SceneObject& wall = *world.Find("CanvasPromotion/CrossPromotionOfferwall");
+    ASSERT_TRUE(wall.ActiveInHierarchy());
+    ButtonsBelowTheBanner(wall, c, wall.name, 0);
+    world.Find("CanvasPromotion/CrossPromotionOfferwall/Panel/PromoApp")->GetComponent<Button>()->Invoke();
+    app.RunSeconds(0.5f);
+    SceneObject& gate = *world.Find("ParentalGate/Gate");
+    ASSERT_TRUE(gate.ActiveInHierarchy());
+    for (int i = 0; i < gate.ChildCount(); ++i)
+        ButtonsBelowTheBanner(*gate.GetChild(i), c, "Gate/" + gate.GetChild(i)->name, 0);
+}
 
 } // namespace

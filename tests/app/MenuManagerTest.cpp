@@ -221,6 +221,27 @@ TEST(Popups, AreIgnoredWhileAnotherOpensOrCloses) {
     EXPECT_EQ(&menus.currentPopUpMenu->Object(), &rate);
 }
 
+TEST(Popups, ASecondTapOnAClosingPopupLeavesItOpenOnceOpenedAgain) {
+    TempDir dir;
+    AppStart app(dir.path, "MainScene");
+    app.Run(2);
+    MenuManager& menus = app.Menus();
+    SceneObject& message = app.Obj("Canvas/PopUps/PopUpMessage");
+    menus.ShowPopUpMenu(&message);
+    app.RunSeconds(1.25f);
+    menus.ClosePopUpMenu(&message);
+    app.RunSeconds(0.5f);
+    menus.ClosePopUpMenu(&message);
+    app.RunSeconds(0.8f);
+    ASSERT_FALSE(message.ActiveSelf());
+    menus.ShowPopUpMenu(&message);
+    app.RunSeconds(0.6f);
+    EXPECT_TRUE(message.ActiveSelf());
+    EXPECT_TRUE(menus.popupOpened);
+    app.Back();
+    EXPECT_FALSE(app.world.QuitRequested());
+}
+
 enum class Expect { Quit, Pause, Close, Unpause, GameOverStays, Nothing };
 
 struct BackCase {

@@ -143,6 +143,26 @@ TEST(HeadlessBackend, MissingPathSkipsThatTouch) {
     EXPECT_FLOAT_EQ(log.frames[0][0].position.x, 5);
 }
 
+TEST(HeadlessBackend, AHeldTouchWhoseDownIsSkippedIsSkippedWholeAndTheRunGoesOn) {
+    Script s;
+    std::string error;
+    ASSERT_TRUE(Script::Parse("f0 down 0 @Nowhere\nf0 down 1 9000,5\nf1 move 0 3,3\nf1 move 1 4,4\nf2 up 0\n"
+                              "f2 up 1\nf3 touch 5,5\n",
+                              s, error))
+        << error;
+    World world{WorldConfig{}};
+    HeadlessBackend backend(std::move(s));
+    world.SetBackend(&backend);
+    auto& log = world.CreateObject("Log").AddComponent<TouchLog>();
+    for (int i = 0; i < 4; ++i)
+        world.Step(1.0f / 60);
+    EXPECT_EQ(backend.Failure(), "");
+    ASSERT_EQ(log.frames.size(), 4u);
+    EXPECT_TRUE(log.frames[0].empty() && log.frames[1].empty() && log.frames[2].empty());
+    ASSERT_EQ(log.frames[3].size(), 1u);
+    EXPECT_FLOAT_EQ(log.frames[3][0].position.x, 5);
+}
+
 // An example's test fails on a skipped touch; "touch?" is a touch the script expects may find nothing.
 TEST(HeadlessBackend, AnOptionalTouchThatFindsNothingIsNoSkip) {
     TempDir dir;

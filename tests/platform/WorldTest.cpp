@@ -452,3 +452,59 @@ TEST(RefTest, ReadsAsGoneAfterTheWorldItselfIsGone) {
 }
 
 } // namespace
+
+namespace {
+
+// Counts its siblings when destroyed, so it shows what the hierarchy looks like at that moment.
+struct SiblingCounter : Component {
+    const char* TypeName() const override { return "SiblingCounter"; }
+    std::vector<int>* seen = nullptr;
+    void OnDestroy() override { seen->push_back(Object().Parent()->ChildCount()); }
+};
+
+// Many destroys in one frame are put right together, but each callback still sees the ones before
+// it gone; after the frame the survivors' indices, drawing order and routines are as if one by one.
+TEST(World, ManyDestroysInOneFrameLeaveTheSameWorldAsOneByOne) {
+    Frames f;
+    SceneObject& holder = f.world.CreateObject("Holder");
+    std::vector<SceneObject*> children;
+    std::vector<int> seen;
+    std::vector<Ref<Waiter>> waiters;
+    for (int i = 0; i < 30; ++i) {
+        SceneObject& child = f.world.CreateObject("C" + std::to_string(i), &holder);
+        child.AddComponent<SiblingCounter>().seen = &seen;
+        Waiter& waiter = child.AddComponent<Waiter>();
+        waiter.StartRoutine("Loop", waiter.Loop());
+        waiters.emplace_back(&waiter);
+        children.push_back(&child);
+    }
+    f.Run(1);
+    for (int i = 0; i < 30; i += 3)
+        f.world.Destroy(*children[static_cast<size_t>(i)]);
+    std::vector<int> steps;
+    for (auto& w : waiters)
+        steps.push_back(w->steps);
+    f.Run(1);
+    EXPECT_EQ(seen, (std::vector<int>{30, 29, 28, 27, 26, 25, 24, 23, 22, 21}));
+    ASSERT_EQ(holder.ChildCount(), 20);
+    for (int i = 0; i < holder.ChildCount(); ++i) {
+        EXPECT_EQ(holder.GetChild(i)->SiblingIndex(), i);
+        if (i > 0) {
+            EXPECT_TRUE(SceneObject::DrawnBefore(*holder.GetChild(i - 1), *holder.GetChild(i)));
+        }
+    }
+    f.Run(2);
+    for (size_t i = 0; i < waiters.size(); ++i) {
+        if (i % 3 == 0)
+            EXPECT_FALSE(waiters[i].Get());
+        else
+            EXPECT_EQ(waiters[i]->steps, steps[i] + 3) << "a survivor's routine stopped";
+    }
+    EXPECT_EQ(f.world.FindObjectsOfType<Waiter>().size(), 20u);
+    // A child released and another put in front of it keep their numbers right.
+    holder.GetChild(5)->SetAsFirstSibling();
+    EXPECT_EQ(holder.GetChild(0)->name, "C8");
+    EXPECT_EQ(holder.GetChild(6)->SiblingIndex(), 6);
+}
+
+} // namespace
