@@ -19,6 +19,10 @@ struct WorldConfig {
     int screenHeight = 1280;
     Trace* trace = nullptr; // may be null
     AdMode adMode = AdMode::Fill;
-    double adLatency = 1.0;                  // seconds the sandbox ad network takes to answer a load
-    WorkerMode workers = WorkerMode::Thread; // MainLoop where the platform has no threads
+    double adLatency = 1.0; // seconds the sandbox ad network takes to answer a load
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    WorkerMode workers = WorkerMode::MainLoop; // a web page without threads
+#else
+    WorkerMode workers = WorkerMode::Thread;
+#endif
 };

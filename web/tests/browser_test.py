@@ -2,7 +2,7 @@
 """The web front end in headless Chromium, driven through the DevTools protocol: the page reaches
 the main menu, a tap starts the level, ten fingers pop ten balloons in one frame, the back gesture
 pauses, a reload keeps the settings, a second tab stays out, the game plays offline after one
-visit, and with failing ads no banner shows. The page's trace (trace=console) says what happened.
+visit, promotion requests go through the browser's fetch, and with failing ads no banner shows. The page's trace (trace=console) says what happened.
 
 usage: browser_test.py BUILD_WEB_DIR [--screenshots DIR] [--report FILE]
 """
@@ -355,6 +355,33 @@ class Suite:
                        and l.get("ad") == "interstitial" and l.get("event") == "opening", timeout=40)
         finally:
             browser.close()
+
+    def test_promotion_through_the_browsers_fetch(self):
+        # The page and the example promotion server's folder on one origin, as a page may fetch only there.
+        import tempfile
+        folder = tempfile.mkdtemp(prefix="balloonpop-web-")
+        for name in os.listdir(self.build):
+            os.symlink(os.path.join(self.build, name), os.path.join(folder, name))
+        examples = os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))),
+                                "examples", "promotion-server")
+        os.symlink(examples, os.path.join(folder, "promo"))
+        server = Server(folder)
+        browser = devtools.Browser(width=WIDTH, height=HEIGHT, scale=SCALE)
+        try:
+            page = browser.page
+            base = f"http://127.0.0.1:{server.port}/promo/"
+            open_game(page, server, f"{QUIET}&promotion-server={base}&probe={base}")
+            done = wait_for("the promotion's requests answered", lambda: [
+                l for l in trace_lines(page) if l.get("kind") == "request" and ("status" in l or "error" in l)], 20)
+            ours = [l for l in done if l["url"].startswith(base)]
+            assert ours and all(l.get("status") == 200 and l["bytes"] > 0 for l in ours), done
+            # The example's catalogue names its own server's address, which nothing serves here: the
+            # request fails as the desktop's does and the built-in catalogue stays.
+            wait_trace(page, "the fallback", lambda l: l.get("kind") == "log" and "built-in catalogue kept" in
+                       l.get("text", ""), 20)
+        finally:
+            browser.close()
+            server.stop()
 
     # --- running -------------------------------------------------------------------------------
 
