@@ -169,8 +169,11 @@ void MenuManager::AnswerBackKey() {
         if (Menu* popup = currentPopUpMenu.Get())
             ClosePopUpMenu(&popup->Object());
     } else if (popupOpened && index == levelSceneIndex && !LevelManager::gameOver) {
-        // Unpausing behind the game-over popup would run the level under it.
-        if (LevelManager* level = LevelManager::levelManager.Get())
+        // Only the pause popup unpauses: behind the game-over popup, also while it closes after a
+        // rewarded video, unpausing would close a popup that is not open and free the popup state.
+        Menu* popup = currentPopUpMenu.Get();
+        if (LevelManager* level = LevelManager::levelManager.Get();
+            level && popup && &popup->Object() == level->pausePopup.Get())
             level->ContinueGame();
     }
 }

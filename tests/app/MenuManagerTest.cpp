@@ -242,6 +242,26 @@ TEST(Popups, ASecondTapOnAClosingPopupLeavesItOpenOnceOpenedAgain) {
     EXPECT_FALSE(app.world.QuitRequested());
 }
 
+TEST(BackKey, WhileTheGameOverPopupClosesAfterARewardDoesNothing) {
+    TempDir dir;
+    AppStart app(dir.path, "Level");
+    app.Run(2);
+    app.Obj("TimerText").GetComponent<Timer>()->AddTime(-100);
+    app.RunSeconds(1.3f);
+    LevelManager::levelManager->ContinueGameAfterVideoIsWatched();
+    app.RunSeconds(0.5f);
+    ASSERT_FALSE(LevelManager::gameOver);
+    ASSERT_TRUE(app.Shown("PopUpGameOver"));
+    app.Back();
+    app.RunSeconds(0.3f);
+    EXPECT_TRUE(app.Menus().popupOpened) << "the game-over popup is still closing";
+    app.RunSeconds(0.6f);
+    EXPECT_FALSE(app.Shown("PopUpGameOver"));
+    EXPECT_FALSE(app.Menus().popupOpened);
+    app.Back();
+    EXPECT_TRUE(LevelManager::gamePaused);
+}
+
 enum class Expect { Quit, Pause, Close, Unpause, GameOverStays, Nothing };
 
 struct BackCase {
