@@ -37,6 +37,9 @@ add_link_options(-fexceptions -sFETCH=1 -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY
 target_compile_options(bp_warnings INTERFACE -Wno-deprecated-experimental-coroutine -Wno-infinite-recursion
                                              -Wno-dollar-in-identifier-extension)
 
+# emcc's JavaScript tools need Debian's node modules, which a node from elsewhere does not look for.
+set(CMAKE_CXX_LINKER_LAUNCHER env NODE_PATH=/usr/share/nodejs:/usr/lib/nodejs)
+
 include(cmake/Libraries.cmake)
 bp_library(web BELOW desktop EXCLUDE ".*/web/main\\.cpp$")
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The web front end in headless Chromium, driven through the DevTools protocol: the page reaches
 the main menu, a tap starts the level, ten fingers pop ten balloons in one frame, the back gesture
-pauses, a reload keeps the settings, a second tab stays out, the game plays offline after one
+pauses and so does a hidden page, the mouse is one finger, a reload keeps the settings, a second tab stays out, the game plays offline after one
 visit, promotion requests go through the browser's fetch, and with failing ads no banner shows. The page's trace (trace=console) says what happened.
 
 usage: browser_test.py BUILD_WEB_DIR [--screenshots DIR] [--report FILE]
@@ -298,6 +298,25 @@ class Suite:
             };
             requestAnimationFrame(each);
         })""" % count)
+
+    def test_hidden_page_pauses_and_the_mouse_is_a_finger(self):
+        browser = devtools.Browser(width=WIDTH, height=HEIGHT, scale=SCALE)
+        try:
+            page = browser.page
+            open_game(page, self.server)
+            app = lambda event: (lambda l: l.get("kind") == "app" and l.get("event") == event)
+            # As a phone sends a page away: hidden, then shown again.
+            for hidden, event in ((True, "pause"), (False, "resume")):
+                page.evaluate(f"Object.defineProperty(document, 'hidden', {{value: {str(hidden).lower()}, "
+                              "configurable: true}); document.dispatchEvent(new Event('visibilitychange'))")
+                wait_trace(page, f"the app's {event}", app(event), timeout=5)
+            play = wait_for("the play button", lambda: locate(page, "PlayButton"))
+            for kind in ("mousePressed", "mouseReleased"):
+                page.call("Input.dispatchMouseEvent", type=kind, x=play["x"], y=play["y"], button="left",
+                          clickCount=1)
+            wait_trace(page, "the level from a mouse click", is_scene("Level"), timeout=10)
+        finally:
+            browser.close()
 
     def test_second_tab_stays_out(self):
         browser = devtools.Browser(width=WIDTH, height=HEIGHT, scale=SCALE)
