@@ -28,12 +28,13 @@ bp_web_package(PkgConfig::SDL2 libSDL2_image.a libSDL2_ttf.a libSDL2_mixer.a lib
 bp_web_package(benchmark::benchmark libbenchmark.a)
 
 # libc++ 13 has only <experimental/coroutine>; the shim brings its names into std. Exceptions are
-# off in emcc unless asked for. Clang 14 takes the coroutines for endless recursion, and EM_ASM's
-# arguments are $0, $1.
-add_compile_options(-isystem ${CMAKE_CURRENT_LIST_DIR}/libcxx13 -fexceptions)
+# off in emcc unless asked for; WebAssembly's own cost nothing where nothing throws, while emcc's
+# JavaScript ones wrap every call that may throw (a ten-finger frame ran 15 % slower with them).
+# Clang 14 takes the coroutines for endless recursion, and EM_ASM's arguments are $0, $1.
+add_compile_options(-isystem ${CMAKE_CURRENT_LIST_DIR}/libcxx13 -fwasm-exceptions)
 # The prefix stands where /usr/include does on the desktop, for header-only libraries.
 include_directories(SYSTEM ${deps}/include)
-add_link_options(-fexceptions -sFETCH=1 -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB)
+add_link_options(-fwasm-exceptions -sFETCH=1 -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB)
 target_compile_options(bp_warnings INTERFACE -Wno-deprecated-experimental-coroutine -Wno-infinite-recursion
                                              -Wno-dollar-in-identifier-extension)
 
