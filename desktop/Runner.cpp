@@ -311,6 +311,12 @@ bool ParseAddress(std::string_view v, std::string& out, bool folder) {
     return true;
 }
 
+// An option that keeps its value as given; `mayBeEmpty` false refuses an empty one.
+template <auto field, bool mayBeEmpty = true> bool TextOption(std::string_view v, RunOptions& o) {
+    o.*field = std::string(v);
+    return mayBeEmpty || !v.empty();
+}
+
 const OptionRule optionRules[] = {
     {"--headless", false, [](std::string_view, RunOptions& o) { return o.headless = true; }},
     {"--help", false, [](std::string_view, RunOptions& o) { return o.help = true; }},
@@ -320,39 +326,15 @@ const OptionRule optionRules[] = {
     {"--frames", true,
      [](std::string_view v, RunOptions& o) { return ParseNumber(v, o.frames) && o.frames >= 0; }},
     {"--seed", true, [](std::string_view v, RunOptions& o) { return ParseNumber(v, o.seed); }},
-    {"--scene", true,
-     [](std::string_view v, RunOptions& o) {
-         o.scene = std::string(v);
-         return true;
-     }},
+    {"--scene", true, TextOption<&RunOptions::scene>},
     {"--size", true, ParseSize},
     {"--fps", true,
      [](std::string_view v, RunOptions& o) { return ParseNumber(v, o.fps) && o.fps >= 1 && o.fps <= 1000; }},
-    {"--data-dir", true,
-     [](std::string_view v, RunOptions& o) {
-         o.dataDir = std::string(v);
-         return !o.dataDir.empty();
-     }},
-    {"--assets", true,
-     [](std::string_view v, RunOptions& o) {
-         o.assetsDir = std::string(v);
-         return true;
-     }},
-    {"--script", true,
-     [](std::string_view v, RunOptions& o) {
-         o.scriptFile = std::string(v);
-         return true;
-     }},
-    {"--trace", true,
-     [](std::string_view v, RunOptions& o) {
-         o.traceFile = std::string(v);
-         return !o.traceFile.empty();
-     }},
-    {"--screenshot", true,
-     [](std::string_view v, RunOptions& o) {
-         o.screenshot = std::string(v);
-         return true;
-     }},
+    {"--data-dir", true, TextOption<&RunOptions::dataDir, false>},
+    {"--assets", true, TextOption<&RunOptions::assetsDir>},
+    {"--script", true, TextOption<&RunOptions::scriptFile>},
+    {"--trace", true, TextOption<&RunOptions::traceFile, false>},
+    {"--screenshot", true, TextOption<&RunOptions::screenshot>},
     {"--promotion-server", true,
      [](std::string_view v, RunOptions& o) { return ParseAddress(v, o.promotionServer, true); }},
     {"--probe", true, [](std::string_view v, RunOptions& o) { return ParseAddress(v, o.probe, false); }},
