@@ -16,6 +16,10 @@ using bench::RawLevelPhysics;
 constexpr int crowd = 200;
 constexpr int turnFrames = 3000; // the steady crowd's moving balloons turn round after 50 s
 constexpr Vec2 crowdHalf{130, 250};
+// The pop benchmarks spend some twenty times their measured time on the untimed refill between
+// frames, so they measure for less than the default half second each and a whole run of five
+// repetitions stays within two minutes.
+constexpr double popMinTime = 0.1;
 
 // Brings the crowd back to its size after a measured frame: the popped balloons' delayed destroys
 // run out, and only they are replaced, so the untimed part stays a few frames of a crowd.
@@ -53,7 +57,7 @@ void BM_TenFingersOverACrowd(benchmark::State& state) {
     state.counters["pops/frame"] =
         benchmark::Counter(static_cast<double>(touchesHit), benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_TenFingersOverACrowd)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TenFingersOverACrowd)->Unit(benchmark::kMicrosecond)->MinTime(popMinTime);
 
 // The handlers' own share of that frame: the same ten touches handed straight to Click, without the
 // frame's UI pass over the touches.
@@ -75,7 +79,7 @@ void BM_TenClicksOverACrowd(benchmark::State& state) {
     state.counters["per touch"] =
         benchmark::Counter(10, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_TenClicksOverACrowd)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TenClicksOverACrowd)->Unit(benchmark::kMicrosecond)->MinTime(popMinTime);
 
 void BM_BombChainThroughACrowd(benchmark::State& state) {
     CrowdedLevel scene;
@@ -99,7 +103,7 @@ void BM_BombChainThroughACrowd(benchmark::State& state) {
     state.counters["score/chain"] =
         benchmark::Counter(static_cast<double>(popped), benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_BombChainThroughACrowd)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BombChainThroughACrowd)->Unit(benchmark::kMicrosecond)->MinTime(popMinTime);
 
 void BM_SteadyLevelFrame(benchmark::State& state) {
     CrowdedLevel scene;
