@@ -48,9 +48,9 @@ struct Physics2D::Impl {
         int proxyId;
         b2AABB fat; // the loose box
     };
-    // Per tree proxy: the box's shape (circles need only their radius) and its transform.
+    // Per tree proxy, what every frame touches; a box's shape is kept apart, as circles need
+    // only their radius.
     struct Proxy {
-        b2PolygonShape box;
         b2Rot rotation;
         bool moved = false; // in this step's moved list
     };
@@ -64,10 +64,11 @@ struct Physics2D::Impl {
 
     b2DynamicTree tree;
     std::vector<Entry> colliders;
-    std::vector<int> slotOfProxy;  // proxy id to index in colliders, -1 for none
-    std::vector<Proxy> proxies;    // by proxy id
-    std::vector<int> movedProxies; // in the order they moved, -1 for one since removed
-    std::vector<int> staleProxies; // whose tree boxes are behind
+    std::vector<int> slotOfProxy;      // proxy id to index in colliders, -1 for none
+    std::vector<Proxy> proxies;        // by proxy id
+    std::vector<b2PolygonShape> boxes; // by proxy id, for the box colliders
+    std::vector<int> movedProxies;     // in the order they moved, -1 for one since removed
+    std::vector<int> staleProxies;     // whose tree boxes are behind
     std::vector<Collider2D*> triggers;
     std::vector<Contact> contacts; // oldest first
     std::vector<Enter> enters;
@@ -108,7 +109,7 @@ struct Physics2D::Impl {
             box.lowerBound = {e.placed.x - e.radius, e.placed.y - e.radius};
             box.upperBound = {e.placed.x + e.radius, e.placed.y + e.radius};
         } else {
-            proxies[static_cast<size_t>(e.proxyId)].box.ComputeAABB(&box, TransformOf(e), 0);
+            boxes[static_cast<size_t>(e.proxyId)].ComputeAABB(&box, TransformOf(e), 0);
         }
         return box;
     }
@@ -171,8 +172,8 @@ struct Physics2D::Impl {
 
     bool Touching(const Entry& a, const Entry& b) const {
         b2CircleShape circleA, circleB;
-        const b2Shape* shapeA = &proxies[static_cast<size_t>(a.proxyId)].box;
-        const b2Shape* shapeB = &proxies[static_cast<size_t>(b.proxyId)].box;
+        const b2Shape* shapeA = &boxes[static_cast<size_t>(a.proxyId)];
+        const b2Shape* shapeB = &boxes[static_cast<size_t>(b.proxyId)];
         if (a.circle) {
             circleA.m_radius = a.radius;
             shapeA = &circleA;
@@ -291,8 +292,8 @@ struct Physics2D::Impl {
             b2Vec2 d{queryPoint.x - e.placed.x, queryPoint.y - e.placed.y};
             inside = b2Dot(d, d) <= e.radius * e.radius;
         } else {
-            inside = proxies[static_cast<size_t>(proxyId)].box.TestPoint(TransformOf(e),
-                                                                         {queryPoint.x, queryPoint.y});
+            inside =
+                boxes[static_cast<size_t>(proxyId)].TestPoint(TransformOf(e), {queryPoint.x, queryPoint.y});
         }
         // A collider on an inactive object is hit by nothing, also while it is still registered.
         if (inside && e.collider->IsActiveAndEnabled())
@@ -363,15 +364,16 @@ void Physics2D::Register(Collider2D& collider) {
         &collider, &collider.Object(), {0, 0}, 0, false, circle, false, collider.fitted.x, -1, {}});
     // Made at the origin, then placed, as a new body is: its first loose box is the same.
     Impl::Proxy proxy;
+    b2PolygonShape box;
     if (!circle)
-        proxy.box.SetAsBox(collider.fitted.x, collider.fitted.y);
+        box.SetAsBox(collider.fitted.x, collider.fitted.y);
     proxy.rotation.SetIdentity();
     b2AABB atOrigin;
     if (circle) {
         atOrigin.lowerBound = {-entry.radius, -entry.radius};
         atOrigin.upperBound = {entry.radius, entry.radius};
     } else {
-        proxy.box.ComputeAABB(&atOrigin, b2Transform(b2Vec2_zero, b2Rot(0)), 0);
+        box.ComputeAABB(&atOrigin, b2Transform(b2Vec2_zero, b2Rot(0)), 0);
     }
     const b2Vec2 r(b2_aabbExtension, b2_aabbExtension);
     entry.fat.lowerBound = atOrigin.lowerBound - r;
@@ -382,9 +384,12 @@ void Physics2D::Register(Collider2D& collider) {
     if (id >= impl->slotOfProxy.size()) {
         impl->slotOfProxy.resize(id + 1, -1);
         impl->proxies.resize(id + 1);
+        impl->boxes.resize(id + 1);
     }
     impl->slotOfProxy[id] = static_cast<int>(collider.slot);
     impl->proxies[id] = proxy;
+    if (!circle)
+        impl->boxes[id] = box;
     impl->MarkMoved(entry.proxyId);
     if (collider.isTrigger)
         impl->triggers.push_back(&collider);
@@ -452,7 +457,7 @@ void Physics2D::SyncColliders() {
             c->fitted = extent;
             e.radius = extent.x;
             if (!e.circle)
-                impl->proxies[static_cast<size_t>(e.proxyId)].box.SetAsBox(extent.x, extent.y);
+                impl->boxes[static_cast<size_t>(e.proxyId)].SetAsBox(extent.x, extent.y);
         }
         if (c->isTrigger != c->filteredTrigger) {
             c->filteredTrigger = c->isTrigger;
@@ -522,8 +527,7 @@ bool Physics2D::OverlapPoint(const Collider2D& collider, Vec2 point) const {
         b2Vec2 d{point.x - e.placed.x, point.y - e.placed.y};
         return b2Dot(d, d) <= e.radius * e.radius;
     }
-    return impl->proxies[static_cast<size_t>(e.proxyId)].box.TestPoint(impl->TransformOf(e),
-                                                                       {point.x, point.y});
+    return impl->boxes[static_cast<size_t>(e.proxyId)].TestPoint(impl->TransformOf(e), {point.x, point.y});
 }
 
 Collider2D::~Collider2D() {
