@@ -36,14 +36,19 @@ struct Physics2D::Impl {
     };
     // What the per-frame sync reads, side by side, so it follows fewer pointers; placed is the
     // pose as last set, which only the sync sets.
+    // A collider taken out leaves its entry empty (collider null) until the next sync closes the
+    // gap, so the list keeps the order the colliders came in: the order their objects were made,
+    // which is the order they lie in memory.
     struct Entry {
         Collider2D* collider;
         const SceneObject* object;
         b2Vec2 placed;
         float placedAngle;
         bool due;
+        bool turned; // due with a new angle
         bool circle;
         bool stale;   // moved since the tree last saw it
+        bool trigger; // isTrigger as the contact filter last saw it
         float radius; // the circle's, as fitted
         int proxyId;
         b2AABB fat; // the loose box
@@ -64,6 +69,7 @@ struct Physics2D::Impl {
 
     b2DynamicTree tree;
     std::vector<Entry> colliders;
+    size_t gaps = 0;                   // entries left empty since the last sync
     std::vector<int> slotOfProxy;      // proxy id to index in colliders, -1 for none
     std::vector<Proxy> proxies;        // by proxy id
     std::vector<b2PolygonShape> boxes; // by proxy id, for the box colliders
@@ -145,7 +151,8 @@ struct Physics2D::Impl {
     }
 
     void Place(Entry& e) {
-        proxies[static_cast<size_t>(e.proxyId)].rotation.Set(e.placedAngle);
+        if (e.turned)
+            proxies[static_cast<size_t>(e.proxyId)].rotation.Set(e.placedAngle);
         if (Refit(e.fat, BoxOf(e)))
             MarkMoved(e.proxyId);
         if (!e.stale) {
@@ -198,7 +205,7 @@ struct Physics2D::Impl {
             std::swap(proxyA, proxyB);
         const Entry& ea = EntryOf(proxyA);
         const Entry& eb = EntryOf(proxyB);
-        if (!ea.collider->isTrigger && !eb.collider->isTrigger)
+        if (!ea.trigger && !eb.trigger)
             return;
         if (HasContact(ea.collider, eb.collider))
             return;
@@ -229,7 +236,7 @@ struct Physics2D::Impl {
                 continue;
             const Entry& e = EntryOf(proxyId);
             const b2AABB& box = e.fat;
-            if (e.collider->isTrigger) {
+            if (e.trigger) {
                 // A loose box lies at most two margins beyond the tree's box of the same collider.
                 CatchUp();
                 queryProxy = proxyId;
@@ -311,10 +318,12 @@ struct Physics2D::Impl {
     static void Aim(Entry& e, const SceneObject::WorldPose& pose, bool force) {
         b2Vec2 position{pose.point.x, pose.point.y};
         float angle = pose.rotation * DegToRad;
-        if (force || !(position == e.placed) || angle != e.placedAngle) {
+        const bool turned = force || angle != e.placedAngle;
+        if (turned || !(position == e.placed)) {
             e.placed = position;
             e.placedAngle = angle;
             e.due = true;
+            e.turned = turned;
         }
     }
 
@@ -350,7 +359,8 @@ Physics2D::Physics2D(World& owner) : world(owner), impl(std::make_unique<Impl>()
 
 Physics2D::~Physics2D() {
     for (const Impl::Entry& e : impl->colliders)
-        e.collider->proxy = -1;
+        if (e.collider)
+            e.collider->proxy = -1;
 }
 
 void Physics2D::Register(Collider2D& collider) {
@@ -360,8 +370,18 @@ void Physics2D::Register(Collider2D& collider) {
     collider.filteredTrigger = collider.isTrigger;
     collider.slot = impl->colliders.size();
     const bool circle = collider.shape == Collider2D::Shape::Circle;
-    Impl::Entry& entry = impl->colliders.emplace_back(Impl::Entry{
-        &collider, &collider.Object(), {0, 0}, 0, false, circle, false, collider.fitted.x, -1, {}});
+    Impl::Entry& entry = impl->colliders.emplace_back(Impl::Entry{&collider,
+                                                                  &collider.Object(),
+                                                                  {0, 0},
+                                                                  0,
+                                                                  false,
+                                                                  false,
+                                                                  circle,
+                                                                  false,
+                                                                  collider.isTrigger,
+                                                                  collider.fitted.x,
+                                                                  -1,
+                                                                  {}});
     // Made at the origin, then placed, as a new body is: its first loose box is the same.
     Impl::Proxy proxy;
     b2PolygonShape box;
@@ -416,12 +436,12 @@ void Physics2D::Unregister(Collider2D& collider) {
         std::erase(impl->triggers, &collider);
     impl->tree.DestroyProxy(gone);
     collider.proxy = -1;
-    auto& list = impl->colliders;
-    list[collider.slot] = list.back();
-    list[collider.slot].collider->slot = collider.slot;
-    impl->slotOfProxy[static_cast<size_t>(list[collider.slot].proxyId)] = static_cast<int>(collider.slot);
-    impl->slotOfProxy[static_cast<size_t>(gone)] = -1; // last, as the moved entry may be this one
-    list.pop_back();
+    impl->slotOfProxy[static_cast<size_t>(gone)] = -1;
+    Impl::Entry& entry = impl->colliders[collider.slot];
+    entry.collider = nullptr;
+    entry.object = nullptr;
+    entry.due = false;
+    ++impl->gaps;
 }
 
 void Physics2D::Step() {
@@ -435,7 +455,26 @@ void Physics2D::Step() {
     DeliverEnters();
 }
 
+void Physics2D::CloseGaps() {
+    auto& list = impl->colliders;
+    size_t kept = 0;
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (!list[i].collider)
+            continue;
+        if (kept != i) {
+            list[kept] = list[i];
+            list[kept].collider->slot = kept;
+            impl->slotOfProxy[static_cast<size_t>(list[kept].proxyId)] = static_cast<int>(kept);
+        }
+        ++kept;
+    }
+    list.resize(kept);
+    impl->gaps = 0;
+}
+
 void Physics2D::SyncColliders() {
+    if (impl->gaps > 0)
+        CloseGaps();
     // Two passes: first every collider works out where it belongs, then the moved ones are placed
     // in the tree, so each pass keeps to its own memory.
     auto& list = impl->colliders;
@@ -461,6 +500,7 @@ void Physics2D::SyncColliders() {
         }
         if (c->isTrigger != c->filteredTrigger) {
             c->filteredTrigger = c->isTrigger;
+            e.trigger = c->isTrigger;
             if (c->isTrigger)
                 impl->triggers.push_back(c);
             else

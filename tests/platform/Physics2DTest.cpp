@@ -201,8 +201,10 @@ TEST(Physics2D, PointQueriesStayExactWhileCollidersComeAndGo) {
     check();
     // A circle's rim counts as inside, as Box2D's own test has it.
     EXPECT_EQ(s.NamesAt({-1, 0}), (Names{"C0"}));
+    // Exact also between a collider's going and the next frame.
     for (int i = 0; i < 24; i += 3)
         all[static_cast<size_t>(i)]->SetEnabled(false);
+    check();
     s.world.Destroy(all[10]->Object());
     s.Run(1);
     all.erase(all.begin() + 10);
