@@ -35,28 +35,27 @@ struct Physics2D::Impl {
         Ref<Collider2D> other;
     };
     // What the per-frame sync reads, side by side, so it follows fewer pointers; placed is the
-    // pose as last set, which only the sync sets.
-    // A collider taken out leaves its entry empty (collider null) until the next sync closes the
-    // gap, so the list keeps the order the colliders came in: the order their objects were made,
-    // which is the order they lie in memory.
+    // pose as last set, which only the sync sets. A collider taken out leaves its entry empty
+    // (collider null) until the next sync closes the gap, so the list keeps the order the
+    // colliders came in: the order their objects were made, which is the order they lie in memory.
     struct Entry {
-        Collider2D* collider;
-        const SceneObject* object;
-        b2Vec2 placed;
-        float placedAngle;
-        bool due;
-        bool turned; // due with a new angle
-        bool circle;
-        bool stale;   // moved since the tree last saw it
-        bool trigger; // isTrigger as the contact filter last saw it
-        float radius; // the circle's, as fitted
-        int proxyId;
-        b2AABB fat; // the loose box
+        Collider2D* collider = nullptr;
+        const SceneObject* object = nullptr;
+        b2Vec2 placed{0, 0};
+        float placedAngle = 0;
+        bool due = false;
+        bool turned = false; // due with a new angle
+        bool circle = true;
+        bool stale = false;   // moved since the tree last saw it
+        bool trigger = false; // isTrigger as the contact filter last saw it
+        float radius = 0;     // the circle's, as fitted
+        int proxyId = -1;
+        b2AABB fat;     // the loose box
+        b2Rot rotation; // of placedAngle
+        b2Vec2 half{};  // the box's half extents, as fitted
     };
-    // Per tree proxy, what every frame touches; a box's shape is kept apart, as circles need
-    // only their radius.
+    // Per tree proxy.
     struct Proxy {
-        b2Rot rotation;
         bool moved = false; // in this step's moved list
     };
     // A pair with a trigger whose loose boxes overlap; a and b in Box2D's order for the pair.
@@ -104,8 +103,27 @@ struct Physics2D::Impl {
     b2Transform TransformOf(const Entry& e) const {
         b2Transform xf;
         xf.p = e.placed;
-        xf.q = proxies[static_cast<size_t>(e.proxyId)].rotation;
+        xf.q = e.rotation;
         return xf;
+    }
+
+    // What b2PolygonShape::ComputeAABB answers for SetAsBox(half) at xf, by the same arithmetic,
+    // without reading the shape.
+    static b2AABB BoxAABB(b2Vec2 half, const b2Transform& xf) {
+        const b2Vec2 corners[4] = {
+            {-half.x, -half.y}, {half.x, -half.y}, {half.x, half.y}, {-half.x, half.y}};
+        b2Vec2 lower = b2Mul(xf, corners[0]);
+        b2Vec2 upper = lower;
+        for (int i = 1; i < 4; ++i) {
+            b2Vec2 v = b2Mul(xf, corners[i]);
+            lower = b2Min(lower, v);
+            upper = b2Max(upper, v);
+        }
+        const b2Vec2 r(b2_polygonRadius, b2_polygonRadius);
+        b2AABB box;
+        box.lowerBound = lower - r;
+        box.upperBound = upper + r;
+        return box;
     }
 
     // The shape's box at the pose, computed as the shape itself computes it.
@@ -115,7 +133,7 @@ struct Physics2D::Impl {
             box.lowerBound = {e.placed.x - e.radius, e.placed.y - e.radius};
             box.upperBound = {e.placed.x + e.radius, e.placed.y + e.radius};
         } else {
-            boxes[static_cast<size_t>(e.proxyId)].ComputeAABB(&box, TransformOf(e), 0);
+            box = BoxAABB(e.half, TransformOf(e));
         }
         return box;
     }
@@ -152,7 +170,7 @@ struct Physics2D::Impl {
 
     void Place(Entry& e) {
         if (e.turned)
-            proxies[static_cast<size_t>(e.proxyId)].rotation.Set(e.placedAngle);
+            e.rotation.Set(e.placedAngle);
         if (Refit(e.fat, BoxOf(e)))
             MarkMoved(e.proxyId);
         if (!e.stale) {
@@ -370,24 +388,19 @@ void Physics2D::Register(Collider2D& collider) {
     collider.filteredTrigger = collider.isTrigger;
     collider.slot = impl->colliders.size();
     const bool circle = collider.shape == Collider2D::Shape::Circle;
-    Impl::Entry& entry = impl->colliders.emplace_back(Impl::Entry{&collider,
-                                                                  &collider.Object(),
-                                                                  {0, 0},
-                                                                  0,
-                                                                  false,
-                                                                  false,
-                                                                  circle,
-                                                                  false,
-                                                                  collider.isTrigger,
-                                                                  collider.fitted.x,
-                                                                  -1,
-                                                                  {}});
+    Impl::Entry& entry = impl->colliders.emplace_back();
+    entry.collider = &collider;
+    entry.object = &collider.Object();
+    entry.circle = circle;
+    entry.trigger = collider.isTrigger;
+    entry.radius = collider.fitted.x;
     // Made at the origin, then placed, as a new body is: its first loose box is the same.
     Impl::Proxy proxy;
     b2PolygonShape box;
     if (!circle)
         box.SetAsBox(collider.fitted.x, collider.fitted.y);
-    proxy.rotation.SetIdentity();
+    entry.rotation.SetIdentity();
+    entry.half = {collider.fitted.x, collider.fitted.y};
     b2AABB atOrigin;
     if (circle) {
         atOrigin.lowerBound = {-entry.radius, -entry.radius};
@@ -495,8 +508,10 @@ void Physics2D::SyncColliders() {
         if (changed) {
             c->fitted = extent;
             e.radius = extent.x;
-            if (!e.circle)
+            if (!e.circle) {
+                e.half = {extent.x, extent.y};
                 impl->boxes[static_cast<size_t>(e.proxyId)].SetAsBox(extent.x, extent.y);
+            }
         }
         if (c->isTrigger != c->filteredTrigger) {
             c->filteredTrigger = c->isTrigger;
