@@ -1,4 +1,5 @@
 #include "platform/core/ObjectPool.h"
+
 #include "platform/core/World.h"
 #include "platform/physics/Physics2D.h"
 
