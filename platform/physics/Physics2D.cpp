@@ -10,6 +10,7 @@
 #include <box2d/b2_polygon_shape.h>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -79,6 +80,15 @@ struct Physics2D::Impl {
     std::vector<Enter> enters;
     Vec2 queryPoint;
     int queryProxy = -1;
+    // The loose boxes side by side, for a point query among few colliders: one pass over them
+    // costs less than the tree's walk and needs no catch-up of the tree. Gathered again at the
+    // first query after a collider was placed; a collider gone since is skipped by its proxy.
+    struct LooseBoxes {
+        std::vector<float> lowX, lowY, highX, highY;
+        std::vector<int> proxyIds;
+        std::vector<unsigned char> holds;
+    } loose;
+    bool looseStale = true;
     std::vector<Collider2D*> found;
     std::vector<RaycastHit2D> hits;
     bool warnedDirection = false;
@@ -169,6 +179,7 @@ struct Physics2D::Impl {
     }
 
     void Place(Entry& e) {
+        looseStale = true;
         if (e.turned)
             e.rotation.Set(e.placedAngle);
         if (Refit(e.fat, BoxOf(e)))
@@ -330,6 +341,58 @@ struct Physics2D::Impl {
         Impl& impl;
         bool QueryCallback(int32 proxyId) { return impl.QueryPoint(proxyId); }
     };
+
+    // Beyond this many colliders the tree's walk is the cheaper one.
+    static constexpr size_t passLimit = 512;
+
+    void GatherLooseBoxes() {
+        const size_t n = colliders.size() - gaps;
+        for (auto* v : {&loose.lowX, &loose.lowY, &loose.highX, &loose.highY})
+            v->resize(n);
+        loose.proxyIds.resize(n);
+        loose.holds.assign((n + 7) / 8 * 8, 0); // whole words, the tail never holds
+        size_t i = 0;
+        // A gap's proxy id may be a newer collider's by now.
+        for (const Entry& e : colliders)
+            if (e.collider) {
+                loose.lowX[i] = e.fat.lowerBound.x;
+                loose.lowY[i] = e.fat.lowerBound.y;
+                loose.highX[i] = e.fat.upperBound.x;
+                loose.highY[i] = e.fat.upperBound.y;
+                loose.proxyIds[i] = e.proxyId;
+                ++i;
+            }
+        looseStale = false;
+    }
+
+    // A loose box holds the collider's shape as placed, so every hit is among the boxes that
+    // hold the point; the test of each box is branch-free, so the pass runs in vector steps.
+    void PassQuery(Vec2 p) {
+        if (looseStale)
+            GatherLooseBoxes();
+        const size_t n = loose.proxyIds.size();
+        const float* lowX = loose.lowX.data();
+        const float* lowY = loose.lowY.data();
+        const float* highX = loose.highX.data();
+        const float* highY = loose.highY.data();
+        unsigned char* holds = loose.holds.data();
+        for (size_t i = 0; i < n; ++i)
+            holds[i] = static_cast<unsigned char>((lowX[i] <= p.x) & (p.x <= highX[i]) & (lowY[i] <= p.y) &
+                                                  (p.y <= highY[i]));
+        // Most boxes miss: eight results are skipped at a time.
+        for (size_t at = 0; at < n; at += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, holds + at, sizeof word);
+            if (!word)
+                continue;
+            for (size_t i = at; i < std::min(at + 8, n); ++i)
+                if (holds[i]) {
+                    const int proxyId = loose.proxyIds[i];
+                    if (slotOfProxy[static_cast<size_t>(proxyId)] >= 0)
+                        QueryPoint(proxyId);
+                }
+        }
+    }
 
     // Where the collider belongs now; one that has not moved keeps its tree entry untouched unless
     // forced, so only a changed one is marked due.
@@ -562,9 +625,13 @@ const std::vector<RaycastHit2D>& Physics2D::RaycastAll(Vec2 origin, Vec2 directi
     }
     impl->found.clear();
     impl->queryPoint = origin;
-    impl->CatchUp();
-    Impl::PointQuery query{*impl};
-    impl->tree.Query(&query, PointBox(origin));
+    if (impl->colliders.size() <= Impl::passLimit) {
+        impl->PassQuery(origin);
+    } else {
+        impl->CatchUp();
+        Impl::PointQuery query{*impl};
+        impl->tree.Query(&query, PointBox(origin));
+    }
     impl->SortFound(origin);
     return impl->hits;
 }

@@ -168,8 +168,14 @@ TEST(Physics2D, CollidersFollowTheirObjectsWorldTransform) {
 
 // Queries are answered from the physics' own list of colliders, which is reordered as colliders go
 // and come back on reused broad-phase entries; each point must still find exactly what covers it.
-TEST(Physics2D, PointQueriesStayExactWhileCollidersComeAndGo) {
+// Far-off colliders make the crowd large enough for the tree's walk, so both ways of answering a
+// point are checked.
+class PointQueries : public ::testing::TestWithParam<int> {};
+
+TEST_P(PointQueries, StayExactWhileCollidersComeAndGo) {
     Scene s;
+    for (int i = 0; i < GetParam(); ++i)
+        s.Circle("Far", {1000 + static_cast<float>(i % 30) * 3, static_cast<float>(i / 30) * 3, 0}, 1);
     std::vector<Collider2D*> all;
     for (int i = 0; i < 24; ++i) {
         Vec3 at{static_cast<float>(i % 6) * 1.5f, static_cast<float>(i / 6) * 1.5f, 0};
@@ -201,7 +207,7 @@ TEST(Physics2D, PointQueriesStayExactWhileCollidersComeAndGo) {
     check();
     // A circle's rim counts as inside, as Box2D's own test has it.
     EXPECT_EQ(s.NamesAt({-1, 0}), (Names{"C0"}));
-    // Exact also between a collider's going and the next frame.
+    // Within one frame, as a touch's pops turn colliders off between two queries.
     for (int i = 0; i < 24; i += 3)
         all[static_cast<size_t>(i)]->SetEnabled(false);
     check();
@@ -209,12 +215,21 @@ TEST(Physics2D, PointQueriesStayExactWhileCollidersComeAndGo) {
     s.Run(1);
     all.erase(all.begin() + 10);
     check();
+    // Turned on again in the same frame: a collider may come back under a handle another had.
+    // One going and others coming in the same frame: a newcomer may take the old one's handle.
+    all[1]->SetEnabled(false);
     for (int i = 0; i < 23; i += 6)
         all[static_cast<size_t>(i)]->SetEnabled(true);
+    check();
     all.push_back(&s.Circle("Late", {4, 2, 0}, 1.2f));
     s.Run(1);
     check();
+    all.back()->Object().localPosition = {6, 3, 0};
+    s.Run(1);
+    check();
 }
+
+INSTANTIATE_TEST_SUITE_P(Physics2D, PointQueries, ::testing::Values(0, 600));
 
 struct EdgeScene : Scene {
     SceneObject& holder = world.CreateObject("BaloonsHolder");
