@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/core/ObjectPool.h"
+
+#include <cstddef>
 #include <memory>
 
 // Life token of a scene object or component: it expires the moment its owner is destroyed.
@@ -9,6 +12,15 @@ public:
     Tracked(const Tracked&) = delete;
     Tracked& operator=(const Tracked&) = delete;
     virtual ~Tracked() = default;
+
+    // Scene objects and components live in their world's pool; one made without a pool (null)
+    // comes from the general heap.
+    static void* operator new(std::size_t size) { return ObjectPool::AllocateUnpooled(size, nullptr); }
+    static void* operator new(std::size_t size, ObjectPool* pool) {
+        return pool ? pool->Allocate(size) : ObjectPool::AllocateUnpooled(size, nullptr);
+    }
+    static void operator delete(void* block) { ObjectPool::Release(block); }
+    static void operator delete(void* block, ObjectPool*) { ObjectPool::Release(block); }
 
     // Expires every Ref to this owner; called when destruction takes effect.
     void Expire() { token.reset(); }

@@ -216,7 +216,7 @@ template <class T> constexpr bool OverridesLateUpdate() {
 
 template <class T, class... Args> T& SceneObject::AddComponent(Args&&... args) {
     static_assert(std::is_base_of_v<Component, T>);
-    auto component = std::make_unique<T>(std::forward<Args>(args)...);
+    std::unique_ptr<T> component(new (ObjectPool::Of(this)) T(std::forward<Args>(args)...));
     T& ref = *component;
     AttachComponent(std::move(component), ScriptOrderOf<T>(), ComponentTypeOf<T>::info, OverridesUpdate<T>(),
                     OverridesLateUpdate<T>());

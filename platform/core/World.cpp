@@ -22,7 +22,8 @@ void World::SetTimeScale(float scale) {
 
 SceneObject& World::CreateObject(std::string name, SceneObject* parent) {
     SceneObject* under = parent ? parent : sceneRoot.get();
-    SceneObject& object = under->AdoptChild(std::make_unique<SceneObject>(*this, std::move(name)));
+    SceneObject& object =
+        under->AdoptChild(std::unique_ptr<SceneObject>(new (&pool) SceneObject(*this, std::move(name))));
     object.activeInHierarchy = under->activeInHierarchy;
     return object;
 }

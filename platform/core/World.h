@@ -37,6 +37,9 @@ class PictureDecoder;
 // The engine: owns the scene, the services and the frame loop. One per running app (tests make
 // several). Everything runs on the thread that calls Step.
 class World {
+    // First, so that it goes last: every scene object and component of the world lives in it.
+    ObjectPool pool;
+
 public:
     // Makes the services in their order; defined with the frame in platform/engine, above them.
     explicit World(WorldConfig config);

@@ -25,9 +25,9 @@ World::World(WorldConfig worldConfig)
       system(log, worldConfig.trace, worldConfig.headless), scenes(*this), config(std::move(worldConfig)),
       screenWidth(config.screenWidth), screenHeight(config.screenHeight) {
     Statics::StartAll();
-    sceneRoot = std::make_unique<SceneObject>(*this, "<scene>");
+    sceneRoot = std::unique_ptr<SceneObject>(new (&pool) SceneObject(*this, "<scene>"));
     sceneRoot->isContainer = true;
-    persistentRoot = std::make_unique<SceneObject>(*this, "<persistent>");
+    persistentRoot = std::unique_ptr<SceneObject>(new (&pool) SceneObject(*this, "<persistent>"));
     persistentRoot->isContainer = true;
     persistentRoot->persistent = true;
     types = {&ComponentTypeOf<Canvas>::info, &ComponentTypeOf<Text>::info,

@@ -36,23 +36,27 @@ struct Physics2D::Impl {
         Ref<Collider2D> other;
     };
     // What the per-frame sync reads, side by side, so it follows fewer pointers; placed is the
-    // pose as last set, which only the sync sets.
+    // pose as last set, which only the sync sets. A collider taken out leaves its entry empty
+    // (collider null) until the next sync closes the gap, so the list keeps the order the
+    // colliders came in: the order their objects were made, which is the order they lie in memory.
     struct Entry {
-        Collider2D* collider;
-        const SceneObject* object;
-        b2Vec2 placed;
-        float placedAngle;
-        bool due;
-        bool circle;
-        bool stale;   // moved since the tree last saw it
-        float radius; // the circle's, as fitted
-        int proxyId;
-        b2AABB fat; // the loose box
+        Collider2D* collider = nullptr;
+        const SceneObject* object = nullptr;
+        b2Vec2 placed{0, 0};
+        float placedAngle = 0;
+        bool due = false;
+        bool turned = false; // due with a new angle
+        bool circle = true;
+        bool stale = false;   // moved since the tree last saw it
+        bool trigger = false; // isTrigger as the contact filter last saw it
+        float radius = 0;     // the circle's, as fitted
+        int proxyId = -1;
+        b2AABB fat;     // the loose box
+        b2Rot rotation; // of placedAngle
+        b2Vec2 half{};  // the box's half extents, as fitted
     };
-    // Per tree proxy: the box's shape (circles need only their radius) and its transform.
+    // Per tree proxy.
     struct Proxy {
-        b2PolygonShape box;
-        b2Rot rotation;
         bool moved = false; // in this step's moved list
     };
     // A pair with a trigger whose loose boxes overlap; a and b in Box2D's order for the pair.
@@ -65,10 +69,12 @@ struct Physics2D::Impl {
 
     b2DynamicTree tree;
     std::vector<Entry> colliders;
-    std::vector<int> slotOfProxy;  // proxy id to index in colliders, -1 for none
-    std::vector<Proxy> proxies;    // by proxy id
-    std::vector<int> movedProxies; // in the order they moved, -1 for one since removed
-    std::vector<int> staleProxies; // whose tree boxes are behind
+    size_t gaps = 0;                   // entries left empty since the last sync
+    std::vector<int> slotOfProxy;      // proxy id to index in colliders, -1 for none
+    std::vector<Proxy> proxies;        // by proxy id
+    std::vector<b2PolygonShape> boxes; // by proxy id, for the box colliders
+    std::vector<int> movedProxies;     // in the order they moved, -1 for one since removed
+    std::vector<int> staleProxies;     // whose tree boxes are behind
     std::vector<Collider2D*> triggers;
     std::vector<Contact> contacts; // oldest first
     std::vector<Enter> enters;
@@ -107,8 +113,27 @@ struct Physics2D::Impl {
     b2Transform TransformOf(const Entry& e) const {
         b2Transform xf;
         xf.p = e.placed;
-        xf.q = proxies[static_cast<size_t>(e.proxyId)].rotation;
+        xf.q = e.rotation;
         return xf;
+    }
+
+    // What b2PolygonShape::ComputeAABB answers for SetAsBox(half) at xf, by the same arithmetic,
+    // without reading the shape.
+    static b2AABB BoxAABB(b2Vec2 half, const b2Transform& xf) {
+        const b2Vec2 corners[4] = {
+            {-half.x, -half.y}, {half.x, -half.y}, {half.x, half.y}, {-half.x, half.y}};
+        b2Vec2 lower = b2Mul(xf, corners[0]);
+        b2Vec2 upper = lower;
+        for (int i = 1; i < 4; ++i) {
+            b2Vec2 v = b2Mul(xf, corners[i]);
+            lower = b2Min(lower, v);
+            upper = b2Max(upper, v);
+        }
+        const b2Vec2 r(b2_polygonRadius, b2_polygonRadius);
+        b2AABB box;
+        box.lowerBound = lower - r;
+        box.upperBound = upper + r;
+        return box;
     }
 
     // The shape's box at the pose, computed as the shape itself computes it.
@@ -118,7 +143,7 @@ struct Physics2D::Impl {
             box.lowerBound = {e.placed.x - e.radius, e.placed.y - e.radius};
             box.upperBound = {e.placed.x + e.radius, e.placed.y + e.radius};
         } else {
-            proxies[static_cast<size_t>(e.proxyId)].box.ComputeAABB(&box, TransformOf(e), 0);
+            box = BoxAABB(e.half, TransformOf(e));
         }
         return box;
     }
@@ -155,7 +180,8 @@ struct Physics2D::Impl {
 
     void Place(Entry& e) {
         looseStale = true;
-        proxies[static_cast<size_t>(e.proxyId)].rotation.Set(e.placedAngle);
+        if (e.turned)
+            e.rotation.Set(e.placedAngle);
         if (Refit(e.fat, BoxOf(e)))
             MarkMoved(e.proxyId);
         if (!e.stale) {
@@ -182,8 +208,8 @@ struct Physics2D::Impl {
 
     bool Touching(const Entry& a, const Entry& b) const {
         b2CircleShape circleA, circleB;
-        const b2Shape* shapeA = &proxies[static_cast<size_t>(a.proxyId)].box;
-        const b2Shape* shapeB = &proxies[static_cast<size_t>(b.proxyId)].box;
+        const b2Shape* shapeA = &boxes[static_cast<size_t>(a.proxyId)];
+        const b2Shape* shapeB = &boxes[static_cast<size_t>(b.proxyId)];
         if (a.circle) {
             circleA.m_radius = a.radius;
             shapeA = &circleA;
@@ -208,7 +234,7 @@ struct Physics2D::Impl {
             std::swap(proxyA, proxyB);
         const Entry& ea = EntryOf(proxyA);
         const Entry& eb = EntryOf(proxyB);
-        if (!ea.collider->isTrigger && !eb.collider->isTrigger)
+        if (!ea.trigger && !eb.trigger)
             return;
         if (HasContact(ea.collider, eb.collider))
             return;
@@ -239,7 +265,7 @@ struct Physics2D::Impl {
                 continue;
             const Entry& e = EntryOf(proxyId);
             const b2AABB& box = e.fat;
-            if (e.collider->isTrigger) {
+            if (e.trigger) {
                 // A loose box lies at most two margins beyond the tree's box of the same collider.
                 CatchUp();
                 queryProxy = proxyId;
@@ -302,8 +328,8 @@ struct Physics2D::Impl {
             b2Vec2 d{queryPoint.x - e.placed.x, queryPoint.y - e.placed.y};
             inside = b2Dot(d, d) <= e.radius * e.radius;
         } else {
-            inside = proxies[static_cast<size_t>(proxyId)].box.TestPoint(TransformOf(e),
-                                                                         {queryPoint.x, queryPoint.y});
+            inside =
+                boxes[static_cast<size_t>(proxyId)].TestPoint(TransformOf(e), {queryPoint.x, queryPoint.y});
         }
         // A collider on an inactive object is hit by nothing, also while it is still registered.
         if (inside && e.collider->IsActiveAndEnabled())
@@ -320,19 +346,22 @@ struct Physics2D::Impl {
     static constexpr size_t passLimit = 512;
 
     void GatherLooseBoxes() {
-        const size_t n = colliders.size();
+        const size_t n = colliders.size() - gaps;
         for (auto* v : {&loose.lowX, &loose.lowY, &loose.highX, &loose.highY})
             v->resize(n);
         loose.proxyIds.resize(n);
         loose.holds.assign((n + 7) / 8 * 8, 0); // whole words, the tail never holds
-        for (size_t i = 0; i < n; ++i) {
-            const b2AABB& fat = colliders[i].fat;
-            loose.lowX[i] = fat.lowerBound.x;
-            loose.lowY[i] = fat.lowerBound.y;
-            loose.highX[i] = fat.upperBound.x;
-            loose.highY[i] = fat.upperBound.y;
-            loose.proxyIds[i] = colliders[i].proxyId;
-        }
+        size_t i = 0;
+        // A gap's proxy id may be a newer collider's by now.
+        for (const Entry& e : colliders)
+            if (e.collider) {
+                loose.lowX[i] = e.fat.lowerBound.x;
+                loose.lowY[i] = e.fat.lowerBound.y;
+                loose.highX[i] = e.fat.upperBound.x;
+                loose.highY[i] = e.fat.upperBound.y;
+                loose.proxyIds[i] = e.proxyId;
+                ++i;
+            }
         looseStale = false;
     }
 
@@ -370,10 +399,12 @@ struct Physics2D::Impl {
     static void Aim(Entry& e, const SceneObject::WorldPose& pose, bool force) {
         b2Vec2 position{pose.point.x, pose.point.y};
         float angle = pose.rotation * DegToRad;
-        if (force || !(position == e.placed) || angle != e.placedAngle) {
+        const bool turned = force || angle != e.placedAngle;
+        if (turned || !(position == e.placed)) {
             e.placed = position;
             e.placedAngle = angle;
             e.due = true;
+            e.turned = turned;
         }
     }
 
@@ -409,7 +440,8 @@ Physics2D::Physics2D(World& owner) : world(owner), impl(std::make_unique<Impl>()
 
 Physics2D::~Physics2D() {
     for (const Impl::Entry& e : impl->colliders)
-        e.collider->proxy = -1;
+        if (e.collider)
+            e.collider->proxy = -1;
 }
 
 void Physics2D::Register(Collider2D& collider) {
@@ -419,19 +451,25 @@ void Physics2D::Register(Collider2D& collider) {
     collider.filteredTrigger = collider.isTrigger;
     collider.slot = impl->colliders.size();
     const bool circle = collider.shape == Collider2D::Shape::Circle;
-    Impl::Entry& entry = impl->colliders.emplace_back(Impl::Entry{
-        &collider, &collider.Object(), {0, 0}, 0, false, circle, false, collider.fitted.x, -1, {}});
+    Impl::Entry& entry = impl->colliders.emplace_back();
+    entry.collider = &collider;
+    entry.object = &collider.Object();
+    entry.circle = circle;
+    entry.trigger = collider.isTrigger;
+    entry.radius = collider.fitted.x;
     // Made at the origin, then placed, as a new body is: its first loose box is the same.
     Impl::Proxy proxy;
+    b2PolygonShape box;
     if (!circle)
-        proxy.box.SetAsBox(collider.fitted.x, collider.fitted.y);
-    proxy.rotation.SetIdentity();
+        box.SetAsBox(collider.fitted.x, collider.fitted.y);
+    entry.rotation.SetIdentity();
+    entry.half = {collider.fitted.x, collider.fitted.y};
     b2AABB atOrigin;
     if (circle) {
         atOrigin.lowerBound = {-entry.radius, -entry.radius};
         atOrigin.upperBound = {entry.radius, entry.radius};
     } else {
-        proxy.box.ComputeAABB(&atOrigin, b2Transform(b2Vec2_zero, b2Rot(0)), 0);
+        box.ComputeAABB(&atOrigin, b2Transform(b2Vec2_zero, b2Rot(0)), 0);
     }
     const b2Vec2 r(b2_aabbExtension, b2_aabbExtension);
     entry.fat.lowerBound = atOrigin.lowerBound - r;
@@ -442,9 +480,12 @@ void Physics2D::Register(Collider2D& collider) {
     if (id >= impl->slotOfProxy.size()) {
         impl->slotOfProxy.resize(id + 1, -1);
         impl->proxies.resize(id + 1);
+        impl->boxes.resize(id + 1);
     }
     impl->slotOfProxy[id] = static_cast<int>(collider.slot);
     impl->proxies[id] = proxy;
+    if (!circle)
+        impl->boxes[id] = box;
     impl->MarkMoved(entry.proxyId);
     if (collider.isTrigger)
         impl->triggers.push_back(&collider);
@@ -471,12 +512,12 @@ void Physics2D::Unregister(Collider2D& collider) {
         std::erase(impl->triggers, &collider);
     impl->tree.DestroyProxy(gone);
     collider.proxy = -1;
-    auto& list = impl->colliders;
-    list[collider.slot] = list.back();
-    list[collider.slot].collider->slot = collider.slot;
-    impl->slotOfProxy[static_cast<size_t>(list[collider.slot].proxyId)] = static_cast<int>(collider.slot);
-    impl->slotOfProxy[static_cast<size_t>(gone)] = -1; // last, as the moved entry may be this one
-    list.pop_back();
+    impl->slotOfProxy[static_cast<size_t>(gone)] = -1;
+    Impl::Entry& entry = impl->colliders[collider.slot];
+    entry.collider = nullptr;
+    entry.object = nullptr;
+    entry.due = false;
+    ++impl->gaps;
 }
 
 void Physics2D::Step() {
@@ -490,7 +531,26 @@ void Physics2D::Step() {
     DeliverEnters();
 }
 
+void Physics2D::CloseGaps() {
+    auto& list = impl->colliders;
+    size_t kept = 0;
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (!list[i].collider)
+            continue;
+        if (kept != i) {
+            list[kept] = list[i];
+            list[kept].collider->slot = kept;
+            impl->slotOfProxy[static_cast<size_t>(list[kept].proxyId)] = static_cast<int>(kept);
+        }
+        ++kept;
+    }
+    list.resize(kept);
+    impl->gaps = 0;
+}
+
 void Physics2D::SyncColliders() {
+    if (impl->gaps > 0)
+        CloseGaps();
     // Two passes: first every collider works out where it belongs, then the moved ones are placed
     // in the tree, so each pass keeps to its own memory.
     auto& list = impl->colliders;
@@ -511,11 +571,14 @@ void Physics2D::SyncColliders() {
         if (changed) {
             c->fitted = extent;
             e.radius = extent.x;
-            if (!e.circle)
-                impl->proxies[static_cast<size_t>(e.proxyId)].box.SetAsBox(extent.x, extent.y);
+            if (!e.circle) {
+                e.half = {extent.x, extent.y};
+                impl->boxes[static_cast<size_t>(e.proxyId)].SetAsBox(extent.x, extent.y);
+            }
         }
         if (c->isTrigger != c->filteredTrigger) {
             c->filteredTrigger = c->isTrigger;
+            e.trigger = c->isTrigger;
             if (c->isTrigger)
                 impl->triggers.push_back(c);
             else
@@ -586,8 +649,7 @@ bool Physics2D::OverlapPoint(const Collider2D& collider, Vec2 point) const {
         b2Vec2 d{point.x - e.placed.x, point.y - e.placed.y};
         return b2Dot(d, d) <= e.radius * e.radius;
     }
-    return impl->proxies[static_cast<size_t>(e.proxyId)].box.TestPoint(impl->TransformOf(e),
-                                                                       {point.x, point.y});
+    return impl->boxes[static_cast<size_t>(e.proxyId)].TestPoint(impl->TransformOf(e), {point.x, point.y});
 }
 
 Collider2D::~Collider2D() {

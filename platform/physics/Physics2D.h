@@ -91,6 +91,8 @@ public:
 private:
     struct Impl;
     void SyncColliders();
+    // Closes the gaps colliders taken out left in the list, keeping its order.
+    void CloseGaps();
     void DeliverEnters();
     World& world;
     std::unique_ptr<Impl> impl;

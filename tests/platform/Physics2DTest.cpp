@@ -216,6 +216,8 @@ TEST_P(PointQueries, StayExactWhileCollidersComeAndGo) {
     all.erase(all.begin() + 10);
     check();
     // Turned on again in the same frame: a collider may come back under a handle another had.
+    // One going and others coming in the same frame: a newcomer may take the old one's handle.
+    all[1]->SetEnabled(false);
     for (int i = 0; i < 23; i += 6)
         all[static_cast<size_t>(i)]->SetEnabled(true);
     check();

@@ -139,7 +139,7 @@ TEST(TriggerOrder, EntersComeInTheFramesAndOrderOfBox2DsContacts) {
         }
         movers.push_back({&o, collider, speed(random)});
     }
-    // The physics' own list of colliders: in the order they came, the last moved into a gap.
+    // The physics' own list of colliders: in the order they came, closing up where one went.
     std::vector<size_t> order;
     for (size_t i = 0; i < raw.bodies.size(); ++i)
         order.push_back(i);
@@ -164,9 +164,7 @@ TEST(TriggerOrder, EntersComeInTheFramesAndOrderOfBox2DsContacts) {
             const size_t index = i + 4;
             if (m.collider->Enabled()) {
                 m.collider->SetEnabled(false);
-                auto slot = std::find(order.begin(), order.end(), index);
-                *slot = order.back();
-                order.pop_back();
+                order.erase(std::find(order.begin(), order.end(), index));
                 raw.shapes[index] = raw.bodies[index]->GetFixtureList()->GetShape()->Clone(&raw.allocator);
                 raw.box.DestroyBody(raw.bodies[index]);
                 raw.bodies[index] = nullptr;
