@@ -21,19 +21,18 @@
 
 namespace {
 
-#ifdef BALLOONPOP_HUGE_PAGES
-constexpr std::size_t chunkSize = std::size_t{2} << 20; // one huge page
-#else
-constexpr std::size_t chunkSize = std::size_t{256} << 10;
-#endif
+// The first chunk is small, so that a world of a few menus costs little to start; a crowd's
+// chunks are huge pages.
+constexpr std::size_t firstChunkSize = std::size_t{256} << 10;
+constexpr std::size_t chunkSize = std::size_t{2} << 20;
 
-void* NewChunk() {
+void* NewChunk(std::size_t size) {
 #ifdef BALLOONPOP_HUGE_PAGES
-    void* chunk = std::aligned_alloc(chunkSize, chunkSize);
-    if (chunk)
-        madvise(chunk, chunkSize, MADV_HUGEPAGE); // a hint: without it the chunk still works
+    void* chunk = std::aligned_alloc(size, size);
+    if (chunk && size == chunkSize)
+        madvise(chunk, size, MADV_HUGEPAGE); // a hint: without it the chunk still works
 #else
-    void* chunk = std::malloc(chunkSize);
+    void* chunk = std::malloc(size);
 #endif
     if (!chunk)
         throw std::bad_alloc();
@@ -64,9 +63,10 @@ void* ObjectPool::AllocateUnpooled(std::size_t size, ObjectPool* pool) {
 
 void* ObjectPool::Cut(std::size_t bytes) {
     if (static_cast<std::size_t>(end - next) < bytes) {
-        chunks.push_back(NewChunk());
+        const std::size_t size = chunks.empty() ? firstChunkSize : chunkSize;
+        chunks.push_back(NewChunk(size));
         next = static_cast<char*>(chunks.back());
-        end = next + chunkSize;
+        end = next + size;
     }
     void* at = next;
     next += bytes;
