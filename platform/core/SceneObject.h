@@ -18,6 +18,8 @@ class World;
 // except destruction, which waits for the end of the frame.
 class SceneObject : public Tracked {
 public:
+    // Made with new (World::CreateObject does), never on the stack or inside another object: its
+    // components come from the pool its block names.
     SceneObject(World& world, std::string name);
     ~SceneObject() override;
 
