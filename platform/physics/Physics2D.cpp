@@ -49,11 +49,10 @@ struct Physics2D::Impl {
         bool circle = true;
         bool stale = false;   // moved since the tree last saw it
         bool trigger = false; // isTrigger as the contact filter last saw it
-        float radius = 0;     // the circle's, as fitted
         int proxyId = -1;
-        b2AABB fat;     // the loose box
-        b2Rot rotation; // of placedAngle
-        b2Vec2 half{};  // the box's half extents, as fitted
+        b2AABB fat;      // the loose box
+        b2Rot rotation;  // of placedAngle
+        b2Vec2 extent{}; // the circle's radius (x) or the box's half extents, as fitted
     };
     // Per tree proxy.
     struct Proxy {
@@ -140,10 +139,10 @@ struct Physics2D::Impl {
     b2AABB BoxOf(const Entry& e) const {
         b2AABB box;
         if (e.circle) {
-            box.lowerBound = {e.placed.x - e.radius, e.placed.y - e.radius};
-            box.upperBound = {e.placed.x + e.radius, e.placed.y + e.radius};
+            box.lowerBound = {e.placed.x - e.extent.x, e.placed.y - e.extent.x};
+            box.upperBound = {e.placed.x + e.extent.x, e.placed.y + e.extent.x};
         } else {
-            box = BoxAABB(e.half, TransformOf(e));
+            box = BoxAABB(e.extent, TransformOf(e));
         }
         return box;
     }
@@ -211,11 +210,11 @@ struct Physics2D::Impl {
         const b2Shape* shapeA = &boxes[static_cast<size_t>(a.proxyId)];
         const b2Shape* shapeB = &boxes[static_cast<size_t>(b.proxyId)];
         if (a.circle) {
-            circleA.m_radius = a.radius;
+            circleA.m_radius = a.extent.x;
             shapeA = &circleA;
         }
         if (b.circle) {
-            circleB.m_radius = b.radius;
+            circleB.m_radius = b.extent.x;
             shapeB = &circleB;
         }
         return b2TestOverlap(shapeA, 0, shapeB, 0, TransformOf(a), TransformOf(b));
@@ -326,7 +325,7 @@ struct Physics2D::Impl {
         bool inside;
         if (e.circle) {
             b2Vec2 d{queryPoint.x - e.placed.x, queryPoint.y - e.placed.y};
-            inside = b2Dot(d, d) <= e.radius * e.radius;
+            inside = b2Dot(d, d) <= e.extent.x * e.extent.x;
         } else {
             inside =
                 boxes[static_cast<size_t>(proxyId)].TestPoint(TransformOf(e), {queryPoint.x, queryPoint.y});
@@ -456,18 +455,16 @@ void Physics2D::Register(Collider2D& collider) {
     entry.object = &collider.Object();
     entry.circle = circle;
     entry.trigger = collider.isTrigger;
-    entry.radius = collider.fitted.x;
     // Made at the origin, then placed, as a new body is: its first loose box is the same.
-    Impl::Proxy proxy;
     b2PolygonShape box;
     if (!circle)
         box.SetAsBox(collider.fitted.x, collider.fitted.y);
     entry.rotation.SetIdentity();
-    entry.half = {collider.fitted.x, collider.fitted.y};
+    entry.extent = {collider.fitted.x, collider.fitted.y};
     b2AABB atOrigin;
     if (circle) {
-        atOrigin.lowerBound = {-entry.radius, -entry.radius};
-        atOrigin.upperBound = {entry.radius, entry.radius};
+        atOrigin.lowerBound = {-entry.extent.x, -entry.extent.x};
+        atOrigin.upperBound = {entry.extent.x, entry.extent.x};
     } else {
         box.ComputeAABB(&atOrigin, b2Transform(b2Vec2_zero, b2Rot(0)), 0);
     }
@@ -483,7 +480,7 @@ void Physics2D::Register(Collider2D& collider) {
         impl->boxes.resize(id + 1);
     }
     impl->slotOfProxy[id] = static_cast<int>(collider.slot);
-    impl->proxies[id] = proxy;
+    impl->proxies[id] = {};
     if (!circle)
         impl->boxes[id] = box;
     impl->MarkMoved(entry.proxyId);
@@ -513,10 +510,7 @@ void Physics2D::Unregister(Collider2D& collider) {
     impl->tree.DestroyProxy(gone);
     collider.proxy = -1;
     impl->slotOfProxy[static_cast<size_t>(gone)] = -1;
-    Impl::Entry& entry = impl->colliders[collider.slot];
-    entry.collider = nullptr;
-    entry.object = nullptr;
-    entry.due = false;
+    impl->colliders[collider.slot].collider = nullptr; // a gap, closed at the next sync
     ++impl->gaps;
 }
 
@@ -570,11 +564,9 @@ void Physics2D::SyncColliders() {
         bool changed = !(extent == c->fitted);
         if (changed) {
             c->fitted = extent;
-            e.radius = extent.x;
-            if (!e.circle) {
-                e.half = {extent.x, extent.y};
+            e.extent = {extent.x, extent.y};
+            if (!e.circle)
                 impl->boxes[static_cast<size_t>(e.proxyId)].SetAsBox(extent.x, extent.y);
-            }
         }
         if (c->isTrigger != c->filteredTrigger) {
             c->filteredTrigger = c->isTrigger;
@@ -647,7 +639,7 @@ bool Physics2D::OverlapPoint(const Collider2D& collider, Vec2 point) const {
     const Impl::Entry& e = impl->colliders[collider.slot];
     if (e.circle) {
         b2Vec2 d{point.x - e.placed.x, point.y - e.placed.y};
-        return b2Dot(d, d) <= e.radius * e.radius;
+        return b2Dot(d, d) <= e.extent.x * e.extent.x;
     }
     return impl->boxes[static_cast<size_t>(e.proxyId)].TestPoint(impl->TransformOf(e), {point.x, point.y});
 }
