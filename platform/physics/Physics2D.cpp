@@ -74,6 +74,10 @@ struct Physics2D::Impl {
     std::vector<b2PolygonShape> boxes; // by proxy id, for the box colliders
     std::vector<int> movedProxies;     // in the order they moved, -1 for one since removed
     std::vector<int> staleProxies;     // whose tree boxes are behind
+    // Out of the physics but still in the tree until the tree is next used, so a frame of many pops
+    // does not rebalance it once per pop; in the same order, so the ids and the tree come out as
+    // they would have.
+    std::vector<int> removedProxies;
     std::vector<Collider2D*> triggers;
     std::vector<Contact> contacts; // oldest first
     std::vector<Enter> enters;
@@ -195,6 +199,7 @@ struct Physics2D::Impl {
     // Before a query: the tree takes the colliders that moved since the last one, by Box2D's own
     // rule, so its boxes hold every collider where it is now.
     void CatchUp() {
+        FlushRemovals();
         // A proxy gone since is skipped; one made anew under the same id takes its own box again.
         for (int proxyId : staleProxies)
             if (slotOfProxy[static_cast<size_t>(proxyId)] >= 0) {
@@ -203,6 +208,12 @@ struct Physics2D::Impl {
                 tree.MoveProxy(proxyId, BoxOf(e), b2Vec2_zero);
             }
         staleProxies.clear();
+    }
+
+    void FlushRemovals() {
+        for (int proxyId : removedProxies)
+            tree.DestroyProxy(proxyId);
+        removedProxies.clear();
     }
 
     bool Touching(const Entry& a, const Entry& b) const {
@@ -471,6 +482,7 @@ void Physics2D::Register(Collider2D& collider) {
     const b2Vec2 r(b2_aabbExtension, b2_aabbExtension);
     entry.fat.lowerBound = atOrigin.lowerBound - r;
     entry.fat.upperBound = atOrigin.upperBound + r;
+    impl->FlushRemovals(); // a new proxy takes the id a removed one gave back
     entry.proxyId = impl->tree.CreateProxy(atOrigin, nullptr);
     collider.proxy = entry.proxyId;
     auto id = static_cast<size_t>(entry.proxyId);
@@ -507,7 +519,7 @@ void Physics2D::Unregister(Collider2D& collider) {
     impl->proxies[static_cast<size_t>(gone)].moved = false;
     if (collider.filteredTrigger)
         std::erase(impl->triggers, &collider);
-    impl->tree.DestroyProxy(gone);
+    impl->removedProxies.push_back(gone);
     collider.proxy = -1;
     impl->slotOfProxy[static_cast<size_t>(gone)] = -1;
     impl->colliders[collider.slot].collider = nullptr; // a gap, closed at the next sync

@@ -189,4 +189,50 @@ TEST(TriggerOrder, EntersComeInTheFramesAndOrderOfBox2DsContacts) {
     EXPECT_GT(total, 300u);
 }
 
+// Colliders taken out give their places back to the ones made next, as Box2D's bodies do, so two
+// triggers made after a crowd went meet each other in Box2D's order, which no sort evens out.
+TEST(TriggerOrder, TriggersMadeAfterACrowdWentMeetInBox2DsOrder) {
+    World world{WorldConfig{}};
+    RawWorld raw;
+    Enters enters;
+    std::vector<SceneObject*> crowd;
+    b2PolygonShape small;
+    small.SetAsBox(0.5f, 0.5f);
+    for (size_t i = 0; i < 6; ++i) {
+        SceneObject& o = world.CreateObject("C" + std::to_string(i));
+        o.localPosition = {3.0f * static_cast<float>(i), 20, 0};
+        o.AddComponent<BoxCollider2D>().size = {1, 1};
+        crowd.push_back(&o);
+        raw.names.push_back(o.name);
+        raw.bodies.push_back(nullptr);
+        raw.Add(i, small, false, {o.localPosition.x, o.localPosition.y});
+    }
+    world.Step(1 / 60.f);
+    raw.box.Step(0, 1, 1);
+    for (size_t i = 0; i < crowd.size(); ++i) {
+        world.Destroy(*crowd[i]);
+        raw.box.DestroyBody(raw.bodies[i]);
+    }
+    world.Step(1 / 60.f);
+    raw.box.Step(0, 1, 1);
+    const char* names[] = {"A", "B"};
+    b2PolygonShape big;
+    big.SetAsBox(1, 1);
+    for (size_t i = 0; i < 2; ++i) {
+        SceneObject& o = world.CreateObject(names[i]);
+        o.localPosition = {static_cast<float>(i), 0, 0};
+        auto& box = o.AddComponent<BoxCollider2D>();
+        box.size = {2, 2};
+        box.isTrigger = true;
+        o.AddComponent<EnterLog>().log = &enters;
+        raw.names.push_back(names[i]);
+        raw.bodies.push_back(nullptr);
+        raw.Add(raw.names.size() - 1, big, true, {o.localPosition.x, 0});
+    }
+    world.Step(1 / 60.f);
+    raw.box.Step(0, 1, 1);
+    ASSERT_EQ(raw.log.size(), 2u);
+    EXPECT_EQ(enters, raw.log);
+}
+
 } // namespace
