@@ -45,6 +45,11 @@ public:
     // the parent's too once this object's own fields have arrived. Changes nothing.
     void PrefetchTransform() const;
     void PrefetchParentTransform() const;
+    // The same for the local transform and the active flags, which a frame's callbacks read.
+    void PrefetchLocal() const {
+        __builtin_prefetch(&localPosition);
+        __builtin_prefetch(&activeInHierarchy);
+    }
     // Where a point of this object's frame lies in the world, with the world rotation and scale,
     // from one read of the transform.
     struct WorldPose {

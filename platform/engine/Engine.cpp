@@ -128,9 +128,15 @@ void World::Step(float dt) {
     // 7. Animators, particles, after-frame callbacks.
     animation->Step(time.deltaTime);
     particles->Step(time.deltaTime);
-    for (size_t i = 0; i < lateUpdaters.size(); ++i)
+    for (size_t i = 0; i < lateUpdaters.size(); ++i) {
+        // Bound by memory in a crowd: the components ahead are asked for first, then their objects.
+        if (i + 16 < lateUpdaters.size())
+            __builtin_prefetch(lateUpdaters[i + 16]);
+        if (i + 8 < lateUpdaters.size())
+            lateUpdaters[i + 8]->owner->PrefetchLocal();
         if (Component* c = lateUpdaters[i]; c->started && c->IsActiveAndEnabled())
             c->LateUpdate();
+    }
     // 8. Render.
     if (backend)
         backend->Render(*this);
