@@ -1,6 +1,7 @@
 // A whole headless game through the runner: a minute of the level with ten taps every other frame,
 // reported as simulated seconds per wall second.
 #include "desktop/Runner.h"
+#include "desktop/sdl/SdlFrontEnd.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -47,8 +48,9 @@ void BM_HeadlessMinuteWithTenTapsEveryOtherFrame(benchmark::State& state) {
     std::vector<const char*> argv = {"balloonpop", "--headless",       "--scene",  "Level",
                                      "--seconds",  secondsArg.c_str(), "--script", scriptArg.c_str(),
                                      "--data-dir", dataArg.c_str(),    "--trace",  "/dev/null"};
+    SdlFrontEnd window;
     for (auto _ : state)
-        if (RunProgram(static_cast<int>(argv.size()), argv.data()) != 0) {
+        if (RunProgram(static_cast<int>(argv.size()), argv.data(), window) != 0) {
             state.SkipWithError("the run failed");
             break;
         }

@@ -1,8 +1,8 @@
 // Renderer frame time: 200 balloons on a world canvas, 10 particle bursts and a small HUD,
 // drawn offscreen with the software renderer and, when a display is there, in a window.
 // Peak memory of the process is reported with each run.
-#include "desktop/DesktopApp.h"
-#include "desktop/SdlBackend.h"
+#include "desktop/sdl/SdlBackend.h"
+#include "desktop/sdl/SdlFrontEnd.h"
 #include "platform/animation/ParticleSystem.h"
 #include "platform/core/Camera.h"
 #include "platform/core/World.h"

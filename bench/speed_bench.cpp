@@ -4,6 +4,7 @@
 #include "bench/support/AllocationCounter.h"
 #include "bench/support/CrowdedLevel.h"
 #include "desktop/Runner.h"
+#include "desktop/sdl/SdlFrontEnd.h"
 
 #include <benchmark/benchmark.h>
 #include <filesystem>
@@ -98,13 +99,14 @@ void BM_FirstFrame(benchmark::State& state) {
     std::filesystem::path dir =
         std::filesystem::temp_directory_path() / ("bp-first-frame-" + std::to_string(getpid()));
     int run = 0;
+    SdlFrontEnd window;
     for (auto _ : state) {
         state.PauseTiming();
         std::string data = (dir / std::to_string(run++)).string();
         std::vector<const char*> argv = {"balloonpop", "--headless", "--frames",
                                          "1",          "--data-dir", data.c_str()};
         state.ResumeTiming();
-        if (RunProgram(static_cast<int>(argv.size()), argv.data()) != 0) {
+        if (RunProgram(static_cast<int>(argv.size()), argv.data(), window) != 0) {
             state.SkipWithError("the run failed");
             break;
         }

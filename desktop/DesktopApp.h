@@ -22,15 +22,17 @@ struct DesktopOptions {
     bool showFps = false;
 };
 
-// Draws the world's current frame offscreen at its screen size and writes it as a PNG; for a
-// runner that keeps its own frame loop (a headless script run). False with the reason in error.
-bool WriteScreenshot(World& world, const std::filesystem::path& file, std::string& error);
-
-// Whether a window can be opened here; false prints nothing.
-bool DisplayAvailable();
-
-// Runs the world on the desktop until it quits: frames of measured real time, SDL input as
-// touches and keys, sprites and texts drawn, sound through the mixer. Without a display it
-// prints one line on stderr saying how to run headless and answers 1; a failed screenshot
-// answers 1 as well; otherwise 0.
-int RunDesktop(World& world, const DesktopOptions& options);
+// The window, its drawing and its sound, apart from the rest of the program, so that a headless
+// run loads none of the libraries they need.
+class WindowFrontEnd {
+public:
+    virtual ~WindowFrontEnd() = default;
+    // Draws the world's current frame offscreen at its screen size and writes it as a PNG; for a
+    // runner that keeps its own frame loop (a headless script run). False with the reason in error.
+    virtual bool WriteScreenshot(World& world, const std::filesystem::path& file, std::string& error) = 0;
+    // Runs the world on the desktop until it quits: frames of measured real time, input as touches
+    // and keys, sprites and texts drawn, sound through the mixer. Without a display it prints one
+    // line on stderr saying how to run headless and answers 1; a failed screenshot answers 1 as
+    // well; otherwise 0.
+    virtual int RunDesktop(World& world, const DesktopOptions& options) = 0;
+};

@@ -156,7 +156,7 @@ void WriteSnapshots(World& world, HeadlessBackend& backend, Trace* trace) {
     }
 }
 
-int RunHeadless(const RunOptions& options, Script script, Trace* trace) {
+int RunHeadless(const RunOptions& options, Script script, Trace* trace, WindowFrontEnd& window) {
     World world(MakeConfig(options, trace, true));
     world.log.SetEchoInfo(trace == nullptr);
     ApplySettings(world, options);
@@ -192,7 +192,7 @@ int RunHeadless(const RunOptions& options, Script script, Trace* trace) {
         if (!shotTaken && world.time.realtimeSinceStartup >= options.at - 1e-9) {
             shotTaken = true;
             std::string error;
-            if (!WriteScreenshot(world, options.screenshot, error)) {
+            if (!window.WriteScreenshot(world, options.screenshot, error)) {
                 std::cerr << "balloonpop: screenshot failed: " << error << "\n";
                 return 1;
             }
@@ -213,12 +213,12 @@ int RunHeadless(const RunOptions& options, Script script, Trace* trace) {
     return 0;
 }
 
-int RunWindowed(const RunOptions& options, Trace* trace) {
+int RunWindowed(const RunOptions& options, Trace* trace, WindowFrontEnd& window) {
     DesktopOptions desktop;
     std::unique_ptr<World> world = MakeWindowedWorld(options, trace, desktop);
     if (!world)
         return 2;
-    int status = RunDesktop(*world, desktop);
+    int status = window.RunDesktop(*world, desktop);
     if (trace)
         trace->End(world->time.frameCount);
     return status;
@@ -434,7 +434,7 @@ bool KnownScene(const std::string& name) {
 
 } // namespace
 
-int RunProgram(int argc, const char* const* argv) {
+int RunProgram(int argc, const char* const* argv, WindowFrontEnd& window) {
     RunOptions options;
     std::string error;
     if (!ParseOptions(argc, argv, options, error)) {
@@ -493,6 +493,6 @@ int RunProgram(int argc, const char* const* argv) {
             return 1;
     }
     CrashFlush crashFlush(trace.get());
-    return options.headless ? RunHeadless(options, std::move(script), trace.get())
-                            : RunWindowed(options, trace.get());
+    return options.headless ? RunHeadless(options, std::move(script), trace.get(), window)
+                            : RunWindowed(options, trace.get(), window);
 }

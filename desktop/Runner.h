@@ -54,5 +54,6 @@ class World;
 // the front end should run it; null after a message when the start scene is unknown.
 std::unique_ptr<World> MakeWindowedWorld(const RunOptions& options, Trace* trace, DesktopOptions& desktop,
                                          WorkerMode workers = WorkerMode::Thread);
-// The whole program: 0 on success, 2 for bad options or a bad script, 1 for other failures.
-int RunProgram(int argc, const char* const* argv);
+// The whole program, with window drawing through window: 0 on success, 2 for bad options or a bad
+// script, 1 for other failures.
+int RunProgram(int argc, const char* const* argv, WindowFrontEnd& window);

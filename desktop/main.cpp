@@ -1,5 +1,7 @@
 #include "desktop/Runner.h"
+#include "desktop/WindowModule.h"
 
 int main(int argc, char** argv) {
-    return RunProgram(argc, argv);
+    WindowModule window;
+    return RunProgram(argc, argv, window);
 }

@@ -42,7 +42,7 @@ target_compile_options(bp_warnings INTERFACE -Wno-deprecated-experimental-corout
 set(CMAKE_CXX_LINKER_LAUNCHER env NODE_PATH=/usr/share/nodejs:/usr/lib/nodejs)
 
 include(cmake/Libraries.cmake)
-bp_library(web BELOW desktop EXCLUDE ".*/web/main\\.cpp$")
+bp_library(web BELOW desktop/sdl EXCLUDE ".*/web/main\\.cpp$")
 
 add_executable(balloonpop web/main.cpp)
 target_link_libraries(balloonpop PRIVATE bp_web)

@@ -37,12 +37,12 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir); }
 
-    RunResult Run(const std::string& script, const std::string& args) {
+    RunResult Run(const std::string& script, const std::string& args,
+                  const std::string& program = BALLOONPOP_EXE) {
         std::ofstream(dir / "script.txt") << script;
-        std::string command = std::string(BALLOONPOP_EXE) + " --headless --data-dir " +
-                              (dir / "data").string() + " --script " + (dir / "script.txt").string() +
-                              " --trace " + (dir / "trace.jsonl").string() + " " + args + " 2>" +
-                              (dir / "err.txt").string();
+        std::string command = program + " --headless --data-dir " + (dir / "data").string() + " --script " +
+                              (dir / "script.txt").string() + " --trace " + (dir / "trace.jsonl").string() +
+                              " " + args + " 2>" + (dir / "err.txt").string();
         RunResult r;
         int raw = std::system(command.c_str());
         r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -210,6 +210,28 @@ TEST_F(RunnerTest, ASecondCopyOnOneDataFolderIsRefusedAndTheBestScoreStays) {
               "balloonpop: another copy of the game is running on the data folder " + data.string() + "\n");
     EXPECT_TRUE(second.trace.empty()) << "the refused copy writes no trace";
     EXPECT_EQ(StoredBest(data), score);
+}
+
+// The drawing is a module beside the program, loaded only for a window or a screenshot: the program
+// alone still runs headless, and without its module a screenshot fails saying why.
+TEST_F(RunnerTest, TheDrawingModuleIsLoadedOnlyForAScreenshot) {
+    const std::string shotArgs = "--scene MainScene --frames 30 --at 0.3 --screenshot ";
+    RunResult shot = Run("", shotArgs + (dir / "shot.png").string());
+    ASSERT_EQ(shot.status, 0) << shot.output;
+    ASSERT_TRUE(fs::exists(dir / "shot.png"));
+    EXPECT_GT(fs::file_size(dir / "shot.png"), 1000u);
+
+    fs::create_directories(dir / "alone");
+    fs::copy_file(BALLOONPOP_EXE, dir / "alone" / "balloonpop");
+    const std::string alone = (dir / "alone" / "balloonpop").string();
+    RunResult headless = Run("", "--scene MainScene --frames 30", alone);
+    EXPECT_EQ(headless.status, 0) << headless.output;
+    RunResult failed = Run("", shotArgs + (dir / "alone.png").string(), alone);
+    EXPECT_EQ(failed.status, 1);
+    EXPECT_NE(failed.output.find("cannot load " + (dir / "alone" / "balloonpop-sdl.so").string()),
+              std::string::npos)
+        << failed.output;
+    EXPECT_FALSE(fs::exists(dir / "alone.png"));
 }
 
 TEST_F(RunnerTest, BadScriptLineStopsWithItsNumberAndStatusTwo) {

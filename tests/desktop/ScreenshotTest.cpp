@@ -1,5 +1,5 @@
 #include "content/SceneBuilding.h"
-#include "desktop/DesktopApp.h"
+#include "desktop/sdl/SdlFrontEnd.h"
 #include "platform/animation/ParticleSystem.h"
 #include "platform/core/Camera.h"
 #include "platform/core/World.h"

@@ -1,4 +1,4 @@
-#include "desktop/TextCache.h"
+#include "desktop/sdl/TextCache.h"
 
 #include "platform/diag/Log.h"
 

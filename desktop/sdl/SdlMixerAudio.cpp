@@ -1,4 +1,4 @@
-#include "desktop/SdlMixerAudio.h"
+#include "desktop/sdl/SdlMixerAudio.h"
 
 #include "platform/assets/Assets.h"
 #include "platform/diag/Log.h"

@@ -1,8 +1,8 @@
-#include "desktop/DesktopApp.h"
+#include "desktop/sdl/SdlFrontEnd.h"
 
 #include "content/FpsCounterObject.h"
-#include "desktop/SdlBackend.h"
-#include "desktop/SdlMixerAudio.h"
+#include "desktop/sdl/SdlBackend.h"
+#include "desktop/sdl/SdlMixerAudio.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/World.h"
 
@@ -91,4 +91,8 @@ bool DisplayAvailable() {
 
 int RunDesktop(World& world, const DesktopOptions& options) {
     return options.screenshot.empty() ? RunWindow(world, options) : RunScreenshot(world, options);
+}
+
+WindowFrontEnd* BalloonpopMakeSdlFrontEnd() {
+    return new SdlFrontEnd();
 }

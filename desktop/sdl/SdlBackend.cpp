@@ -1,4 +1,4 @@
-#include "desktop/SdlBackend.h"
+#include "desktop/sdl/SdlBackend.h"
 
 #include "content/FpsCounterObject.h"
 #include "platform/core/World.h"

@@ -1,4 +1,4 @@
-#include "desktop/SpriteCache.h"
+#include "desktop/sdl/SpriteCache.h"
 
 #include "platform/diag/Log.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "desktop/AdOverlay.h"
-#include "desktop/InputMapper.h"
-#include "desktop/SceneRenderer.h"
+#include "desktop/sdl/AdOverlay.h"
+#include "desktop/sdl/InputMapper.h"
+#include "desktop/sdl/SceneRenderer.h"
 #include "platform/core/Backend.h"
 
 #include <filesystem>

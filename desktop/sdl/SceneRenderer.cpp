@@ -1,4 +1,4 @@
-#include "desktop/SceneRenderer.h"
+#include "desktop/sdl/SceneRenderer.h"
 
 #include "platform/animation/ParticleSystem.h"
 #include "platform/core/Camera.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "desktop/SpriteCache.h"
-#include "desktop/TextCache.h"
-#include "desktop/TurnedCopies.h"
+#include "desktop/sdl/SpriteCache.h"
+#include "desktop/sdl/TextCache.h"
+#include "desktop/sdl/TurnedCopies.h"
 #include "platform/core/Math.h"
 
 #include <vector>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "desktop/SpriteCache.h"
-#include "desktop/TextCache.h"
+#include "desktop/sdl/SpriteCache.h"
+#include "desktop/sdl/TextCache.h"
 
 class World;
 struct SDL_Renderer;

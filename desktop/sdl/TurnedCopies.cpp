@@ -1,4 +1,4 @@
-#include "desktop/TurnedCopies.h"
+#include "desktop/sdl/TurnedCopies.h"
 
 #include <SDL2/SDL.h>
 #include <cmath>

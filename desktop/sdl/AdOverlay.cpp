@@ -1,4 +1,4 @@
-#include "desktop/AdOverlay.h"
+#include "desktop/sdl/AdOverlay.h"
 
 #include "platform/ads/BannerView.h"
 #include "platform/ads/MobileAds.h"

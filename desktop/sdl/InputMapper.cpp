@@ -1,4 +1,4 @@
-#include "desktop/InputMapper.h"
+#include "desktop/sdl/InputMapper.h"
 
 #include "platform/core/World.h"
 
