@@ -2,11 +2,12 @@
 
 #include "desktop/DesktopApp.h"
 
-// The front end on SDL: a window with the mixer's sound, or the software renderer offscreen.
+// The front end on SDL: a window with the mixer's sound, or the software renderer offscreen. The
+// two calls do what WindowFrontEnd's say; the tests and benchmarks call them directly.
 bool WriteScreenshot(World& world, const std::filesystem::path& file, std::string& error);
+int RunDesktop(World& world, const DesktopOptions& options);
 // Whether a window can be opened here; false prints nothing.
 bool DisplayAvailable();
-int RunDesktop(World& world, const DesktopOptions& options);
 
 class SdlFrontEnd : public WindowFrontEnd {
 public:
