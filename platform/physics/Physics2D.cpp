@@ -112,6 +112,10 @@ struct Physics2D::Impl {
     const Entry& EntryOf(int proxyId) const {
         return colliders[static_cast<size_t>(slotOfProxy[static_cast<size_t>(proxyId)])];
     }
+    // A registered collider's entry, found by its proxy so that moving entries never writes to the
+    // colliders themselves.
+    Entry& EntryOf(const Collider2D& c) { return EntryOf(c.proxy); }
+    const Entry& EntryOf(const Collider2D& c) const { return EntryOf(c.proxy); }
 
     b2Transform TransformOf(const Entry& e) const {
         b2Transform xf;
@@ -310,8 +314,8 @@ struct Physics2D::Impl {
                 c.recheck = false;
                 keep = c.a->isTrigger || c.b->isTrigger;
             }
-            const Entry& ea = colliders[c.a->slot];
-            const Entry& eb = colliders[c.b->slot];
+            const Entry& ea = EntryOf(*c.a);
+            const Entry& eb = EntryOf(*c.b);
             if (keep && !b2TestOverlap(ea.fat, eb.fat))
                 keep = false;
             if (!keep) {
@@ -459,7 +463,7 @@ void Physics2D::Register(Collider2D& collider) {
         return;
     collider.fitted = collider.Extent(collider.Object().WorldScale());
     collider.filteredTrigger = collider.isTrigger;
-    collider.slot = impl->colliders.size();
+    const size_t slot = impl->colliders.size();
     const bool circle = collider.shape == Collider2D::Shape::Circle;
     Impl::Entry& entry = impl->colliders.emplace_back();
     entry.collider = &collider;
@@ -491,7 +495,7 @@ void Physics2D::Register(Collider2D& collider) {
         impl->proxies.resize(id + 1);
         impl->boxes.resize(id + 1);
     }
-    impl->slotOfProxy[id] = static_cast<int>(collider.slot);
+    impl->slotOfProxy[id] = static_cast<int>(slot);
     impl->proxies[id] = {};
     if (!circle)
         impl->boxes[id] = box;
@@ -520,9 +524,9 @@ void Physics2D::Unregister(Collider2D& collider) {
     if (collider.filteredTrigger)
         std::erase(impl->triggers, &collider);
     impl->removedProxies.push_back(gone);
+    impl->EntryOf(collider).collider = nullptr; // a gap, closed at the next sync
     collider.proxy = -1;
     impl->slotOfProxy[static_cast<size_t>(gone)] = -1;
-    impl->colliders[collider.slot].collider = nullptr; // a gap, closed at the next sync
     ++impl->gaps;
 }
 
@@ -545,7 +549,6 @@ void Physics2D::CloseGaps() {
             continue;
         if (kept != i) {
             list[kept] = list[i];
-            list[kept].collider->slot = kept;
             impl->slotOfProxy[static_cast<size_t>(list[kept].proxyId)] = static_cast<int>(kept);
         }
         ++kept;
@@ -648,7 +651,7 @@ RaycastHit2D Physics2D::Raycast(Vec2 origin, Vec2 direction) {
 bool Physics2D::OverlapPoint(const Collider2D& collider, Vec2 point) const {
     if (!collider.Registered())
         return false;
-    const Impl::Entry& e = impl->colliders[collider.slot];
+    const Impl::Entry& e = impl->EntryOf(collider);
     if (e.circle) {
         b2Vec2 d{point.x - e.placed.x, point.y - e.placed.y};
         return b2Dot(d, d) <= e.extent.x * e.extent.x;

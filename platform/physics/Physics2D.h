@@ -38,7 +38,6 @@ protected:
 private:
     bool Registered() const { return proxy >= 0; }
     int proxy = -1;               // the physics' handle while registered
-    size_t slot = 0;              // index in the physics' list while registered
     bool filteredTrigger = false; // isTrigger as the contact filter last saw it
 };
 
