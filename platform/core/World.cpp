@@ -1,5 +1,6 @@
 #include "platform/core/World.h"
 
+#include "platform/core/Assert.h"
 #include "platform/core/Camera.h"
 #include "platform/core/Scheduler.h"
 #include "platform/diag/FromChars.h"
@@ -95,7 +96,41 @@ void InsertInOrder(std::vector<Component*>& list, Component* c) {
     list.insert(std::upper_bound(list.begin(), list.end(), c, RunsBefore), c);
 }
 
+// The bits of Component::listedIn.
+enum : unsigned char { inLive = 1, inUpdaters = 2, inLateUpdaters = 4, inUnstarted = 8, inTexts = 16 };
+
 } // namespace
+
+void World::InsertListed(std::vector<Component*>& list, Component* c, unsigned char bit) {
+    InsertInOrder(list, c);
+    c->listedIn |= bit;
+}
+
+// Takes the doomed components (in execution order) that the list holds out of it. Being in the
+// list's own order, they are found in one forward pass by address alone: a crowd's components are
+// never read, and the ones just destroyed stay in the cache for their release.
+void World::EraseInOrder(std::vector<Component*>& list, const std::vector<Component*>& doomed,
+                         unsigned char bit) {
+    auto out = list.begin();
+    auto in = list.begin();
+    bool lost = false;
+    for (const Component* c : doomed) {
+        if (!(c->listedIn & bit))
+            continue;
+        auto at = std::find(in, list.end(), c);
+        if (at == list.end()) {
+            lost = true;
+            break;
+        }
+        out = out == in ? at : std::move(in, at, out);
+        in = at + 1;
+    }
+    out = out == in ? list.end() : std::move(in, list.end(), out);
+    list.erase(out, list.end());
+    EngineAssert(!lost, "a component's list bits disagree with the lists");
+    if (lost) // the pass that reads every component is still right
+        std::erase_if(list, [](const Component* c) { return c->destroyed; });
+}
 
 void World::FlushNewComponents() {
     if (added.empty())
@@ -103,15 +138,15 @@ void World::FlushNewComponents() {
     for (Component* c : added) {
         if (c->destroyed)
             continue;
-        InsertInOrder(live, c);
+        InsertListed(live, c, inLive);
         if (c->hasUpdate)
-            InsertInOrder(updaters, c);
+            InsertListed(updaters, c, inUpdaters);
         if (c->hasLateUpdate)
-            InsertInOrder(lateUpdaters, c);
+            InsertListed(lateUpdaters, c, inLateUpdaters);
         if (!c->started)
-            InsertInOrder(unstarted, c);
+            InsertListed(unstarted, c, inUnstarted);
         if (IsOfType(*c, types.text))
-            InsertInOrder(texts, c);
+            InsertListed(texts, c, inTexts);
     }
     added.clear();
 }
@@ -127,7 +162,11 @@ void World::RunStarts() {
         }
     }
     if (anyStarted)
-        std::erase_if(unstarted, [](const Component* c) { return c->started; });
+        std::erase_if(unstarted, [](Component* c) {
+            if (c->started)
+                c->listedIn &= static_cast<unsigned char>(~inUnstarted);
+            return c->started;
+        });
 }
 
 void World::Destroy(SceneObject& object, float delay) {
@@ -161,8 +200,15 @@ void World::RemoveDestroyed() {
     }
     destroyQueue.clear();
     destroyingQueued = false;
+    std::sort(doomed.begin(), doomed.end(), RunsBefore);
+    EraseInOrder(live, doomed, inLive);
+    EraseInOrder(updaters, doomed, inUpdaters);
+    EraseInOrder(lateUpdaters, doomed, inLateUpdaters);
+    EraseInOrder(unstarted, doomed, inUnstarted);
+    EraseInOrder(texts, doomed, inTexts);
+    doomed.clear();
     auto gone = [](const Component* c) { return c->destroyed; };
-    for (auto* list : {&live, &updaters, &lateUpdaters, &unstarted, &texts, &cameras, &added, &awakeQueue})
+    for (auto* list : {&cameras, &added, &awakeQueue})
         std::erase_if(*list, gone);
     scheduler->StopExpired();
     for (SceneObject* parent : releasedFrom)
@@ -183,6 +229,8 @@ void World::DestroyNow(SceneObject& object) {
                 continue;
             bool wasActive = c->awoken && c->IsActiveAndEnabled();
             c->destroyed = true;
+            if (destroyingQueued)
+                doomed.push_back(c.get());
             if (wasActive)
                 c->OnDisable();
             if (c->awoken)

@@ -160,6 +160,9 @@ public:
 private:
     friend class SceneManager;
     void FlushNewComponents();
+    static void InsertListed(std::vector<Component*>& list, Component* c, unsigned char bit);
+    static void EraseInOrder(std::vector<Component*>& list, const std::vector<Component*>& doomed,
+                             unsigned char bit);
     void RunStarts();
     void RemoveDestroyed();
     void DestroyNow(SceneObject& object);
@@ -203,6 +206,7 @@ private:
     // While the end of a frame destroys: the trees taken out, kept until the lists are compacted.
     bool destroyingQueued = false;
     std::vector<std::unique_ptr<SceneObject>> graveyard;
+    std::vector<Component*> doomed; // the components those trees hold
     std::vector<SceneObject*> releasedFrom;
     std::unique_ptr<Scheduler> scheduler;
     std::unique_ptr<Physics2D> physics;
