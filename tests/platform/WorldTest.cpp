@@ -451,6 +451,46 @@ TEST(RefTest, ReadsAsGoneAfterTheWorldItselfIsGone) {
     EXPECT_FALSE(outlived);
 }
 
+// Takes a Ref to its target while it is being destroyed itself.
+struct LateReferrer : Component {
+    const char* TypeName() const override { return "LateReferrer"; }
+    SceneObject* target = nullptr;
+    Ref<SceneObject>* out = nullptr;
+    void OnDestroy() override { *out = target; }
+};
+
+// Copies, moves and Refs taken during the destruction all read as gone together, and none keeps
+// the target's memory or its token alive (the sanitizer builds check the second).
+TEST(RefTest, EveryKindOfRefReadsAsGoneWhenItsTargetIs) {
+    Frames f;
+    SceneObject& first = f.world.CreateObject("First");
+    SceneObject& second = f.world.CreateObject("Second");
+    Ref<SceneObject> held = &first;
+    Ref<SceneObject> copy = held;
+    Ref<SceneObject> moved = std::move(copy);
+    Ref<SceneObject> duringOwn, afterFirst;
+    auto& own = first.AddComponent<LateReferrer>();
+    own.target = &first;
+    own.out = &duringOwn;
+    auto& later = second.AddComponent<LateReferrer>();
+    later.target = &first;
+    later.out = &afterFirst;
+    Ref<LateReferrer> component = &own;
+    f.world.Destroy(first);
+    f.world.Destroy(second);
+    EXPECT_TRUE(moved) << "a destroy takes effect at the end of the frame";
+    f.Run(1);
+    EXPECT_FALSE(copy);
+    for (const Ref<SceneObject>* r : {&held, &moved, &duringOwn, &afterFirst})
+        EXPECT_FALSE(*r);
+    EXPECT_FALSE(component);
+    held = moved;
+    Ref<SceneObject> fresh = &f.world.CreateObject("Fresh");
+    moved = fresh;
+    EXPECT_FALSE(held);
+    EXPECT_EQ(moved.Get(), fresh.Get());
+}
+
 } // namespace
 
 namespace {
