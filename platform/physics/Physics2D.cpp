@@ -564,14 +564,15 @@ void Physics2D::SyncColliders() {
     // in the tree, so each pass keeps to its own memory.
     auto& list = impl->colliders;
     for (size_t i = 0; i < list.size(); ++i) {
-        // The walk is bound by memory, not arithmetic: ask early for what the next ones will read.
-        if (i + 8 < list.size()) {
-            const Impl::Entry& ahead = list[i + 8];
+        // The walk is bound by memory, not arithmetic: ask early for what the next ones will read,
+        // far enough ahead to cover a crowd that has outgrown the core's own cache.
+        if (i + 16 < list.size()) {
+            const Impl::Entry& ahead = list[i + 16];
             ahead.object->PrefetchTransform();
             __builtin_prefetch(ahead.collider);
         }
-        if (i + 4 < list.size())
-            list[i + 4].object->PrefetchParentTransform();
+        if (i + 8 < list.size())
+            list[i + 8].object->PrefetchParentTransform();
         Impl::Entry& e = list[i];
         Collider2D* c = e.collider;
         const SceneObject::WorldPose pose = e.object->PoseOf({c->offset.x, c->offset.y, 0});
