@@ -1,6 +1,7 @@
 #include "desktop/HeadlessBackend.h"
 
 #include "desktop/ScreenPoint.h"
+#include "desktop/TouchTrace.h"
 #include "platform/ads/MobileAds.h"
 #include "platform/core/World.h"
 
@@ -207,16 +208,8 @@ void HeadlessBackend::BuildTouches(World& world) {
                                      : TouchPhase::Stationary;
         s.endReported = phase == TouchPhase::Ended;
         touches.push_back(Touch{static_cast<int>(i), phase, s.position});
-        if (Trace* trace = world.GetTrace(); trace && phase != TouchPhase::Stationary) {
-            const char* name = phase == TouchPhase::Began   ? "began"
-                               : phase == TouchPhase::Moved ? "moved"
-                                                            : "ended";
-            char fields[160];
-            std::snprintf(fields, sizeof fields,
-                          R"({"event":"touch","slot":%zu,"phase":"%s","x":%.1f,"y":%.1f})", i, name,
-                          static_cast<double>(s.position.x), static_cast<double>(s.position.y));
-            trace->Members("input", fields);
-        }
+        if (Trace* trace = world.GetTrace())
+            TraceTouch(*trace, i, phase, s.position);
     }
 }
 

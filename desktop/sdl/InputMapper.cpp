@@ -1,11 +1,11 @@
 #include "desktop/sdl/InputMapper.h"
 
+#include "desktop/TouchTrace.h"
 #include "platform/core/World.h"
 
 #include <SDL2/SDL_mouse.h>
 #include <SDL2/SDL_touch.h>
 #include <algorithm>
-#include <cstdio>
 
 void InputMapper::SetSurface(int pixelW, int pixelH, int windowW, int windowH) {
     pixelWidth = static_cast<float>(std::max(1, pixelW));
@@ -182,20 +182,8 @@ void InputMapper::Apply(World& world) const {
     Trace* trace = world.GetTrace();
     world.input.EditTouches() = touches;
     if (trace)
-        for (size_t i = 0; i < touches.size(); ++i) {
-            const Touch& t = touches[i];
-            if (t.phase == TouchPhase::Stationary)
-                continue;
-            const char* name = t.phase == TouchPhase::Began   ? "began"
-                               : t.phase == TouchPhase::Moved ? "moved"
-                               : t.phase == TouchPhase::Ended ? "ended"
-                                                              : "cancelled";
-            char fields[160];
-            std::snprintf(fields, sizeof fields,
-                          R"({"event":"touch","slot":%zu,"phase":"%s","x":%.1f,"y":%.1f})", i, name,
-                          static_cast<double>(t.position.x), static_cast<double>(t.position.y));
-            trace->Members("input", fields);
-        }
+        for (size_t i = 0; i < touches.size(); ++i)
+            TraceTouch(*trace, i, touches[i].phase, touches[i].position);
     if (backPressed) {
         world.input.SetBackKeyDown(true);
         if (trace)
