@@ -79,7 +79,8 @@ struct Physics2D::Impl {
     // they would have.
     std::vector<int> removedProxies;
     std::vector<Collider2D*> triggers;
-    std::vector<Contact> contacts; // oldest first
+    std::vector<size_t> flippedTriggers; // entries whose trigger flag the sync found changed
+    std::vector<Contact> contacts;       // oldest first
     std::vector<Enter> enters;
     Vec2 queryPoint;
     int queryProxy = -1;
@@ -100,6 +101,7 @@ struct Physics2D::Impl {
         colliders.reserve(256);
         movedProxies.reserve(256);
         triggers.reserve(8);
+        flippedTriggers.reserve(8);
         contacts.reserve(64);
         enters.reserve(64);
         found.reserve(32);
@@ -561,18 +563,21 @@ void Physics2D::SyncColliders() {
     if (impl->gaps > 0)
         CloseGaps();
     // Two passes: first every collider works out where it belongs, then the moved ones are placed
-    // in the tree, so each pass keeps to its own memory.
+    // in the tree, so each pass keeps to its own memory. The first walks backwards: the frame's
+    // after-frame callbacks last walked these objects forwards, so the last of them are still in
+    // the core's cache, and the second pass then starts where the first left the entries.
     auto& list = impl->colliders;
-    for (size_t i = 0; i < list.size(); ++i) {
+    auto& flipped = impl->flippedTriggers;
+    for (size_t i = list.size(); i-- > 0;) {
         // The walk is bound by memory, not arithmetic: ask early for what the next ones will read,
         // far enough ahead to cover a crowd that has outgrown the core's own cache.
-        if (i + 16 < list.size()) {
-            const Impl::Entry& ahead = list[i + 16];
+        if (i >= 16) {
+            const Impl::Entry& ahead = list[i - 16];
             ahead.object->PrefetchTransform();
             __builtin_prefetch(ahead.collider);
         }
-        if (i + 8 < list.size())
-            list[i + 8].object->PrefetchParentTransform();
+        if (i >= 8)
+            list[i - 8].object->PrefetchParentTransform();
         Impl::Entry& e = list[i];
         Collider2D* c = e.collider;
         const SceneObject::WorldPose pose = e.object->PoseOf({c->offset.x, c->offset.y, 0});
@@ -587,15 +592,23 @@ void Physics2D::SyncColliders() {
         if (c->isTrigger != c->filteredTrigger) {
             c->filteredTrigger = c->isTrigger;
             e.trigger = c->isTrigger;
-            if (c->isTrigger)
-                impl->triggers.push_back(c);
-            else
-                std::erase(impl->triggers, c);
-            impl->Touch(e.proxyId);
+            flipped.push_back(i);
             changed = true; // placing it again is what makes the step look for its new pairs
         }
         Impl::Aim(e, pose, changed);
     }
+    // A changed trigger flag reorders the triggers and the moved list, so those follow the list's
+    // own order, as a forward walk would have left them.
+    for (size_t k = flipped.size(); k-- > 0;) {
+        Impl::Entry& e = list[flipped[k]];
+        Collider2D* c = e.collider;
+        if (c->isTrigger)
+            impl->triggers.push_back(c);
+        else
+            std::erase(impl->triggers, c);
+        impl->Touch(e.proxyId);
+    }
+    flipped.clear();
     for (Impl::Entry& e : list)
         if (e.due) {
             e.due = false;
