@@ -6,6 +6,15 @@
 #include <cmath>
 #include <cstring>
 
+namespace {
+
+// Bit for bit: cheaper than comparing floats, and a NaN that stays counts as unchanged.
+bool SameBits(float a, float b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+} // namespace
+
 SceneObject::Affine SceneObject::Affine::operator*(const Affine& o) const {
     return {a * o.a + c * o.b,        b * o.a + d * o.b,        a * o.c + c * o.d, b * o.c + d * o.d,
             a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty, o.tz + tz};
@@ -76,10 +85,10 @@ const SceneObject::TransformCache& SceneObject::RefreshTransform(unsigned long l
     TransformCache& t = transform;
     const SceneObject* p = Parent();
     const TransformCache* above = p ? &p->TransformIn(pass) : nullptr;
-    // Bit for bit: cheaper than comparing floats, and a NaN that stays counts as unchanged.
     bool turned = t.stamp == 0 || std::memcmp(&t.rotation, &localRotation, sizeof localRotation) != 0 ||
                   std::memcmp(&t.scale, &localScale, sizeof localScale) != 0;
-    bool moved = turned || std::memcmp(&t.position, &localPosition, sizeof localPosition) != 0;
+    bool moved = turned || !SameBits(t.local.tx, localPosition.x) || !SameBits(t.local.ty, localPosition.y) ||
+                 !SameBits(t.local.tz, localPosition.z);
     if (turned) {
         float r = localRotation * DegToRad;
         float cs = std::cos(r), sn = std::sin(r);
@@ -91,9 +100,8 @@ const SceneObject::TransformCache& SceneObject::RefreshTransform(unsigned long l
         t.local.tx = localPosition.x;
         t.local.ty = localPosition.y;
         t.local.tz = localPosition.z;
-        t.position = localPosition;
     }
-    if (moved || t.parent != p || (above && t.parentStamp != above->stamp)) {
+    if (moved || t.parentStamp != (above ? above->stamp : 0)) {
         if (above) {
             t.world = above->world * t.local;
             t.worldRotation = above->worldRotation + localRotation;
@@ -105,7 +113,6 @@ const SceneObject::TransformCache& SceneObject::RefreshTransform(unsigned long l
             t.worldScale = {localScale.x, localScale.y};
             t.parentStamp = 0;
         }
-        t.parent = p;
         t.stamp = world->NextTransformStamp();
     }
     t.checkedPass = pass;

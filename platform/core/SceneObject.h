@@ -108,17 +108,16 @@ private:
         Vec3 ApplyInverse(Vec3 p) const;
     };
     // World values as last computed, and what they were computed from: the local fields are
-    // public, so a change is seen by comparing them, and a parent's change by its stamp. What a
-    // child reads of its parent comes first, within one cache line.
+    // public, so a change is seen by comparing them (the position with the local map's offset),
+    // and a parent's change by its stamp. What a child reads of its parent comes first, within one
+    // cache line.
     struct TransformCache {
         unsigned long long checkedPass = 0;
         unsigned long long stamp = 0; // new whenever the world values change; 0 before the first
         Affine world;
         float worldRotation = 0;
         Vec2 worldScale;
-        const SceneObject* parent = nullptr;
-        unsigned long long parentStamp = 0;
-        Vec3 position;
+        unsigned long long parentStamp = 0; // 0 for none; stamps are unique, so a new parent differs
         float rotation = 0;
         Vec3 scale;
         Affine local;

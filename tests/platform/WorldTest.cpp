@@ -312,6 +312,17 @@ TEST(SceneObjectTest, ReparentKeepsWorldPlacementAndSiblingOrder) {
     EXPECT_FLOAT_EQ(b.localPosition.x, -2);
     EXPECT_FLOAT_EQ(b.localScale.x, 0.5f);
     EXPECT_FLOAT_EQ(b.WorldPosition().y, 1);
+    // Moved without keeping its place, with its own fields unchanged: the world values follow
+    // the new parent, or the lack of one.
+    b.SetParent(nullptr, false);
+    EXPECT_FLOAT_EQ(b.WorldPosition().x, -2);
+    SceneObject& other = f.world.CreateObject("Other");
+    other.localPosition = {100, 0, 0};
+    b.SetParent(&other, false);
+    EXPECT_FLOAT_EQ(b.WorldPosition().x, 98);
+    b.SetParent(&a, false);
+    EXPECT_FLOAT_EQ(b.WorldPosition().x, 1);
+    EXPECT_FLOAT_EQ(b.WorldScale().x, 1);
     SceneObject& c = f.world.CreateObject("C", &a);
     c.SetAsFirstSibling();
     EXPECT_EQ(a.GetChild(0), &c);
