@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <box2d/box2d.h>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -232,6 +233,51 @@ TEST(TriggerOrder, TriggersMadeAfterACrowdWentMeetInBox2DsOrder) {
     world.Step(1 / 60.f);
     raw.box.Step(0, 1, 1);
     ASSERT_EQ(raw.log.size(), 2u);
+    EXPECT_EQ(enters, raw.log);
+}
+
+// Colliders that become triggers in the same frame look for their pairs in the order the colliders
+// came, whatever order the flags were set in, as Box2D's bodies refiltered in that order do.
+TEST(TriggerOrder, CollidersTurnedTriggersInOneFrameMeetInTheOrderTheyCame) {
+    World world{WorldConfig{}};
+    RawWorld raw;
+    Enters enters;
+    // Around a ball, each touching it and none another, so each new trigger finds one pair.
+    const Vec2 places[] = {{1.6f, 0}, {0, 1.6f}, {-1.6f, 0}, {0, -1.6f}, {1.3f, 1.3f}};
+    std::vector<BoxCollider2D*> zones;
+    b2PolygonShape square;
+    square.SetAsBox(0.5f, 0.5f);
+    for (size_t i = 0; i < std::size(places); ++i) {
+        SceneObject& o = world.CreateObject("Z" + std::to_string(i));
+        o.localPosition = {places[i].x, places[i].y, 0};
+        auto& box = o.AddComponent<BoxCollider2D>();
+        zones.push_back(&box);
+        o.AddComponent<EnterLog>().log = &enters;
+        raw.names.push_back(o.name);
+        raw.bodies.push_back(nullptr);
+        raw.Add(i, square, false, {places[i].x, places[i].y});
+    }
+    world.CreateObject("Ball").AddComponent<CircleCollider2D>().radius = 1.5f;
+    b2CircleShape ball;
+    ball.m_radius = 1.5f;
+    raw.names.push_back("Ball");
+    raw.bodies.push_back(nullptr);
+    raw.Add(raw.names.size() - 1, ball, false, {0, 0});
+    world.Step(1 / 60.f);
+    raw.box.Step(0, 1, 1);
+    ASSERT_TRUE(enters.empty());
+    for (size_t i : {3, 0, 4, 1})
+        zones[i]->isTrigger = true;
+    for (size_t i : {0, 1, 3, 4}) {
+        b2Fixture* fixture = raw.bodies[i]->GetFixtureList();
+        fixture->GetUserData().pointer = i * 2 + 1;
+        fixture->Refilter();
+    }
+    // Box2D looks for new pairs in a step only once something was placed.
+    raw.bodies[2]->SetTransform(raw.bodies[2]->GetPosition(), 0);
+    world.Step(1 / 60.f);
+    raw.box.Step(0, 1, 1);
+    ASSERT_EQ(raw.log.size(), 4u);
     EXPECT_EQ(enters, raw.log);
 }
 
