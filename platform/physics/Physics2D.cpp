@@ -574,7 +574,8 @@ void Physics2D::SyncColliders() {
         if (i >= 16) {
             const Impl::Entry& ahead = list[i - 16];
             ahead.object->PrefetchTransform();
-            __builtin_prefetch(ahead.collider);
+            // The fields the walk reads start past the component's own, a cache line in.
+            __builtin_prefetch(&ahead.collider->isTrigger);
         }
         if (i >= 8)
             list[i - 8].object->PrefetchParentTransform();
