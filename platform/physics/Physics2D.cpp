@@ -574,8 +574,7 @@ void Physics2D::SyncColliders() {
         if (i >= 16) {
             const Impl::Entry& ahead = list[i - 16];
             ahead.object->PrefetchTransform();
-            // The fields the walk reads start past the component's own, a cache line in.
-            __builtin_prefetch(&ahead.collider->isTrigger);
+            __builtin_prefetch(ahead.collider);
         }
         if (i >= 8)
             list[i - 8].object->PrefetchParentTransform();
