@@ -85,7 +85,7 @@ const SceneObject::TransformCache& SceneObject::RefreshTransform(unsigned long l
     TransformCache& t = transform;
     const SceneObject* p = Parent();
     const TransformCache* above = p ? &p->TransformIn(pass) : nullptr;
-    bool turned = t.stamp == 0 || std::memcmp(&t.rotation, &localRotation, sizeof localRotation) != 0 ||
+    bool turned = t.stamp == 0 || !SameBits(t.rotation, localRotation) ||
                   std::memcmp(&t.scale, &localScale, sizeof localScale) != 0;
     bool moved = turned || !SameBits(t.local.tx, localPosition.x) || !SameBits(t.local.ty, localPosition.y) ||
                  !SameBits(t.local.tz, localPosition.z);
