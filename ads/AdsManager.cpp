@@ -2,13 +2,13 @@
 
 #include "ads/LoadingOverlay.h"
 #include "ads/VideoRewardReceiver.h"
-#include "platform/ads/BannerView.h"
-#include "platform/ads/InterstitialAd.h"
-#include "platform/ads/MobileAds.h"
-#include "platform/ads/RewardedVideoAd.h"
-#include "platform/core/FieldWriter.h"
-#include "platform/core/World.h"
-#include "platform/ui/Ui.h"
+#include "engine/ads/BannerView.h"
+#include "engine/ads/InterstitialAd.h"
+#include "engine/ads/MobileAds.h"
+#include "engine/ads/RewardedVideoAd.h"
+#include "engine/core/FieldWriter.h"
+#include "engine/core/World.h"
+#include "engine/ui/Ui.h"
 
 #include <cmath>
 #include <cstdio>

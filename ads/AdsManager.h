@@ -1,10 +1,10 @@
 #pragma once
 
-#include "platform/ads/AdTypes.h"
-#include "platform/core/Component.h"
-#include "platform/core/Ref.h"
-#include "platform/core/Routine.h"
-#include "platform/core/Statics.h"
+#include "engine/ads/AdTypes.h"
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Routine.h"
+#include "engine/core/Statics.h"
 
 #include <memory>
 #include <string>

@@ -1,9 +1,9 @@
 #include "ads/BannerSafeArea.h"
 
 #include "ads/AdsManager.h"
-#include "platform/core/SceneObject.h"
-#include "platform/core/World.h"
-#include "platform/ui/Ui.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
+#include "engine/ui/Ui.h"
 
 #include <cmath>
 

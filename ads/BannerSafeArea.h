@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/core/Component.h"
-#include "platform/core/Math.h"
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
 
 // Keeps a top-anchored UI rectangle below the banner: while the banner shows, the rectangle
 // moves down by the banner's height in its own canvas's units, and back up when it hides.

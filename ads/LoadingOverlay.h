@@ -1,10 +1,10 @@
 #pragma once
 
-#include "platform/core/Component.h"
+#include "engine/core/Component.h"
 
 #include <string_view>
 
-// The app's loading overlay as the start-up ad flow drives it; app/FakeLoading is the one.
+// The app's loading overlay as the start-up ad flow drives it; menus/FakeLoading is the one.
 class LoadingOverlay : public ComponentType<LoadingOverlay> {
 public:
     // Turns the overlay on for the app's pauses from now on.

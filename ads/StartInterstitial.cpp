@@ -3,10 +3,10 @@
 #include "ads/AdsManager.h"
 #include "ads/LoadingOverlay.h"
 #include "ads/StartInterstitialIntro.h"
-#include "platform/ads/InterstitialAd.h"
-#include "platform/ads/MobileAds.h"
-#include "platform/core/FieldWriter.h"
-#include "platform/core/World.h"
+#include "engine/ads/InterstitialAd.h"
+#include "engine/ads/MobileAds.h"
+#include "engine/core/FieldWriter.h"
+#include "engine/core/World.h"
 
 bool StartInterstitial::appStart;
 Ref<StartInterstitial> StartInterstitial::instance;

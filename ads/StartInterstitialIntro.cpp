@@ -2,9 +2,9 @@
 
 #include "ads/LoadingOverlay.h"
 #include "ads/StartInterstitial.h"
-#include "platform/core/FieldWriter.h"
-#include "platform/core/World.h"
-#include "platform/ui/Ui.h"
+#include "engine/core/FieldWriter.h"
+#include "engine/core/World.h"
+#include "engine/ui/Ui.h"
 
 #include <algorithm>
 

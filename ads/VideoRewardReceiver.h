@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/core/Component.h"
+#include "engine/core/Component.h"
 
 // What the ads manager hands a watched rewarded video to: the loaded level, which continues.
 class VideoRewardReceiver : public ComponentType<VideoRewardReceiver> {

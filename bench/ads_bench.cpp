@@ -1,10 +1,10 @@
 // The ads SDK's hand-over from the network's thread to the main thread: what frame phase 1 costs
 // when no ad event is due (it must take no lock and allocate nothing), and one event's round trip.
 #include "bench/support/AllocationCounter.h"
-#include "platform/ads/InterstitialAd.h"
-#include "platform/ads/MobileAds.h"
-#include "platform/ads/RewardedVideoAd.h"
-#include "platform/core/World.h"
+#include "engine/ads/InterstitialAd.h"
+#include "engine/ads/MobileAds.h"
+#include "engine/ads/RewardedVideoAd.h"
+#include "engine/core/World.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>

@@ -1,7 +1,7 @@
 // Frame-loop costs: after-frame callbacks against a plain loop, heap use of steady frames, and a
 // minute of a 200-object scene at 60 frames per second.
 #include "bench/support/AllocationCounter.h"
-#include "platform/core/World.h"
+#include "engine/core/World.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdlib>

@@ -1,10 +1,10 @@
 // Animators, particle bursts and sound sources in steady frames: time per frame and heap use.
 #include "bench/support/AllocationCounter.h"
-#include "platform/animation/Animator.h"
-#include "platform/animation/ParticleSystem.h"
-#include "platform/audio/AudioSource.h"
-#include "platform/core/World.h"
-#include "platform/ui/Ui.h"
+#include "engine/animation/Animator.h"
+#include "engine/animation/ParticleSystem.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/World.h"
+#include "engine/ui/Ui.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdlib>

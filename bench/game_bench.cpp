@@ -1,7 +1,7 @@
 // A whole headless game through the runner: a minute of the level with ten taps every other frame,
 // reported as simulated seconds per wall second.
-#include "desktop/Runner.h"
-#include "desktop/sdl/SdlFrontEnd.h"
+#include "platform/headless/Runner.h"
+#include "platform/sdl/SdlFrontEnd.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>

@@ -1,9 +1,9 @@
 // Main-menu costs: a steady frame of the finished menu (floating balloons, popups, overlay) and a
 // return to it from the level, which builds the whole scene again.
 #include "bench/support/AllocationCounter.h"
-#include "content/AppScenes.h"
-#include "content/PersistentObjects.h"
-#include "platform/core/World.h"
+#include "engine/core/World.h"
+#include "scenes/AppScenes.h"
+#include "scenes/PersistentObjects.h"
 
 #include <benchmark/benchmark.h>
 #include <filesystem>

@@ -1,8 +1,8 @@
 // 2D physics costs: a touch's point query among 200 balloons, and the per-frame collider sync and
 // trigger step with 200 rising balloons, with heap use of steady frames.
 #include "bench/support/AllocationCounter.h"
-#include "platform/core/World.h"
-#include "platform/physics/Physics2D.h"
+#include "engine/core/World.h"
+#include "engine/physics/Physics2D.h"
 
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>

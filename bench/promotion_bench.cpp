@@ -1,10 +1,10 @@
 // Costs a frame pays while a downloaded promotion catalogue loads: one picture decoded per frame
 // on the game thread or on the decoder's thread, and the per-frame polls.
-#include "platform/assets/Assets.h"
-#include "platform/assets/PictureDecoder.h"
-#include "platform/diag/Log.h"
-#include "platform/net/AssetArchive.h"
-#include "platform/net/WebRequests.h"
+#include "engine/assets/Assets.h"
+#include "engine/assets/PictureDecoder.h"
+#include "engine/diag/Log.h"
+#include "engine/net/AssetArchive.h"
+#include "engine/net/WebRequests.h"
 #include "promotion/CrosspromotionAsset.h"
 
 #include <algorithm>

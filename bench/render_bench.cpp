@@ -1,12 +1,12 @@
 // Renderer frame time: 200 balloons on a world canvas, 10 particle bursts and a small HUD,
 // drawn offscreen with the software renderer and, when a display is there, in a window.
 // Peak memory of the process is reported with each run.
-#include "desktop/sdl/SdlBackend.h"
-#include "desktop/sdl/SdlFrontEnd.h"
-#include "platform/animation/ParticleSystem.h"
-#include "platform/core/Camera.h"
-#include "platform/core/World.h"
-#include "platform/ui/Ui.h"
+#include "engine/animation/ParticleSystem.h"
+#include "engine/core/Camera.h"
+#include "engine/core/World.h"
+#include "engine/ui/Ui.h"
+#include "platform/sdl/SdlBackend.h"
+#include "platform/sdl/SdlFrontEnd.h"
 
 #include <array>
 #include <benchmark/benchmark.h>

@@ -3,8 +3,8 @@
 // crowd, and a headless app's start to its first frame.
 #include "bench/support/AllocationCounter.h"
 #include "bench/support/CrowdedLevel.h"
-#include "desktop/Runner.h"
-#include "desktop/sdl/SdlFrontEnd.h"
+#include "platform/headless/Runner.h"
+#include "platform/sdl/SdlFrontEnd.h"
 
 #include <benchmark/benchmark.h>
 #include <filesystem>

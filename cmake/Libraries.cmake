@@ -3,10 +3,12 @@
 # those, so an include of a higher folder's header does not compile. Folders are declared bottom
 # up and may only name folders declared before them, so the graph has no circle.
 #
-#   bp_library(FOLDER [BELOW folder...] [PUBLIC_DEPS target...] [PRIVATE_DEPS target...]
-#              [EXCLUDE regex])
+#   bp_library(FOLDER [BELOW folder...] [BACKEND subfolder] [PUBLIC_DEPS target...]
+#              [PRIVATE_DEPS target...])
 #
-# The library is bp_<folder with / as _> (platform/core: bp_platform_core). Every library's
+# The library holds the folder's own sources and those of the one BACKEND subfolder the build
+# picks (engine/net/curl or engine/net/fetch); a main.cpp is a program's, never a library's.
+# The library is bp_<folder with / as _> (engine/core: bp_engine_core). Every library's
 # visible folders are written to ${CMAKE_BINARY_DIR}/layers.txt for scripts/check-layers.
 
 set(BP_LAYERS_FILE ${CMAKE_BINARY_DIR}/layers.txt)
@@ -18,7 +20,7 @@ function(bp_library_name out folder)
 endfunction()
 
 function(bp_library folder)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "EXCLUDE" "BELOW;PUBLIC_DEPS;PRIVATE_DEPS")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "BACKEND" "BELOW;PUBLIC_DEPS;PRIVATE_DEPS")
   bp_library_name(name ${folder})
   set(visible ${folder})
   set(below_targets "")
@@ -41,9 +43,14 @@ function(bp_library folder)
   file(MAKE_DIRECTORY ${parent})
   file(CREATE_LINK ${CMAKE_SOURCE_DIR}/${folder} ${view}/${folder} SYMBOLIC)
 
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
-  if(arg_EXCLUDE)
-    list(FILTER sources EXCLUDE REGEX "${arg_EXCLUDE}")
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
+  list(REMOVE_ITEM sources ${CMAKE_SOURCE_DIR}/${folder}/main.cpp)
+  if(arg_BACKEND)
+    file(GLOB backend_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/${arg_BACKEND}/*.cpp)
+    if(NOT backend_sources)
+      message(FATAL_ERROR "${folder} has no backend ${arg_BACKEND}")
+    endif()
+    list(APPEND sources ${backend_sources})
   endif()
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${view})
@@ -51,57 +58,54 @@ function(bp_library folder)
 endfunction()
 
 # The engine's services, bottom up. The core holds the object model and the world; the services
-# above it plug into the world, and platform/engine, at the top, makes them and runs the frame.
-bp_library(platform/thread)
-bp_library(platform/diag PRIVATE_DEPS nlohmann_json::nlohmann_json)
-# Each front end's transports: the desktop's libcurl and xdg-open, or the web page's fetch and tab.
+# above it plug into the world, and engine/main, at the top, makes them and runs the frame.
+bp_library(engine/thread)
+bp_library(engine/diag PRIVATE_DEPS nlohmann_json::nlohmann_json)
+# Each front end's backends: the desktop's libcurl and xdg-open, or the web page's fetch and tab.
 if(EMSCRIPTEN)
-  set(bp_system_exclude ".*/SystemLaunch\\.cpp$")
-  set(bp_net_exclude ".*/WebRequestsCurl\\.cpp$")
+  set(bp_system_backend browser)
+  set(bp_net_backend fetch)
   set(bp_net_transport "")
   set(bp_assets_dir /assets)
 else()
-  set(bp_system_exclude ".*/SystemLaunchBrowser\\.cpp$")
-  set(bp_net_exclude ".*/WebRequestsFetch\\.cpp$")
+  set(bp_system_backend xdg)
+  set(bp_net_backend curl)
   set(bp_net_transport CURL::libcurl)
   set(bp_assets_dir ${CMAKE_SOURCE_DIR}/assets)
 endif()
-bp_library(platform/system BELOW platform/diag EXCLUDE ${bp_system_exclude})
-bp_library(platform/storage BELOW platform/diag PRIVATE_DEPS SQLite::SQLite3)
-bp_library(platform/assets BELOW platform/diag platform/thread PRIVATE_DEPS PNG::PNG nlohmann_json::nlohmann_json)
-bp_library(platform/net BELOW platform/diag platform/thread EXCLUDE ${bp_net_exclude} PRIVATE_DEPS ${bp_net_transport}
+bp_library(engine/system BELOW engine/diag BACKEND ${bp_system_backend})
+bp_library(engine/storage BELOW engine/diag PRIVATE_DEPS SQLite::SQLite3)
+bp_library(engine/assets BELOW engine/diag engine/thread PRIVATE_DEPS PNG::PNG nlohmann_json::nlohmann_json)
+bp_library(engine/net BELOW engine/diag engine/thread BACKEND ${bp_net_backend} PRIVATE_DEPS ${bp_net_transport}
            OpenSSL::Crypto PkgConfig::NETDEPS nlohmann_json::nlohmann_json)
-bp_library(platform/core BELOW platform/thread platform/diag platform/system platform/storage platform/assets platform/net
+bp_library(engine/core BELOW engine/thread engine/diag engine/system engine/storage engine/assets engine/net
            PRIVATE_DEPS nlohmann_json::nlohmann_json)
-bp_library(platform/ui BELOW platform/core platform/assets)
-bp_library(platform/physics BELOW platform/core PRIVATE_DEPS box2d::box2d)
-bp_library(platform/audio BELOW platform/core platform/assets)
-bp_library(platform/ads BELOW platform/core PRIVATE_DEPS nlohmann_json::nlohmann_json)
-bp_library(platform/animation BELOW platform/core platform/assets platform/ui)
-bp_library(platform/engine BELOW platform/ui platform/physics platform/audio platform/ads platform/animation)
+bp_library(engine/ui BELOW engine/core engine/assets)
+bp_library(engine/physics BELOW engine/core PRIVATE_DEPS box2d::box2d)
+bp_library(engine/audio BELOW engine/core engine/assets)
+bp_library(engine/ads BELOW engine/core PRIVATE_DEPS nlohmann_json::nlohmann_json)
+bp_library(engine/animation BELOW engine/core engine/assets engine/ui)
+bp_library(engine/main BELOW engine/ui engine/physics engine/audio engine/ads engine/animation)
 
 # The game, bottom up: promotion and the ads layer know no other game folder; the level calls
 # the menus and the fingers, and the ads layer calls the app's overlay, through interfaces of
 # their own folders that the higher folders implement.
-bp_library(promotion BELOW platform/engine PRIVATE_DEPS nlohmann_json::nlohmann_json)
-bp_library(ads BELOW platform/engine)
-bp_library(gameplay BELOW ads)
-bp_library(app BELOW gameplay promotion PRIVATE_DEPS nlohmann_json::nlohmann_json)
-bp_library(touch BELOW app)
-bp_library(content BELOW touch)
-# The desktop's runner knows no SDL: the window, its drawing and its sound are desktop/sdl, which the
-# tests and benchmarks link and the app loads as a module only when it opens a window or writes a
-# screenshot, so a headless run maps none of SDL's many libraries.
-if(EMSCRIPTEN)
-  set(bp_desktop_exclude ".*/desktop/(main|WindowModule)\\.cpp$|.*/desktop/sdl/.*")
-  set(bp_desktop_deps "")
-else()
-  set(bp_desktop_exclude ".*/desktop/main\\.cpp$|.*/desktop/sdl/.*")
-  set(bp_desktop_deps ${CMAKE_DL_LIBS})
-endif()
-bp_library(desktop BELOW content EXCLUDE ${bp_desktop_exclude} PRIVATE_DEPS ${bp_desktop_deps})
-target_compile_definitions(bp_desktop PUBLIC BALLOONPOP_ASSETS="${bp_assets_dir}")
-bp_library(desktop/sdl BELOW desktop PUBLIC_DEPS PkgConfig::SDL2)
+bp_library(promotion BELOW engine/main PRIVATE_DEPS nlohmann_json::nlohmann_json)
+bp_library(ads BELOW engine/main)
+bp_library(level BELOW ads)
+bp_library(menus BELOW level promotion PRIVATE_DEPS nlohmann_json::nlohmann_json)
+bp_library(touch BELOW menus)
+bp_library(scenes BELOW touch)
+# The runner every front end shares, and the headless front end: it knows no SDL. The window, its
+# drawing and its sound are platform/sdl, which the tests and benchmarks link and the desktop program
+# (platform/desktop) loads as a module only when it opens a window or writes a screenshot, so a
+# headless run maps none of SDL's many libraries.
+bp_library(platform/headless BELOW scenes)
+target_compile_definitions(bp_platform_headless PUBLIC BALLOONPOP_ASSETS="${bp_assets_dir}")
 if(NOT EMSCRIPTEN)
-  set_target_properties(bp_desktop_sdl PROPERTIES POSITION_INDEPENDENT_CODE ON)
+  bp_library(platform/desktop BELOW platform/headless PRIVATE_DEPS ${CMAKE_DL_LIBS})
+endif()
+bp_library(platform/sdl BELOW platform/headless PUBLIC_DEPS PkgConfig::SDL2)
+if(NOT EMSCRIPTEN)
+  set_target_properties(bp_platform_sdl PROPERTIES POSITION_INDEPENDENT_CODE ON)
 endif()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/assets/Assets.h"
+#include "engine/assets/Assets.h"
 
 #include <cstdint>
 #include <string>

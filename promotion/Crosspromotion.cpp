@@ -1,13 +1,13 @@
 #include "promotion/Crosspromotion.h"
 
-#include "platform/assets/Assets.h"
-#include "platform/core/FieldWriter.h"
-#include "platform/core/World.h"
-#include "platform/diag/FromChars.h"
-#include "platform/net/AssetArchive.h"
-#include "platform/net/DownloadCache.h"
-#include "platform/net/WebRequests.h"
-#include "platform/net/Xml.h"
+#include "engine/assets/Assets.h"
+#include "engine/core/FieldWriter.h"
+#include "engine/core/World.h"
+#include "engine/diag/FromChars.h"
+#include "engine/net/AssetArchive.h"
+#include "engine/net/DownloadCache.h"
+#include "engine/net/WebRequests.h"
+#include "engine/net/Xml.h"
 #include "promotion/CrosspromotionAsset.h"
 
 #include <cctype>

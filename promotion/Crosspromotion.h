@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/core/Component.h"
-#include "platform/core/Ref.h"
-#include "platform/core/Routine.h"
-#include "platform/core/Statics.h"
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Routine.h"
+#include "engine/core/Statics.h"
 #include "promotion/CrossPromotionSetup.h"
 
 #include <memory>

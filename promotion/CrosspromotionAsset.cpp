@@ -1,9 +1,9 @@
 #include "promotion/CrosspromotionAsset.h"
 
-#include "platform/assets/Assets.h"
-#include "platform/assets/Picture.h"
-#include "platform/assets/PictureDecoder.h"
-#include "platform/net/AssetArchive.h"
+#include "engine/assets/Assets.h"
+#include "engine/assets/Picture.h"
+#include "engine/assets/PictureDecoder.h"
+#include "engine/net/AssetArchive.h"
 
 #include <cctype>
 #include <nlohmann/json.hpp>

@@ -1,8 +1,8 @@
 #include "promotion/CrosspromotionInterstital.h"
 
-#include "platform/core/FieldWriter.h"
-#include "platform/core/World.h"
-#include "platform/ui/Ui.h"
+#include "engine/core/FieldWriter.h"
+#include "engine/core/World.h"
+#include "engine/ui/Ui.h"
 #include "promotion/Crosspromotion.h"
 #include "promotion/CrosspromotionMenuManager.h"
 #include "promotion/StoreLink.h"

@@ -1,7 +1,7 @@
 #include "promotion/CrosspromotionMenu.h"
 
-#include "platform/animation/Animator.h"
-#include "platform/core/FieldWriter.h"
+#include "engine/animation/Animator.h"
+#include "engine/core/FieldWriter.h"
 
 void CrosspromotionMenu::Describe(FieldWriter& w) const {
     w.Field("IsOpen", IsOpen());

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/animation/AnimatedPanel.h"
+#include "engine/animation/AnimatedPanel.h"
 
 // An animated promotion panel: fills its parent and opens or closes through "IsOpen".
 class CrosspromotionMenu : public ComponentType<CrosspromotionMenu, AnimatedPanel> {

@@ -1,8 +1,8 @@
 #include "promotion/CrosspromotionMenuManager.h"
 
-#include "platform/core/FieldWriter.h"
-#include "platform/core/SceneObject.h"
-#include "platform/ui/Ui.h"
+#include "engine/core/FieldWriter.h"
+#include "engine/core/SceneObject.h"
+#include "engine/ui/Ui.h"
 #include "promotion/CrosspromotionMenu.h"
 
 void CrosspromotionMenuManager::Describe(FieldWriter& w) const {

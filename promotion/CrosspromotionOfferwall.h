@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/core/Component.h"
-#include "platform/core/Ref.h"
-#include "platform/core/Template.h"
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Template.h"
 #include "promotion/CrossPromotionSetup.h"
 
 #include <string>

@@ -1,6 +1,6 @@
 #include "promotion/StoreLink.h"
 
-#include "platform/core/World.h"
+#include "engine/core/World.h"
 #include "promotion/Crosspromotion.h"
 #include "promotion/CrosspromotionAsset.h"
 

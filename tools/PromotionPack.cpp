@@ -1,8 +1,8 @@
 // Packs a catalogue folder (CrosspromotionData.json and the pictures it names) into the
 // promotion archive "crosspromotionsettings" and its "Version.xml", as the game reads them.
-#include "platform/assets/Assets.h"
-#include "platform/diag/Log.h"
-#include "platform/net/AssetArchive.h"
+#include "engine/assets/Assets.h"
+#include "engine/diag/Log.h"
+#include "engine/net/AssetArchive.h"
 #include "promotion/CrosspromotionAsset.h"
 
 #include <charconv>

@@ -1,12 +1,12 @@
 #include "touch/FingerPower.h"
 
-#include "gameplay/LevelManager.h"
-#include "platform/core/Camera.h"
-#include "platform/core/FieldWriter.h"
-#include "platform/core/Input.h"
-#include "platform/core/World.h"
-#include "platform/physics/Physics2D.h"
-#include "platform/ui/EventSystem.h"
+#include "engine/core/Camera.h"
+#include "engine/core/FieldWriter.h"
+#include "engine/core/Input.h"
+#include "engine/core/World.h"
+#include "engine/physics/Physics2D.h"
+#include "engine/ui/EventSystem.h"
+#include "level/LevelManager.h"
 
 #include <array>
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "gameplay/LevelFingers.h"
-#include "platform/core/Component.h"
-#include "platform/core/Math.h"
-#include "platform/core/Ref.h"
-#include "platform/core/Routine.h"
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Routine.h"
+#include "level/LevelFingers.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/core/SceneObject.h"
+#include "engine/core/SceneObject.h"
 
 #include <string_view>
 

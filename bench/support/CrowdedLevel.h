@@ -2,15 +2,15 @@
 
 // The real level scene with its spawners stopped and a crowd of balloons placed by the benchmark,
 // and the same physics written directly on Box2D as the reference for its frames.
-#include "content/DoublePointsSpawner.h"
-#include "content/LevelScene.h"
-#include "content/PersistentObjects.h"
-#include "gameplay/Baloon.h"
-#include "gameplay/LevelManager.h"
-#include "gameplay/Timer.h"
-#include "platform/core/Camera.h"
-#include "platform/core/World.h"
-#include "platform/physics/Physics2D.h"
+#include "engine/core/Camera.h"
+#include "engine/core/World.h"
+#include "engine/physics/Physics2D.h"
+#include "level/Baloon.h"
+#include "level/LevelManager.h"
+#include "level/Timer.h"
+#include "scenes/DoublePointsSpawner.h"
+#include "scenes/LevelScene.h"
+#include "scenes/PersistentObjects.h"
 
 #include <algorithm>
 #include <box2d/box2d.h>

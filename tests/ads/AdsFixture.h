@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ads/AdsManager.h"
-#include "platform/ads/MobileAds.h"
+#include "engine/ads/MobileAds.h"
 #include "tests/support/LevelFixture.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TraceLines.h"

@@ -1,10 +1,10 @@
 #include "AdsFixture.h"
-#include "gameplay/Baloon.h"
-#include "gameplay/LevelManager.h"
-#include "platform/ads/BannerView.h"
-#include "platform/ads/InterstitialAd.h"
-#include "platform/core/Camera.h"
-#include "platform/physics/Physics2D.h"
+#include "engine/ads/BannerView.h"
+#include "engine/ads/InterstitialAd.h"
+#include "engine/core/Camera.h"
+#include "engine/physics/Physics2D.h"
+#include "level/Baloon.h"
+#include "level/LevelManager.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "AdsFixture.h"
-#include "app/FakeLoading.h"
-#include "platform/ads/RewardedVideoAd.h"
+#include "engine/ads/RewardedVideoAd.h"
+#include "menus/FakeLoading.h"
 
 #include <gtest/gtest.h>
 

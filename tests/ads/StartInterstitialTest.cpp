@@ -1,12 +1,12 @@
 #include "ads/StartInterstitial.h"
 
 #include "ads/StartInterstitialIntro.h"
-#include "app/FakeLoading.h"
-#include "content/AdsManagerObject.h"
-#include "content/FakeLoadingObject.h"
-#include "platform/ads/MobileAds.h"
-#include "platform/core/World.h"
-#include "platform/ui/Ui.h"
+#include "engine/ads/MobileAds.h"
+#include "engine/core/World.h"
+#include "engine/ui/Ui.h"
+#include "menus/FakeLoading.h"
+#include "scenes/AdsManagerObject.h"
+#include "scenes/FakeLoadingObject.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TraceLines.h"
 

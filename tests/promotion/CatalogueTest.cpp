@@ -1,9 +1,9 @@
-#include "platform/assets/Assets.h"
-#include "platform/diag/Log.h"
-#include "platform/diag/Trace.h"
-#include "platform/net/AssetArchive.h"
-#include "platform/net/DownloadCache.h"
-#include "platform/system/System.h"
+#include "engine/assets/Assets.h"
+#include "engine/diag/Log.h"
+#include "engine/diag/Trace.h"
+#include "engine/net/AssetArchive.h"
+#include "engine/net/DownloadCache.h"
+#include "engine/system/System.h"
 #include "promotion/CrosspromotionAsset.h"
 #include "tests/promotion/PromotionFixture.h"
 #include "tests/support/TempDir.h"
@@ -58,7 +58,7 @@ TEST(WebRequestsTest, RefusesAddressesThatAreNotWebAddresses) {
     Log log;
     WebRequests web(log, nullptr);
     for (const char* url :
-         {"file:///etc/passwd", "ftp://127.0.0.1/", "content/x", "http://a b/", "gopher://x"}) {
+         {"file:///etc/passwd", "ftp://127.0.0.1/", "scenes/x", "http://a b/", "gopher://x"}) {
         auto request = web.Get(url);
         EXPECT_TRUE(request->IsDone()) << url;
         EXPECT_FALSE(request->Error().empty()) << url;

@@ -1,8 +1,8 @@
 #include "promotion/Crosspromotion.h"
 
-#include "content/CrosspromotionObject.h"
-#include "platform/diag/Trace.h"
-#include "platform/storage/Settings.h"
+#include "engine/diag/Trace.h"
+#include "engine/storage/Settings.h"
+#include "scenes/CrosspromotionObject.h"
 #include "tests/promotion/PromotionFixture.h"
 #include "tests/support/TestWorld.h"
 #include "tests/support/TraceLines.h"

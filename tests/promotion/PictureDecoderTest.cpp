@@ -1,8 +1,8 @@
-#include "platform/assets/PictureDecoder.h"
+#include "engine/assets/PictureDecoder.h"
 
-#include "platform/assets/Assets.h"
-#include "platform/diag/Log.h"
-#include "platform/net/AssetArchive.h"
+#include "engine/assets/Assets.h"
+#include "engine/diag/Log.h"
+#include "engine/net/AssetArchive.h"
 #include "promotion/CrosspromotionAsset.h"
 #include "tests/promotion/PromotionFixture.h"
 #include "tests/support/TempDir.h"

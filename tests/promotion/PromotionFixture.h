@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/core/World.h"
-#include "platform/net/WebRequests.h"
+#include "engine/core/World.h"
+#include "engine/net/WebRequests.h"
 #include "tests/support/TempDir.h"
 
 #include <atomic>

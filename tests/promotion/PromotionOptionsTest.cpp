@@ -1,4 +1,4 @@
-#include "desktop/Runner.h"
+#include "platform/headless/Runner.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "app/MenuManager.h"
-#include "content/AppScenes.h"
-#include "content/DoublePointsSpawner.h"
-#include "content/PersistentObjects.h"
-#include "gameplay/LevelManager.h"
-#include "gameplay/Timer.h"
-#include "platform/ui/Ui.h"
+#include "engine/ui/Ui.h"
+#include "level/LevelManager.h"
+#include "level/Timer.h"
+#include "menus/MenuManager.h"
+#include "scenes/AppScenes.h"
+#include "scenes/DoublePointsSpawner.h"
+#include "scenes/PersistentObjects.h"
 #include "tests/support/TestWorld.h"
 
 // The real level scene of the app's scene table at a fixed step, optionally with a trace to read back.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/core/World.h"
+#include "engine/core/World.h"
 
 #include <filesystem>
 #include <stdexcept>

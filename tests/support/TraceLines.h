@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/diag/Trace.h"
+#include "engine/diag/Trace.h"
 #include "tests/support/TempDir.h"
 
 #include <cstdio>

@@ -1,5 +1,5 @@
 #include "PopFixture.h"
-#include "platform/ui/EventSystem.h"
+#include "engine/ui/EventSystem.h"
 
 #include <gtest/gtest.h>
 

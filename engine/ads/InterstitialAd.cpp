@@ -1,0 +1,5 @@
+#include "engine/ads/InterstitialAd.h"
+
+void InterstitialAd::LoadAd(const AdRequest&) {
+    RequestLoad();
+}

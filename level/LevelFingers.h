@@ -1,0 +1,10 @@
+#pragma once
+
+#include "engine/core/Component.h"
+
+// The fingers' handler on the main camera as the level sees it; touch/ implements it.
+class LevelFingers : public ComponentType<LevelFingers> {
+public:
+    // Forgets the balloons the fingers are still working through, for a restarted game.
+    virtual void ClearAdditionalLists() = 0;
+};

@@ -1,0 +1,319 @@
+#include "level/LevelManager.h"
+
+#include "ads/AdsManager.h"
+#include "engine/core/Camera.h"
+#include "engine/core/FieldWriter.h"
+#include "engine/core/World.h"
+#include "engine/ui/Ui.h"
+#include "level/BaloonParticle.h"
+#include "level/LevelFingers.h"
+#include "level/LevelPopups.h"
+#include "level/Timer.h"
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+bool LevelManager::gamePaused;
+bool LevelManager::gameOver;
+bool LevelManager::doublePointsActive;
+bool LevelManager::alreadyContinuedWithVideo;
+Ref<LevelManager> LevelManager::levelManager;
+
+const Statics LevelManager::statics([] {
+    gamePaused = false;
+    gameOver = false;
+    doublePointsActive = false;
+    alreadyContinuedWithVideo = false;
+    levelManager = {};
+});
+
+namespace {
+
+template <class Play> void LendFromPool(std::vector<Ref<SceneObject>>& pool, Vec3 position, Play play) {
+    for (auto& element : pool) {
+        SceneObject* object = element.Get();
+        BaloonParticle* particle = object ? object->GetComponent<BaloonParticle>() : nullptr;
+        if (!particle || particle->active)
+            continue;
+        object->localPosition = position;
+        play(*particle);
+        return;
+    }
+}
+
+// "+5s", "-2.5s": the shortest decimal form of the amount.
+std::string TimeLabel(char sign, float seconds) {
+    char digits[32];
+    std::snprintf(digits, sizeof digits, "%g", static_cast<double>(seconds));
+    return sign + std::string(digits) + "s";
+}
+
+} // namespace
+
+void LevelManager::Describe(FieldWriter& w) const {
+    w.Field("minBaloonSpawnTime", minBaloonSpawnTime);
+    w.Field("maxBaloonSpewnTime", maxBaloonSpewnTime);
+    w.Field("minBaloonSpeed", minBaloonSpeed);
+    w.Field("maxBaloonSpeed", maxBaloonSpeed);
+    w.Field("fallingSpeed", fallingSpeed);
+    w.Field("pointsTextHolder", pointsTextHolder);
+    w.Field("baloonPrefab", baloonPrefab);
+    w.Field("baloonsHolder", baloonsHolder);
+    w.Field("toysHolder", toysHolder);
+    w.Field("baloonParticlesPool", baloonParticlesPool);
+    w.Field("bombParticlesPool", bombParticlesPool);
+    w.Field("addTimeAnimationsPool", addTimeAnimationsPool);
+    w.Field("loseTimeAnimationsPool", loseTimeAnimationsPool);
+    w.Field("addPointsAnimationsPool", addPointsAnimationsPool);
+    w.Field("listOfToys", listOfToys);
+    w.Field("addTimeSprite", addTimeSprite);
+    w.Field("loseTimeSprite", loseTimeSprite);
+    w.Field("bombSprite", bombSprite);
+    w.Field("doublePointsSprite", doublePointsSprite);
+    w.Field("baloonImages", baloonImages);
+    w.Field("addTimeAmount", addTimeAmount);
+    w.Field("substractTimeAmount", substractTimeAmount);
+    w.Field("gameTimeOrig", gameTimeOrig);
+    w.Field("gameTime", gameTime);
+    w.Field("timer", timer);
+    w.Field("gameOverPopup", gameOverPopup);
+    w.Field("pausePopup", pausePopup);
+    w.Field("doublePointsDuration", doublePointsDuration);
+    w.Field("doubleCoinsIndicator", doubleCoinsIndicator);
+    w.Field("gamePanel", gamePanel);
+    w.Field("pauseButtonHolder", pauseButtonHolder);
+    w.Field("timerHolder", timerHolder);
+    w.Field("pointsHolder", pointsHolder);
+    w.Field("cloudBlocker", cloudBlocker);
+    w.Field("watchVideoPanelHolder", watchVideoPanelHolder);
+    w.Field("pointsScored", pointsScored);
+    w.Field("pointsMultiplier", pointsMultiplier);
+    w.Field("doublePointsStartTime", doublePointsStartTime);
+    w.Field("gamePaused", gamePaused);
+    w.Field("gameOver", gameOver);
+    w.Field("doublePointsActive", doublePointsActive);
+    w.Field("alreadyContinuedWithVideo", alreadyContinuedWithVideo);
+}
+
+void LevelManager::Awake() {
+    fallingSpeed = -fallingSpeed;
+    pointsScored = 0;
+    pointsMultiplier = 1;
+    SetUpTimer();
+    doublePointsActive = false;
+    doublePointsStartTime = -1 - doublePointsDuration;
+    gamePaused = false;
+    gameOver = false;
+    AdsManager::videoReady = false;
+    alreadyContinuedWithVideo = false;
+    if (pauseButtonHolder)
+        pauseButtonHolder->anchoredPosition = {-90, -90};
+    if (timerHolder)
+        timerHolder->anchoredPosition = {20, 118};
+    if (pointsHolder)
+        pointsHolder->anchoredPosition = {22, -142};
+    if (cloudBlocker)
+        GetWorld().Destroy(*cloudBlocker);
+    levelManager = this;
+}
+
+void LevelManager::Start() {
+    StartRoutine("SpawnBaloon", SpawnBaloon());
+}
+
+void LevelManager::OnApplicationPause(bool paused) {
+    if (paused)
+        PauseGame();
+}
+
+void LevelManager::SetUpTimer() {
+    if (!timer) {
+        GetWorld().log.Warning("LevelManager: no timer to set up");
+        return;
+    }
+    timer->minutes = std::floor(gameTime / 60);
+    timer->seconds = std::fmod(gameTime, 60.0f);
+}
+
+void LevelManager::ShowScore() {
+    if (pointsTextHolder)
+        pointsTextHolder->text = std::to_string(pointsScored);
+}
+
+void LevelManager::OpenDoublePoints() {
+    doublePointsActive = true;
+    doublePointsStartTime = static_cast<float>(GetWorld().time.time);
+    pointsMultiplier = 2;
+    if (SceneObject* indicator = doubleCoinsIndicator.Get(); indicator && !indicator->ActiveSelf())
+        indicator->SetActive(true);
+}
+
+void LevelManager::CloseDoublePointsWhenOver() {
+    if (!doublePointsActive ||
+        static_cast<float>(GetWorld().time.time) <= doublePointsStartTime + doublePointsDuration)
+        return;
+    doublePointsActive = false;
+    pointsMultiplier = 1;
+    if (SceneObject* indicator = doubleCoinsIndicator.Get())
+        indicator->SetActive(false);
+}
+
+void LevelManager::ScorePoint(int points) {
+    pointsScored += points * pointsMultiplier;
+    ShowScore();
+}
+
+void LevelManager::PauseGame() {
+    if (gamePaused || gameOver)
+        return;
+    LevelPopups* menus = LevelPopups::OnCanvas(GetWorld());
+    if (menus && menus->PopupOpened())
+        return;
+    if (menus)
+        menus->ShowPopUpMenu(pausePopup.Get());
+    GetWorld().SetTimeScale(0);
+    gamePaused = true;
+    if (timer)
+        timer->gamePaused = true;
+}
+
+void LevelManager::ContinueGame() {
+    StartRoutine("UnpauseGameCoroutine", UnpauseGameCoroutine());
+}
+
+Routine LevelManager::UnpauseGameCoroutine() {
+    if (LevelPopups* menus = LevelPopups::OnCanvas(GetWorld()))
+        menus->ClosePopUpMenu(pausePopup.Get());
+    GetWorld().SetTimeScale(1);
+    co_await WaitForSeconds(0.1f);
+    if (gamePaused && !gameOver) {
+        gamePaused = false;
+        if (timer)
+            timer->gamePaused = false;
+    }
+}
+
+void LevelManager::RestartGame() {
+    if (LevelPopups* menus = LevelPopups::OnCanvas(GetWorld())) {
+        if (pausePopup && pausePopup->ActiveInHierarchy())
+            menus->ClosePopUpMenu(pausePopup.Get());
+        else if (gameOverPopup && gameOverPopup->ActiveInHierarchy())
+            menus->ClosePopUpMenu(gameOverPopup.Get());
+    }
+    // A second press while the popup closes would otherwise leave two spawner chains.
+    StopRoutines("RestartGameCoroutine");
+    StartRoutine("RestartGameCoroutine", RestartGameCoroutine());
+}
+
+Routine LevelManager::RestartGameCoroutine() {
+    World& world = GetWorld();
+    world.SetTimeScale(1);
+    StopRoutines("SpawnBaloon");
+    if (Camera* camera = Camera::Main(world))
+        if (auto* finger = camera->Object().GetComponent<LevelFingers>())
+            finger->ClearAdditionalLists();
+    for (SceneObject* holder : {baloonsHolder.Get(), toysHolder.Get()})
+        if (holder)
+            for (auto& child : holder->Children())
+                world.Destroy(*child);
+    co_await WaitForSeconds(0.1f);
+    world.log.Info("Trebalo bi da se pozove interstitial");
+    co_await WaitForSeconds(0.5f);
+    gameTime = gameTimeOrig;
+    gamePaused = false;
+    if (timer)
+        timer->gamePaused = false;
+    AdsManager::videoReady = false;
+    pointsScored = 0;
+    ShowScore();
+    SetUpTimer();
+    if (timer) {
+        timer->gameoverCalled = false;
+        timer->gamePaused = false;
+    }
+    gameOver = false;
+    alreadyContinuedWithVideo = false;
+    if (SceneObject* timerText = world.Find("TimerText"))
+        if (auto* found = timerText->GetComponent<Timer>())
+            found->videoAvailableChecked = false;
+    StartRoutine("SpawnBaloon", SpawnBaloon());
+}
+
+void LevelManager::HomeButtonPressed() {
+    GetWorld().SetTimeScale(1);
+    GetWorld().scenes.LoadScene("MainScene");
+}
+
+void LevelManager::WatchVideoForContinue() {
+    if (!AdsManager::videoReady)
+        return;
+    if (AdsManager* ads = AdsManager::Instance(GetWorld()))
+        ads->ShowVideoReward();
+}
+
+void LevelManager::ContinueGameAfterVideoIsWatched() {
+    StartRoutine("ContinueCoroutine", ContinueCoroutine());
+}
+
+Routine LevelManager::ContinueCoroutine() {
+    World& world = GetWorld();
+    if (LevelPopups* menus = LevelPopups::OnCanvas(world))
+        menus->ClosePopUpMenu(gameOverPopup.Get());
+    world.SetTimeScale(1);
+    alreadyContinuedWithVideo = true;
+    co_await WaitForSeconds(0.4f);
+    if (watchVideoPanelHolder)
+        watchVideoPanelHolder->SetActive(false);
+    gameOver = false;
+    gamePaused = false;
+    gameTime = 20;
+    SetUpTimer();
+    if (timer) {
+        timer->gameoverCalled = false;
+        timer->gamePaused = false;
+    }
+    StartRoutine("SpawnBaloon", SpawnBaloon());
+}
+
+Routine LevelManager::SpawnBaloon() {
+    World& world = GetWorld();
+    co_await WaitForSeconds(world.random.Range(minBaloonSpawnTime, maxBaloonSpewnTime));
+    float x = world.random.Range(-3.0f, 3.0f);
+    if (!baloonPrefab || !baloonsHolder) {
+        world.log.Error("LevelManager: no balloon template or holder; the spawner stops");
+        co_return;
+    }
+    SceneObject& baloon = world.Instantiate(baloonPrefab, {x, -6, 90}, baloonPrefab.rotation);
+    baloon.SetParent(baloonsHolder.Get(), true);
+    baloon.localScale = {1, 1, 1};
+    baloon.SetAsFirstSibling();
+    StartRoutine("SpawnBaloon", SpawnBaloon());
+}
+
+void LevelManager::PlayParticleOnPosition(Vec3 position) {
+    LendFromPool(baloonParticlesPool, position, [](BaloonParticle& p) { p.PlayBaloonParticle(); });
+}
+
+void LevelManager::PlayBombParticleOnPosition(Vec3 position) {
+    LendFromPool(bombParticlesPool, position, [](BaloonParticle& p) { p.PlayBaloonParticle(); });
+}
+
+void LevelManager::PlayAddTimeOnPosition(Vec3 position) {
+    LendFromPool(addTimeAnimationsPool, position, [this](BaloonParticle& p) {
+        p.ShowLabelText(TimeLabel('+', addTimeAmount));
+        p.PlayAddTimeAnimation();
+    });
+}
+
+void LevelManager::PlayLoseTimeOnPosition(Vec3 position) {
+    LendFromPool(loseTimeAnimationsPool, position, [this](BaloonParticle& p) {
+        p.ShowLabelText(TimeLabel('-', substractTimeAmount));
+        p.PlayLoseTimeAnimation();
+    });
+}
+
+void LevelManager::PlayAddPointOnPosition(Vec3 position, int points) {
+    LendFromPool(addPointsAnimationsPool, position,
+                 [points](BaloonParticle& p) { p.PlayAddPointAnimation(points); });
+}

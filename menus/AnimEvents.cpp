@@ -1,0 +1,13 @@
+#include "menus/AnimEvents.h"
+
+#include "engine/core/World.h"
+#include "menus/SoundManager.h"
+
+void AnimEvents::LoadScene() {
+    GetWorld().scenes.LoadScene("Loading");
+}
+
+void AnimEvents::PlayButtonClickSound(bool playButtonSound) {
+    if (playButtonSound)
+        SoundManager::PlaySound("ButtonClick");
+}

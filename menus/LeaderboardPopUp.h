@@ -1,0 +1,26 @@
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+
+#include <vector>
+
+class SceneObject;
+
+// The best-scores board's popup: each time it opens it shows the stored board, one row a score
+// in big digits with its day, the best one starred when it was made today. Closed by its ×, a
+// tap beside the panel and the back key, all through the scene's menu manager.
+class LeaderboardPopUp : public ComponentType<LeaderboardPopUp> {
+public:
+    const char* TypeName() const override { return "LeaderboardPopUp"; }
+    void Describe(FieldWriter& w) const override;
+    void OnEnable() override;
+
+    // Ten rows, best first, each with the labels "Rank", "Score" and "Date" and the image "NewBest".
+    std::vector<Ref<SceneObject>> rows;
+
+    // Fills the rows from the stored board; rows beyond it are hidden.
+    void Refresh();
+    // Asks the scene's menu manager to close this popup.
+    void Close();
+};

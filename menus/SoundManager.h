@@ -1,0 +1,68 @@
+#pragma once
+
+#include "engine/assets/Assets.h"
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Routine.h"
+#include "engine/core/Statics.h"
+
+#include <string_view>
+
+class AudioSource;
+struct SceneInfo;
+
+// Plays every sound of the app by name from one persistent object, keeps the one sound switch
+// in the stored setting "SoundOn", starts the menu music in the main menu and fades it out in
+// the level, and keeps the screen awake.
+class SoundManager : public ComponentType<SoundManager> {
+public:
+    const char* TypeName() const override { return "SoundManager"; }
+    void Describe(FieldWriter& w) const override;
+    void Awake() override;
+    void Start() override;
+
+    // Sound sources, each on a direct child named after its sound.
+    Ref<AudioSource> buttonClick;
+    Ref<AudioSource> popupArrive;
+    Ref<AudioSource> bombSound;
+    Ref<AudioSource> minusSec;
+    Ref<AudioSource> plusSec;
+    Ref<AudioSource> baloonPop;
+    Ref<AudioSource> toyPop;
+    Ref<AudioSource> menuMusic;
+    // Sound button pictures for the two switch states.
+    Sprite musicOnImageHolder;
+    Sprite musicOnSprite;
+    Sprite musicOffImageHolder;
+    Sprite musicOffSprite;
+
+    // 1 on, 0 off; every play needs exactly 1.
+    static int soundOn;
+    // Loaded at start; nothing reads it.
+    static int musicOn;
+    // The live manager, recorded by the first one created.
+    static Ref<SoundManager> instance;
+
+    // The live manager, or null before one exists.
+    static SoundManager* Instance();
+    // Restarts the named source from its beginning while sound is on; unknown names do nothing.
+    static void PlaySound(std::string_view soundName);
+    // Fades "Music" out while sound is on; every other name does nothing.
+    static void StopSound(std::string_view soundName);
+    // Whether the named source plays; false while sound is off or for an unknown name.
+    static bool IsSoundPlaying(std::string_view soundName);
+    // Flips the switch, mutes or unmutes every source and shows the state on the sound button.
+    static void ToggleSound();
+
+    // Moves the source's volume to 0 by at most step a frame, then stops it and sets volume 1.
+    Routine FadeOut(Ref<AudioSource> source, float step);
+
+private:
+    // The statics' first values, which each World starts them from.
+    static const Statics statics;
+
+    AudioSource* SourceFor(std::string_view soundName) const;
+    void SceneLoaded(int buildIndex);
+    void SetAllMuted(bool muted);
+    void ShowSwitchOnButton(const Sprite& background, const Sprite& icon);
+};

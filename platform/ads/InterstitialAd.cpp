@@ -1,5 +1,0 @@
-#include "platform/ads/InterstitialAd.h"
-
-void InterstitialAd::LoadAd(const AdRequest&) {
-    RequestLoad();
-}

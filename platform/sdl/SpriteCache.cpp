@@ -1,0 +1,169 @@
+#include "platform/sdl/SpriteCache.h"
+
+#include "engine/diag/Log.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+// Sizes below half the sprite's own are drawn from the half-size texture.
+constexpr int smallestStep = -2;
+constexpr int largestSide = 4096;
+// Sizes of one sprite rasterised exactly; more than this is an animated size.
+constexpr size_t maxExactSizes = 6;
+
+bool IsSvg(const std::filesystem::path& file) {
+    std::string ext = file.extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+    return ext == ".svg";
+}
+
+} // namespace
+
+SpriteCache::SpriteCache(SDL_Renderer* rendererIn, Assets& assetsIn, Log& logIn)
+    : renderer(rendererIn), assets(assetsIn), log(logIn) {}
+
+SpriteCache::~SpriteCache() {
+    for (auto& [name, record] : records) {
+        for (auto& [step, texture] : record.bySize)
+            if (texture)
+                SDL_DestroyTexture(texture);
+        for (auto& [size, texture] : record.exact)
+            SDL_DestroyTexture(texture);
+    }
+}
+
+int SpriteCache::TextureCount() const {
+    int n = 0;
+    for (auto& [name, record] : records)
+        n += static_cast<int>(record.bySize.size() + record.exact.size());
+    return n;
+}
+
+SpriteCache::Record& SpriteCache::RecordOf(const Sprite& sprite) {
+    auto it = records.find(sprite.name);
+    if (it == records.end()) {
+        Record record;
+        record.vector = IsSvg(assets.SpriteFile(sprite.name));
+        it = records.emplace(sprite.name, std::move(record)).first;
+    }
+    return it->second;
+}
+
+SDL_Texture* SpriteCache::GetExact(const Sprite& sprite, int width, int height) {
+    Record& record = RecordOf(sprite);
+    if (record.failed || !record.vector || width < 1 || height < 1 || width > largestSide ||
+        height > largestSide)
+        return nullptr;
+    auto key = std::make_pair(width, height);
+    if (auto found = record.exact.find(key); found != record.exact.end())
+        return found->second;
+    if (record.exact.size() >= maxExactSizes)
+        return nullptr;
+    // SVGs rasterise keeping their aspect: cover the size, then fit the other side to it.
+    bool wider = static_cast<float>(width) * static_cast<float>(sprite.height) >
+                 static_cast<float>(height) * static_cast<float>(sprite.width);
+    SDL_Surface* surface = Rasterise(sprite, true, wider ? width : 0, wider ? 0 : height);
+    if (surface && (surface->w != width || surface->h != height)) {
+        SDL_Surface* fitted = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_Surface* source = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+        if (!fitted || !source || SDL_SoftStretchLinear(source, nullptr, fitted, nullptr) != 0) {
+            SDL_FreeSurface(fitted);
+            fitted = nullptr;
+        }
+        SDL_FreeSurface(source);
+        SDL_FreeSurface(surface);
+        surface = fitted;
+    }
+    SDL_Texture* texture = MakeTexture(sprite, record, surface);
+    if (texture)
+        record.exact.emplace(key, texture);
+    return texture;
+}
+
+SDL_Texture* SpriteCache::Get(const Sprite& sprite, float pixelWidth, float pixelHeight) {
+    Record& record = RecordOf(sprite);
+    if (record.failed)
+        return nullptr;
+    if (!record.vector || sprite.width <= 0 || sprite.height <= 0) {
+        auto found = record.bySize.find(0);
+        return found != record.bySize.end() ? found->second : Load(sprite, record, 0);
+    }
+    float scale = std::max(pixelWidth / static_cast<float>(sprite.width),
+                           pixelHeight / static_cast<float>(sprite.height));
+    float largest =
+        static_cast<float>(largestSide) / static_cast<float>(std::max(sprite.width, sprite.height));
+    scale = std::min(scale, largest);
+    int step = scale > 0 ? static_cast<int>(std::ceil(2 * std::log2(scale) - 1e-3f)) : smallestStep;
+    step = std::clamp(step, smallestStep, static_cast<int>(std::floor(2 * std::log2(largest))));
+    // A texture up to twice the size needed is sharp enough; it saves rasterising every step of
+    // an animated scale.
+    auto found = record.bySize.lower_bound(step);
+    if (found != record.bySize.end() && found->first <= step + 2)
+        return found->second;
+    return Load(sprite, record, step);
+}
+
+SDL_Surface* SpriteCache::Rasterise(const Sprite& sprite, bool vector, int width, int height) {
+    std::filesystem::path file = assets.SpriteFile(sprite.name);
+    SDL_Surface* surface = nullptr;
+    const Picture* picture = file.empty() ? assets.FindPicture(sprite.name) : nullptr;
+    if (picture) {
+        surface =
+            SDL_CreateRGBSurfaceWithFormat(0, picture->width, picture->height, 32, SDL_PIXELFORMAT_RGBA32);
+        if (surface) {
+            for (int row = 0; row < picture->height; ++row)
+                std::memcpy(static_cast<unsigned char*>(surface->pixels) + row * surface->pitch,
+                            picture->rgba.data() + static_cast<std::size_t>(row) * picture->width * 4,
+                            static_cast<std::size_t>(picture->width) * 4);
+        }
+        return surface;
+    } else if (file.empty()) {
+        log.Warning("Renderer: no image file for sprite " + sprite.name);
+        return nullptr;
+    }
+    if (vector) {
+        if (SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb")) {
+            surface = IMG_LoadSizedSVG_RW(rw, width, height);
+            SDL_RWclose(rw);
+        }
+    } else {
+        surface = IMG_Load(file.c_str());
+    }
+    if (!surface)
+        log.Warning("Renderer: cannot load sprite " + sprite.name + " from " + file.string() + ": " +
+                    IMG_GetError());
+    return surface;
+}
+
+SDL_Texture* SpriteCache::MakeTexture(const Sprite& sprite, Record& record, SDL_Surface* surface) {
+    SDL_Texture* texture = surface ? SDL_CreateTextureFromSurface(renderer, surface) : nullptr;
+    if (surface && !texture)
+        log.Warning("Renderer: cannot make a texture for sprite " + sprite.name + ": " + SDL_GetError());
+    if (surface)
+        SDL_FreeSurface(surface);
+    if (!texture) {
+        record.failed = true;
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    return texture;
+}
+
+SDL_Texture* SpriteCache::Load(const Sprite& sprite, Record& record, int step) {
+    int w = 0, h = 0;
+    if (record.vector) {
+        float scale = std::exp2(static_cast<float>(step) / 2);
+        w = std::max(1, static_cast<int>(std::lround(static_cast<float>(sprite.width) * scale)));
+        h = std::max(1, static_cast<int>(std::lround(static_cast<float>(sprite.height) * scale)));
+    }
+    SDL_Texture* texture = MakeTexture(sprite, record, Rasterise(sprite, record.vector, w, h));
+    if (texture)
+        record.bySize[step] = texture;
+    return texture;
+}

@@ -1,0 +1,5 @@
+#include "platform/web/WebApp.h"
+
+int main(int argc, char** argv) {
+    return RunWebProgram(argc, argv);
+}

@@ -1,0 +1,450 @@
+#!/usr/bin/env python3
+"""The web front end in headless Chromium, driven through the DevTools protocol: the page reaches
+the main menu, a tap starts the level, ten fingers pop ten balloons in one frame, the back gesture
+pauses and so does a hidden page, the mouse is one finger, a reload keeps the settings, a second tab stays out, the game plays offline after one
+visit, promotion requests go through the browser's fetch, and with failing ads no banner shows. The page's trace (trace=console) says what happened.
+
+usage: browser_test.py BUILD_WEB_DIR [--screenshots DIR] [--report FILE]
+"""
+import argparse
+import json
+import os
+import struct
+import sys
+import threading
+import time
+import traceback
+import zlib
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+import devtools  # noqa: E402
+import serve  # noqa: E402
+
+REPOSITORY = os.path.abspath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", ".."))
+WIDTH, HEIGHT, SCALE = 360, 640, 2
+QUIET = "trace=console&ads=off&seed=3&clock=2026-03-02T08:30"
+
+
+class Server:
+    """The build folder on 127.0.0.1 at a port of its own, until stopped."""
+
+    def __init__(self, folder, port=0):
+        self.httpd = serve.serve(folder, "127.0.0.1", port)
+        self.port = self.httpd.server_address[1]
+        self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
+        self.thread.start()
+
+    def url(self, query=""):
+        return f"http://127.0.0.1:{self.port}/index.html" + (f"?{query}" if query else "")
+
+    def stop(self):
+        self.httpd.shutdown()
+        self.httpd.server_close()
+
+
+def trace_lines(page):
+    """The page's trace so far: each console message that is one JSON object with a kind."""
+    out = []
+    for _, text in page.console_lines():
+        if text.startswith("{") and '"kind"' in text:
+            try:
+                out.append(json.loads(text))
+            except ValueError:
+                pass
+    return out
+
+
+def wait_for(what, predicate, timeout=30.0):
+    deadline = time.time() + timeout
+    while time.time() < deadline:
+        value = predicate()
+        if value:
+            return value
+        time.sleep(0.05)
+    raise AssertionError(f"timed out waiting for {what}")
+
+
+def wait_trace(page, what, match, timeout=30.0):
+    return wait_for(what, lambda: next((l for l in trace_lines(page) if match(l)), None), timeout)
+
+
+def is_scene(name):
+    return lambda l: l.get("kind") == "scene" and l.get("name") == name
+
+
+def menu_shown(l):
+    return l.get("kind") == "object" and l.get("event") == "show" and l.get("path") == "Canvas/MainMenu"
+
+
+def locate(page, path):
+    """Where the object at path shows, in the page's CSS pixels, with its snapshot; None if nowhere."""
+    answer = page.evaluate(f"Module.ccall('WebLocate', 'string', ['number', 'string'], [Module.run, {json.dumps(path)}])")
+    found = json.loads(answer)
+    if found:
+        found["x"] /= SCALE
+        found["y"] /= SCALE
+    return found
+
+
+def touch(page, points, kind):
+    page.call("Input.dispatchTouchEvent", type=kind,
+              touchPoints=[{"x": x, "y": y, "id": i, "radiusX": 4, "radiusY": 4} for i, (x, y) in enumerate(points)])
+
+
+def tap(page, x, y):
+    touch(page, [(x, y)], "touchStart")
+    time.sleep(0.05)
+    page.call("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
+
+
+def open_game(page, server, query=QUIET):
+    page.clear_console()
+    page.call("Page.navigate", url=server.url(query))
+    wait_trace(page, "the main menu", menu_shown, timeout=40)
+
+
+def read_png(data):
+    """Width, height and rows of RGB(A) pixels of a non-interlaced 8-bit PNG (what Chromium writes)."""
+    assert data[:8] == b"\x89PNG\r\n\x1a\n"
+    at, idat, width, height, channels = 8, b"", 0, 0, 0
+    while at < len(data):
+        length, kind = struct.unpack(">I4s", data[at:at + 8])
+        body = data[at + 8:at + 8 + length]
+        if kind == b"IHDR":
+            width, height, depth, colour = struct.unpack(">IIBB", body[:10])
+            assert depth == 8 and colour in (2, 6)
+            channels = 3 if colour == 2 else 4
+        elif kind == b"IDAT":
+            idat += body
+        at += 12 + length
+    raw = zlib.decompress(idat)
+    stride = width * channels
+    rows, previous = [], bytearray(stride)
+    for y in range(height):
+        line = raw[y * (stride + 1):(y + 1) * (stride + 1)]
+        kind, row = line[0], bytearray(line[1:])
+        for i in range(stride):
+            left = row[i - channels] if i >= channels else 0
+            up = previous[i]
+            corner = previous[i - channels] if i >= channels else 0
+            if kind == 1:
+                row[i] = (row[i] + left) & 0xFF
+            elif kind == 2:
+                row[i] = (row[i] + up) & 0xFF
+            elif kind == 3:
+                row[i] = (row[i] + (left + up) // 2) & 0xFF
+            elif kind == 4:
+                p = left + up - corner
+                pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
+                row[i] = (row[i] + (left if pa <= pb and pa <= pc else up if pb <= pc else corner)) & 0xFF
+        rows.append(bytes(row))
+        previous = row
+    return width, height, channels, rows
+
+
+def screenshot(page):
+    import base64
+    return base64.b64decode(page.call("Page.captureScreenshot", format="png")["data"])
+
+
+class Suite:
+    def __init__(self, build, shots):
+        self.build = build
+        self.shots = shots
+        self.report = {}
+        self.server = Server(build)
+
+    # --- the tests -------------------------------------------------------------------------------
+
+    def test_menu_and_screenshot(self):
+        browser = devtools.Browser(width=WIDTH, height=HEIGHT, scale=SCALE)
+        try:
+            page = browser.page
+            page.call("Page.navigate", url=self.server.url(QUIET))
+            wait_trace(page, "the intro", is_scene("Intro"), timeout=30)
+            wait_for("the first drawn frame", lambda: page.evaluate("window.Module && Module.startup.firstDrawn"), 30)
+            self.report["start after navigation (ms)"] = {k: round(v) for k, v in page.evaluate("Module.startup").items()}
+            if self.shots:
+                time.sleep(1.0)
+                self.save(page, "web-intro.png")
+                wait_trace(page, "the splash", is_scene("Splash"))
+                time.sleep(0.5)
+                self.save(page, "web-splash.png")
+            wait_trace(page, "the main menu", menu_shown, timeout=40)
+            self.report["main menu after navigation (ms)"] = round(page.evaluate("performance.now()"))
+            time.sleep(1.5)  # the menu's entrance animation
+            png = screenshot(page)
+            if self.shots:
+                self.save_bytes(png, "web-main-menu.png")
+            width, height, channels, rows = read_png(png)
+            assert (width, height) == (WIDTH * SCALE, HEIGHT * SCALE), (width, height)
+            colours = {rows[y][x * channels:x * channels + 3] for y in range(0, height, 7) for x in range(0, width, 7)}
+            assert len(colours) > 200, f"a nearly blank picture: {len(colours)} colours"
+            play = locate(page, "PlayButton")
+            assert play, "no play button on screen"
+            # The play button's face left of its white arrow: green, not the sky's blue.
+            y = int(play["y"] * SCALE)
+            face = [rows[y][x * channels:x * channels + 3] for x in range(int((play["x"] - 60) * SCALE),
+                                                                            int((play["x"] - 25) * SCALE), 4)]
+            green = [p for p in face if p[1] > p[0] + 40 and p[1] > p[2] + 20]
+            assert len(green) > len(face) // 2, f"the play button's face is {face}"
+        finally:
+            browser.close()
+
+    def test_level_fingers_back_and_reload(self):
+        browser = devtools.Browser(width=WIDTH, height=HEIGHT, scale=SCALE)
+        try:
+            page = browser.page
+            open_game(page, self.server)
+            first = [l for l in trace_lines(page) if l.get("kind") == "setting" and l.get("key") == "appStartedNumber"]
+            assert first and first[-1]["value"] == 1, first
+            play = wait_for("the play button", lambda: locate(page, "PlayButton"))
+            tap(page, play["x"], play["y"])
+            wait_trace(page, "the level", is_scene("Level"), timeout=10)
+            if self.shots:
+                time.sleep(3)
+                self.save(page, "web-level.png")
+            self.ten_fingers(page)
+            # The back gesture pops the page's history entry: the game takes it as its back key.
+            page.evaluate("history.back()")
+            wait_trace(page, "the pause popup", lambda l: l.get("kind") == "object" and l.get("event") == "show"
+                       and l.get("path", "").endswith("PopUpPause"), timeout=10)
+            assert page.evaluate("location.pathname").endswith("index.html"), "the back gesture left the page"
+            # Back again closes the pause; the countdown's end saves the best score.
+            page.evaluate("history.back()")
+            best = wait_trace(page, "the best score saved", lambda l: l.get("kind") == "setting"
+                              and l.get("key") == "ScoreOfTheHighes" and l.get("value", 0) > 0, timeout=90)["value"]
+            time.sleep(0.5)  # the store's copy into IndexedDB
+            page.clear_console()
+            page.call("Page.reload")
+            wait_trace(page, "the main menu after the reload", menu_shown, timeout=40)
+            stored = lambda key: page.evaluate(
+                f"Module.ccall('WebSetting', 'number', ['number', 'string'], [Module.run, '{key}'])")
+            assert stored("appStartedNumber") == 2, stored("appStartedNumber")
+            assert stored("ScoreOfTheHighes") == best, (stored("ScoreOfTheHighes"), best)
+        finally:
+            browser.close()
+
+    def ten_fingers(self, page):
+        """Ten fingers in one touch event over ten still balloons pop them in one frame."""
+        time.sleep(1.5)  # past the level's opening
+        assert page.evaluate("Module._WebCrowd(Module.run, 10, 0)") == 10
+        time.sleep(0.5)  # the old balloons gone, the crowd's colliders placed
+        found = page.evaluate("""(() => {
+            const out = [];
+            for (let i = 0; i < 10; ++i) {
+              const a = Module.ccall('WebLocate', 'string', ['number', 'string'], [Module.run, 'BaloonsHolder/#' + i]);
+              if (a !== 'null') out.push(JSON.parse(a));
+            }
+            return out;
+        })()""")
+        points = []
+        for b in found:
+            x, y = b["x"] / SCALE, b["y"] / SCALE
+            # Clear of the top bar and the edges, and far enough apart that no two fingers share a balloon.
+            if 20 < x < WIDTH - 20 and 90 < y < HEIGHT - 30 and all((x - px) ** 2 + (y - py) ** 2 > 60 ** 2
+                                                                    for px, py in points):
+                points.append((x, y))
+        assert len(points) == 10, f"only {len(points)} balloons apart on screen"
+        before = len(trace_lines(page))
+        score_before = self.score(page)
+        touch(page, points, "touchStart")
+        page.call("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
+        time.sleep(0.5)
+        lines = trace_lines(page)[before:]
+        began = [l for l in lines if l.get("kind") == "input" and l.get("phase") == "began"]
+        assert len(began) == 10 and len({l["f"] for l in began}) == 1, began
+        frame = began[0]["f"]
+        doubled = any(l.get("path", "").endswith("DoublePointsIndicator") and l.get("event") == "show"
+                      for l in trace_lines(page))
+        # The pops score in the fingers' frame; the balloons leave after their pop animation.
+        scored = [int(l["text"]) for l in lines if l.get("kind") == "text" and l["f"] == frame
+                  and l.get("path", "").endswith("PointsHolder/PointsText")]
+        assert scored and scored[-1] - score_before == 10 * (2 if doubled else 1), (score_before, scored)
+        popped = [l for l in lines if l.get("kind") == "object" and l.get("event") == "destroy"
+                  and l.get("path", "").endswith("BaloonsHolder/Baloon") and l["f"] > frame]
+        assert len(popped) == 10, f"{len(popped)} balloons left after the pops"
+        # A crowd of 200 rising at a balloon's speed, for the level frame's cost, and ten fingers on it.
+        page.evaluate("Module._WebCrowd(Module.run, 200, 380)")
+        time.sleep(0.3)
+        self.report["level frame with 200 balloons: main-thread ms (page)"] = self.frame_times(page, 30)
+        page.evaluate("Module._WebCrowd(Module.run, 200, 0)")
+        time.sleep(0.3)
+        fingers = [(WIDTH * (0.2 + 0.15 * (i % 5)), HEIGHT * (0.35 + 0.25 * (i // 5))) for i in range(10)]
+        touch(page, fingers, "touchStart")
+        # This page frame runs after the game's: the game's frame that took the touches, and the next.
+        frames = page.evaluate("""new Promise((done) => requestAnimationFrame(() => {
+            const first = Module.frameMs();
+            requestAnimationFrame(() => done([first, Module.frameMs()]));
+        }))""")
+        page.call("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
+        self.report["ten fingers over a crowd of 200: frame main-thread ms (page)"] = round(max(frames), 2)
+
+    def score(self, page):
+        texts = [l["text"] for l in trace_lines(page)
+                 if l.get("kind") == "text" and l.get("path", "").endswith("PointsHolder/PointsText")]
+        return int(texts[-1]) if texts else 0
+
+    def frame_times(self, page, count):
+        """Main-thread milliseconds of `count` frames, measured in the page around each frame."""
+        return page.evaluate("""new Promise((done) => {
+            const times = [];
+            const each = () => {
+              times.push(Module.frameMs());
+              if (times.length < %d) { requestAnimationFrame(each); return; }
+              times.sort((a, b) => a - b);
+              const at = (q) => +times[Math.min(times.length - 1, Math.floor(q * times.length))].toFixed(2);
+              done({median: at(0.5), p90: at(0.9), max: at(1)});
+            };
+            requestAnimationFrame(each);
+        })""" % count)
+
+    def test_hidden_page_pauses_and_the_mouse_is_a_finger(self):
+        browser = devtools.Browser(width=WIDTH, height=HEIGHT, scale=SCALE)
+        try:
+            page = browser.page
+            open_game(page, self.server)
+            app = lambda event: (lambda l: l.get("kind") == "app" and l.get("event") == event)
+            # As a phone sends a page away: hidden, then shown again.
+            for hidden, event in ((True, "pause"), (False, "resume")):
+                page.evaluate(f"Object.defineProperty(document, 'hidden', {{value: {str(hidden).lower()}, "
+                              "configurable: true}); document.dispatchEvent(new Event('visibilitychange'))")
+                wait_trace(page, f"the app's {event}", app(event), timeout=5)
+            play = wait_for("the play button", lambda: locate(page, "PlayButton"))
+            for kind in ("mousePressed", "mouseReleased"):
+                page.call("Input.dispatchMouseEvent", type=kind, x=play["x"], y=play["y"], button="left",
+                          clickCount=1)
+            wait_trace(page, "the level from a mouse click", is_scene("Level"), timeout=10)
+        finally:
+            browser.close()
+
+    def test_second_tab_stays_out(self):
+        browser = devtools.Browser(width=WIDTH, height=HEIGHT, scale=SCALE)
+        try:
+            open_game(browser.page, self.server)
+            other = browser.new_page()
+            other.call("Page.navigate", url=self.server.url(QUIET))
+            wait_for("the second tab's notice", lambda: any("already open" in t for _, t in other.console_lines()), 20)
+            time.sleep(1)
+            assert not trace_lines(other), "the second tab ran the game"
+            assert "already open" in other.evaluate("document.getElementById('notice').textContent")
+        finally:
+            browser.close()
+
+    def test_offline_after_one_visit(self):
+        server = Server(self.build)
+        browser = devtools.Browser(width=WIDTH, height=HEIGHT, scale=SCALE)
+        try:
+            page = browser.page
+            page.clear_console()
+            page.call("Page.navigate", url=server.url(QUIET))
+            wait_trace(page, "the main menu", menu_shown, timeout=40)
+            wait_for("the offline cache", lambda: page.evaluate(
+                "navigator.serviceWorker.ready.then(() => caches.open('balloonpop'))"
+                ".then((c) => c.match('balloonpop.wasm')).then((r) => !!r)"), 30)
+            url = server.url(QUIET)
+            server.stop()
+            page.clear_console()
+            page.call("Page.navigate", url=url)
+            wait_trace(page, "the main menu with the server gone", menu_shown, timeout=40)
+            play = wait_for("the play button", lambda: locate(page, "PlayButton"))
+            tap(page, play["x"], play["y"])
+            wait_trace(page, "the level offline", is_scene("Level"), timeout=10)
+        finally:
+            browser.close()
+
+    def test_failing_ads_show_no_banner(self):
+        browser = devtools.Browser(width=WIDTH, height=HEIGHT, scale=SCALE)
+        try:
+            page = browser.page
+            open_game(page, self.server, "trace=console&ads=fail&ad-latency=0.2&seed=3")
+            time.sleep(1.5)
+            ads = [l for l in trace_lines(page) if l.get("kind") == "ad" and l.get("ad") == "banner"]
+            assert any(l.get("call") == "LoadAd" for l in ads), "no banner was asked for"
+            assert not any(l.get("event") == "loaded" or l.get("call") == "Show" for l in ads), ads
+        finally:
+            browser.close()
+
+    def test_filled_ads_show_the_start_interstitial(self):
+        browser = devtools.Browser(width=WIDTH, height=HEIGHT, scale=SCALE)
+        try:
+            page = browser.page
+            page.call("Page.navigate", url=self.server.url("trace=console&ads=fill&ad-latency=0.2&seed=3"))
+            wait_trace(page, "the start interstitial shown", lambda l: l.get("kind") == "ad"
+                       and l.get("ad") == "interstitial" and l.get("event") == "opening", timeout=40)
+        finally:
+            browser.close()
+
+    def test_promotion_through_the_browsers_fetch(self):
+        # The page and the example promotion server's folder on one origin, as a page may fetch only there.
+        import tempfile
+        folder = tempfile.mkdtemp(prefix="balloonpop-web-")
+        for name in os.listdir(self.build):
+            os.symlink(os.path.join(self.build, name), os.path.join(folder, name))
+        examples = os.path.join(REPOSITORY, "examples", "promotion-server")
+        os.symlink(examples, os.path.join(folder, "promo"))
+        server = Server(folder)
+        browser = devtools.Browser(width=WIDTH, height=HEIGHT, scale=SCALE)
+        try:
+            page = browser.page
+            base = f"http://127.0.0.1:{server.port}/promo/"
+            open_game(page, server, f"{QUIET}&promotion-server={base}&probe={base}")
+            done = wait_for("the promotion's requests answered", lambda: [
+                l for l in trace_lines(page) if l.get("kind") == "request" and ("status" in l or "error" in l)], 20)
+            ours = [l for l in done if l["url"].startswith(base)]
+            assert ours and all(l.get("status") == 200 and l["bytes"] > 0 for l in ours), done
+            # The example's catalogue names its own server's address, which nothing serves here: the
+            # request fails as the desktop's does and the built-in catalogue stays.
+            wait_trace(page, "the fallback", lambda l: l.get("kind") == "log" and "built-in catalogue kept" in
+                       l.get("text", ""), 20)
+        finally:
+            browser.close()
+            server.stop()
+
+    # --- running -------------------------------------------------------------------------------
+
+    def save(self, page, name):
+        self.save_bytes(screenshot(page), name)
+
+    def save_bytes(self, png, name):
+        os.makedirs(self.shots, exist_ok=True)
+        with open(os.path.join(self.shots, name), "wb") as out:
+            out.write(png)
+
+    def run(self, only=None):
+        tests = [n for n in dir(self) if n.startswith("test_") and (not only or only in n)]
+        passed = failed = 0
+        for name in tests:
+            started = time.time()
+            try:
+                getattr(self, name)()
+                passed += 1
+                print(f"ok   {name} ({time.time() - started:.1f} s)", flush=True)
+            except Exception:  # noqa: BLE001 - every failure is reported and the suite goes on
+                failed += 1
+                print(f"FAIL {name} ({time.time() - started:.1f} s)\n{traceback.format_exc()}", flush=True)
+        self.server.stop()
+        return passed, failed
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("build")
+    parser.add_argument("--screenshots", help="also write the intro, splash, menu and level here")
+    parser.add_argument("--report", help="write the measured figures here as JSON")
+    parser.add_argument("--only", help="run only the tests whose name holds this")
+    args = parser.parse_args()
+    suite = Suite(os.path.abspath(args.build), args.screenshots)
+    passed, failed = suite.run(args.only)
+    for what, figure in suite.report.items():
+        print(f"figure: {what}: {figure}")
+    if args.report:
+        with open(args.report, "w") as out:
+            json.dump(suite.report, out, indent=2)
+    print(f"browser: {passed} passed, {failed} failed")
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

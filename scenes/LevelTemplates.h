@@ -1,0 +1,15 @@
+#pragma once
+
+#include "engine/core/Math.h"
+#include "engine/core/Template.h"
+
+#include <vector>
+
+// The balloon: body, inner-balloon group with "MoreBaloons" and three inner balloons, icon.
+Template BaloonTemplate();
+// The toys a toy balloon may carry; some fall, some play "FallingObjectActive".
+std::vector<Template> ToyTemplates();
+// The balloon body's picture size in canvas units.
+Vec2 BaloonBodySize();
+// A double-points balloon: kind 6 set by the template, body and icon, created with its own tag.
+Template DoublePointsBaloonTemplate();

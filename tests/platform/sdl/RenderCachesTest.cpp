@@ -1,0 +1,183 @@
+#include "engine/assets/Assets.h"
+#include "engine/diag/Log.h"
+#include "platform/sdl/SpriteCache.h"
+#include "platform/sdl/TextCache.h"
+#include "platform/sdl/TurnedCopies.h"
+#include "tests/support/TempDir.h"
+
+#include <SDL2/SDL.h>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+// A software renderer on a small surface and an assets folder with one 10 x 20 SVG sprite.
+class RenderCachesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::filesystem::create_directories(dir.path / "sprites");
+        std::filesystem::create_directories(dir.path / "sounds");
+        std::ofstream(dir.path / "sounds" / "manifest.json") << "{}";
+        std::ofstream(dir.path / "sprites" / "Tall.svg")
+            << R"(<svg xmlns="http://www.w3.org/2000/svg" width="10" height="20"><rect width="10" height="20" fill="#FF0000"/></svg>)";
+        std::ofstream(dir.path / "sprites" / "Broken.svg") << "<svg";
+        std::ofstream(dir.path / "sprites" / "manifest.json")
+            << R"({"Tall": {"file": "Tall.svg", "width": 10, "height": 20},
+                  "Broken": {"file": "Broken.svg", "width": 10, "height": 10}})";
+        assets = std::make_unique<Assets>(dir.path, log);
+        surface = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888);
+        renderer = SDL_CreateSoftwareRenderer(surface);
+        ASSERT_NE(renderer, nullptr);
+    }
+    void TearDown() override {
+        SDL_DestroyRenderer(renderer);
+        SDL_FreeSurface(surface);
+    }
+    static SDL_Point Size(SDL_Texture* texture) {
+        SDL_Point p{0, 0};
+        SDL_QueryTexture(texture, nullptr, nullptr, &p.x, &p.y);
+        return p;
+    }
+
+    TempDir dir;
+    Log log;
+    std::unique_ptr<Assets> assets;
+    SDL_Surface* surface = nullptr;
+    SDL_Renderer* renderer = nullptr;
+};
+
+TEST_F(RenderCachesTest, VectorSpritesAreRasterisedNearTheirDrawnSize) {
+    SpriteCache cache(renderer, *assets, log);
+    Sprite tall = assets->GetSprite("Tall");
+    SDL_Texture* big = cache.Get(tall, 300, 600);
+    ASSERT_NE(big, nullptr);
+    SDL_Point size = Size(big);
+    EXPECT_GE(size.y, 600);
+    EXPECT_LE(size.y, 600 * 1.42);
+    EXPECT_EQ(size.x * 2, size.y);
+    // A little smaller reuses it; much smaller gets its own, still large enough.
+    EXPECT_EQ(cache.Get(tall, 250, 500), big);
+    SDL_Texture* small = cache.Get(tall, 20, 40);
+    ASSERT_NE(small, nullptr);
+    EXPECT_NE(small, big);
+    EXPECT_GE(Size(small).y, 40);
+    EXPECT_LT(Size(small).y, 80);
+    EXPECT_EQ(cache.TextureCount(), 2);
+}
+
+TEST_F(RenderCachesTest, HugeAndTinySizesStayBounded) {
+    SpriteCache cache(renderer, *assets, log);
+    Sprite tall = assets->GetSprite("Tall");
+    EXPECT_LE(Size(cache.Get(tall, 1e7f, 2e7f)).y, 4096);
+    SDL_Point tiny = Size(cache.Get(tall, 0, 0));
+    EXPECT_GE(tiny.y, 10); // half the sprite's own size at least
+}
+
+TEST_F(RenderCachesTest, ExactSizesAreKeptUntilASizeIsAnimated) {
+    SpriteCache cache(renderer, *assets, log);
+    Sprite tall = assets->GetSprite("Tall");
+    SDL_Texture* exact = cache.GetExact(tall, 31, 57);
+    ASSERT_NE(exact, nullptr);
+    EXPECT_EQ(Size(exact).x, 31);
+    EXPECT_EQ(Size(exact).y, 57);
+    EXPECT_EQ(cache.GetExact(tall, 31, 57), exact);
+    for (int side = 1; side < 6; ++side)
+        EXPECT_NE(cache.GetExact(tall, side, side * 2), nullptr);
+    // Past a handful of sizes the sprite is drawn scaled from the stepped textures.
+    EXPECT_EQ(cache.GetExact(tall, 40, 80), nullptr);
+    EXPECT_EQ(cache.GetExact(tall, 31, 57), exact);
+    EXPECT_EQ(cache.GetExact(assets->GetSprite("Broken"), 10, 10), nullptr);
+}
+
+TEST_F(RenderCachesTest, TurnedCopiesHoldTheSourceTurnedAboutItsCentre) {
+    SpriteCache cache(renderer, *assets, log);
+    SDL_Texture* tall = cache.GetExact(assets->GetSprite("Tall"), 10, 20);
+    ASSERT_NE(tall, nullptr);
+    TurnedCopies turned(renderer);
+    TurnedCopies::Copy quarter = turned.Get(tall, 90);
+    ASSERT_NE(quarter.texture, nullptr);
+    EXPECT_EQ(turned.Get(tall, 90.1f).texture, quarter.texture);
+    EXPECT_GT(quarter.width, quarter.height);
+
+    SDL_SetRenderDrawColor(renderer, 0, 0, 255, 255);
+    SDL_RenderClear(renderer);
+    SDL_Rect dst{0, 0, quarter.width, quarter.height};
+    SDL_RenderCopy(renderer, quarter.texture, nullptr, &dst);
+    auto pixel = [&](float x, float y) {
+        Uint32 value = 0;
+        SDL_Rect one{static_cast<int>(x), static_cast<int>(y), 1, 1};
+        SDL_RenderReadPixels(renderer, &one, SDL_PIXELFORMAT_ARGB8888, &value, 4);
+        return value & 0xFFFFFF;
+    };
+    // Lying down: red across the middle, the clear corners above and below show what lies under.
+    EXPECT_EQ(pixel(quarter.centerX, quarter.centerY), 0xFF0000u);
+    EXPECT_EQ(pixel(quarter.centerX + 8, quarter.centerY), 0xFF0000u);
+    EXPECT_EQ(pixel(quarter.centerX, quarter.centerY - 7), 0x0000FFu);
+
+    // A spinning source stops being cached.
+    int cached = 0;
+    for (int degree = 0; degree < 100; ++degree)
+        cached += turned.Get(tall, static_cast<float>(degree)).texture != nullptr;
+    EXPECT_LT(cached, 100);
+    EXPECT_GT(cached, 10);
+}
+
+// A picture made at run time (a downloaded catalogue's) has no file and draws its own pixels.
+TEST_F(RenderCachesTest, RunTimePicturesDrawTheirPixels) {
+    SpriteCache cache(renderer, *assets, log);
+    Picture picture;
+    picture.width = 4;
+    picture.height = 2;
+    picture.rgba.assign(4 * 2 * 4, 255);
+    Sprite sprite = assets->AddPicture("promo/Shot.png", std::move(picture));
+    SDL_Texture* texture = cache.Get(sprite, 4, 2);
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(Size(texture).x, 4);
+    EXPECT_EQ(Size(texture).y, 2);
+}
+
+TEST_F(RenderCachesTest, UnloadableSpritesAnswerNull) {
+    SpriteCache cache(renderer, *assets, log);
+    EXPECT_EQ(cache.Get(assets->GetSprite("Broken"), 10, 10), nullptr);
+    EXPECT_EQ(cache.Get(assets->GetSprite("Broken"), 10, 10), nullptr);
+    EXPECT_EQ(cache.Get(Sprite{"Nowhere", 5, 5}, 10, 10), nullptr);
+    EXPECT_EQ(cache.TextureCount(), 0);
+}
+
+TEST_F(RenderCachesTest, TextsNotDrawnForAWhileAreLetGo) {
+    TextCache texts(renderer, log);
+    if (TextCache::FindFont().empty())
+        GTEST_SKIP() << "no font installed";
+    const TextCache::Rendered* steady = texts.Get("Score", 24, 0, TextCache::Align::Center);
+    ASSERT_NE(steady, nullptr);
+    EXPECT_GT(steady->width, steady->height);
+    EXPECT_EQ(texts.Get("Score", 24, 0, TextCache::Align::Center), steady);
+    // A timer shows a new text every frame; the score stays.
+    for (int frame = 0; frame < 600; ++frame) {
+        texts.Get(std::to_string(frame), 24, 0, TextCache::Align::Center);
+        texts.Get("Score", 24, 0, TextCache::Align::Center);
+        texts.EndFrame();
+    }
+    EXPECT_LT(texts.Count(), 300);
+    EXPECT_EQ(texts.Get("Score", 24, 0, TextCache::Align::Center), steady);
+    EXPECT_EQ(texts.Get("", 24, 0, TextCache::Align::Center), nullptr);
+}
+
+TEST_F(RenderCachesTest, LongTextsBreakAtSpacesToFitTheirWidth) {
+    TextCache texts(renderer, log);
+    if (TextCache::FindFont().empty())
+        GTEST_SKIP() << "no font installed";
+    const auto* line = texts.Get("Do you like this game", 24, 0, TextCache::Align::Center);
+    const auto* broken = texts.Get("Do you like this game", 24, 120, TextCache::Align::Center);
+    ASSERT_NE(line, nullptr);
+    ASSERT_NE(broken, nullptr);
+    EXPECT_LE(broken->width, 120);
+    EXPECT_GT(broken->height, line->height * 2);
+    // One word cannot break; it stays on one line however narrow the box.
+    const auto* word = texts.Get("0:59:99", 24, 10, TextCache::Align::Center);
+    ASSERT_NE(word, nullptr);
+    EXPECT_EQ(word->height, texts.Get("0:59:99", 24, 0, TextCache::Align::Center)->height);
+}
+
+} // namespace

@@ -1,5 +1,0 @@
-#include "web/WebApp.h"
-
-int main(int argc, char** argv) {
-    return RunWebProgram(argc, argv);
-}
