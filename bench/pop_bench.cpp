@@ -2,7 +2,7 @@
 // through 200 balloons, and a steady frame of a running level with its heap use.
 #include "bench/support/AllocationCounter.h"
 #include "bench/support/CrowdedLevel.h"
-#include "touch/FingerPower.h"
+#include "level/FingerPower.h"
 
 #include <benchmark/benchmark.h>
 #include <vector>

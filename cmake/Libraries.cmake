@@ -87,15 +87,16 @@ bp_library(engine/ads BELOW engine/core PRIVATE_DEPS nlohmann_json::nlohmann_jso
 bp_library(engine/animation BELOW engine/core engine/assets engine/ui)
 bp_library(engine/main BELOW engine/ui engine/physics engine/audio engine/ads engine/animation)
 
-# The game, bottom up: promotion and the ads layer know no other game folder; the level calls
-# the menus and the fingers, and the ads layer calls the app's overlay, through interfaces of
-# their own folders that the higher folders implement.
+# The game, bottom up: diagnostics, sound, promotion and the ads layer know no other game folder;
+# the level (balloons, fingers, timer) calls the menus through an interface of its own folder that
+# the menus implement, and the ads layer calls the app's overlay the same way.
+bp_library(diag BELOW engine/main)
+bp_library(sound BELOW engine/main)
 bp_library(promotion BELOW engine/main PRIVATE_DEPS nlohmann_json::nlohmann_json)
 bp_library(ads BELOW engine/main)
-bp_library(level BELOW ads)
+bp_library(level BELOW ads sound)
 bp_library(menus BELOW level promotion PRIVATE_DEPS nlohmann_json::nlohmann_json)
-bp_library(touch BELOW menus)
-bp_library(scenes BELOW touch)
+bp_library(scenes BELOW menus diag)
 # The runner every front end shares, and the headless front end: it knows no SDL. The window, its
 # drawing and its sound are platform/sdl, which the tests and benchmarks link and the desktop program
 # (platform/desktop) loads as a module only when it opens a window or writes a screenshot, so a

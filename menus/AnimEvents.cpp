@@ -1,7 +1,7 @@
 #include "menus/AnimEvents.h"
 
 #include "engine/core/World.h"
-#include "menus/SoundManager.h"
+#include "sound/SoundManager.h"
 
 void AnimEvents::LoadScene() {
     GetWorld().scenes.LoadScene("Loading");

@@ -10,9 +10,9 @@
 #include "menus/GlobalVariables.h"
 #include "menus/Menu.h"
 #include "menus/Rate.h"
-#include "menus/SoundManager.h"
 #include "promotion/CrosspromotionInterstital.h"
 #include "promotion/CrosspromotionMenuManager.h"
+#include "sound/SoundManager.h"
 
 bool MenuManager::mainSceneLoaded;
 
@@ -54,9 +54,11 @@ void MenuManager::Describe(FieldWriter& w) const {
 }
 
 void MenuManager::Awake() {
-    if (SoundManager::soundOn != 0)
+    SoundManager* sound = SoundManager::Instance();
+    if (!sound)
         return;
-    if (SoundManager* sound = SoundManager::Instance())
+    sound->AttachSwitch(*this, *this);
+    if (SoundManager::soundOn == 0)
         ShowSoundSwitch(sound->musicOffImageHolder, sound->musicOffSprite);
 }
 

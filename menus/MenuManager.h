@@ -6,6 +6,7 @@
 #include "engine/core/Routine.h"
 #include "engine/core/Statics.h"
 #include "level/LevelPopups.h"
+#include "sound/SoundSwitch.h"
 
 #include <string>
 #include <string_view>
@@ -19,7 +20,7 @@ class Text;
 // The one menu manager of a menu scene, on "Canvas": shows and hides menus and popups through
 // their Menu, keeps track of whether a popup is open, changes scenes (at once or behind the
 // loading overlay), answers the back key and holds the handlers the scene's buttons call.
-class MenuManager : public ComponentType<MenuManager, LevelPopups> {
+class MenuManager : public ComponentType<MenuManager, LevelPopups>, public SoundSwitch {
 public:
     const char* TypeName() const override { return "MenuManager"; }
     void Describe(FieldWriter& w) const override;
@@ -73,7 +74,7 @@ public:
     void ShowPopUpDialogTitleText(std::string_view dialogTitleText);
     void ShowPopUpDialogCustomMessageText(std::string_view dialogMessageText);
     // Puts the switch's pictures on the sound button and its first child.
-    void ShowSoundSwitch(const Sprite& background, const Sprite& icon);
+    void ShowSoundSwitch(const Sprite& background, const Sprite& icon) override;
     // Writes the message to the log only.
     void ShowMessage(std::string_view message);
     void EnableObject(SceneObject* gameObject);

@@ -3,7 +3,7 @@
 #include "engine/core/FieldWriter.h"
 #include "engine/core/World.h"
 #include "engine/ui/Ui.h"
-#include "menus/SoundManager.h"
+#include "sound/SoundManager.h"
 
 #include <algorithm>
 #include <array>

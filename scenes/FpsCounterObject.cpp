@@ -1,8 +1,8 @@
 #include "scenes/FpsCounterObject.h"
 
+#include "diag/FPS_Counter.h"
 #include "engine/core/World.h"
 #include "engine/ui/Ui.h"
-#include "menus/FPS_Counter.h"
 #include "scenes/SceneBuilding.h"
 
 namespace {

@@ -4,9 +4,9 @@
 #include "engine/ui/Ui.h"
 #include "menus/LeaderboardPopUp.h"
 #include "menus/Menu.h"
-#include "menus/SoundManager.h"
 #include "scenes/PopupBuilding.h"
 #include "scenes/SceneBuilding.h"
+#include "sound/SoundManager.h"
 
 #include <string>
 

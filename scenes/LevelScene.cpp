@@ -7,17 +7,17 @@
 #include "engine/ui/Ui.h"
 #include "level/BaloonParticle.h"
 #include "level/BaloonsDestroyer.h"
+#include "level/DoublePointsSpawner.h"
+#include "level/FingerPower.h"
+#include "level/GameOverScores.h"
 #include "level/LevelManager.h"
 #include "level/PlayAreaFit.h"
 #include "level/Timer.h"
 #include "menus/Menu.h"
 #include "menus/MenuManager.h"
-#include "scenes/DoublePointsSpawner.h"
-#include "scenes/GameOverScores.h"
 #include "scenes/LevelTemplates.h"
 #include "scenes/PopupBuilding.h"
 #include "scenes/SceneBuilding.h"
-#include "touch/FingerPower.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include "menus/Menu.h"
 #include "menus/MenuManager.h"
 #include "menus/Rate.h"
-#include "menus/SoundManager.h"
 #include "scenes/PopupBuilding.h"
 #include "scenes/PromotionCanvas.h"
 #include "scenes/SceneBuilding.h"
+#include "sound/SoundManager.h"
 
 #include <string>
 

@@ -3,8 +3,8 @@
 #include "engine/core/World.h"
 #include "engine/ui/Ui.h"
 #include "menus/ParentalGate.h"
-#include "menus/SoundManager.h"
 #include "scenes/SceneBuilding.h"
+#include "sound/SoundManager.h"
 
 #include <string>
 

@@ -3,7 +3,7 @@
 #include "engine/assets/Assets.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/World.h"
-#include "menus/SoundManager.h"
+#include "sound/SoundManager.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include "engine/core/World.h"
 #include "engine/physics/Physics2D.h"
 #include "level/Baloon.h"
+#include "level/DoublePointsSpawner.h"
 #include "level/LevelManager.h"
 #include "level/Timer.h"
-#include "scenes/DoublePointsSpawner.h"
 #include "scenes/LevelScene.h"
 #include "scenes/PersistentObjects.h"
 

@@ -3,8 +3,8 @@
 #include "engine/core/World.h"
 #include "level/Baloon.h"
 #include "level/BaloonKind.h"
+#include "level/DoublePointsSpawner.h"
 #include "level/LevelManager.h"
-#include "scenes/DoublePointsSpawner.h"
 
 #include <algorithm>
 #include <cmath>

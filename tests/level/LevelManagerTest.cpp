@@ -1,9 +1,9 @@
 #include "ads/AdsManager.h"
 #include "level/Baloon.h"
 #include "level/BaloonParticle.h"
+#include "level/FingerPower.h"
 #include "tests/support/LevelFixture.h"
 #include "tests/support/TraceLines.h"
-#include "touch/FingerPower.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "menus/AnimEvents.h"
 
-#include "AppWorld.h"
 #include "menus/AnimationEvents.h"
-#include "menus/SoundManager.h"
 #include "scenes/AppScenes.h"
+#include "sound/SoundManager.h"
+#include "tests/support/AppFixture.h"
 #include "tests/support/TraceLines.h"
 
 #include <gtest/gtest.h>

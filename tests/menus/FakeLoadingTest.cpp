@@ -1,9 +1,9 @@
 #include "menus/FakeLoading.h"
 
-#include "AppWorld.h"
 #include "engine/core/Camera.h"
 #include "scenes/AppScenes.h"
 #include "scenes/FakeLoadingObject.h"
+#include "tests/support/AppFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "menus/GlobalVariables.h"
 
-#include "AppWorld.h"
 #include "scenes/AppScenes.h"
 #include "scenes/GlobalVariablesObject.h"
+#include "tests/support/AppFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -32,7 +32,7 @@ std::set<std::string> StoredKeys() {
         R"(settings\.(?:HasKey|GetInt|GetString|SetInt|SetIntKeepHighest|SetString)\(\s*"([A-Za-z]+)\")");
     const std::regex constant(R"((?:Key|key)\s*=\s*"([A-Za-z]+)\")");
     std::set<std::string> keys;
-    for (const char* folder : {"menus", "ads", "level", "touch", "promotion", "scenes", "platform"}) {
+    for (const char* folder : {"diag", "sound", "ads", "promotion", "level", "menus", "scenes", "platform"}) {
         if (!fs::exists(Repository() / folder))
             continue;
         for (const auto& entry : fs::recursive_directory_iterator(Repository() / folder)) {

@@ -6,9 +6,9 @@
 #include "menus/GlobalVariables.h"
 #include "menus/MenuManager.h"
 #include "menus/Rate.h"
-#include "menus/SoundManager.h"
 #include "promotion/Crosspromotion.h"
-#include "tests/menus/AppWorld.h"
+#include "sound/SoundManager.h"
+#include "tests/support/AppFixture.h"
 
 #include <gtest/gtest.h>
 

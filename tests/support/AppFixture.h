@@ -7,18 +7,20 @@
 #include "menus/DailyRewards.h"
 #include "menus/MenuManager.h"
 #include "menus/Rate.h"
-#include "menus/SoundManager.h"
 #include "scenes/AppScenes.h"
 #include "scenes/PersistentObjects.h"
+#include "sound/SoundManager.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestWorld.h"
 #include "tests/support/TraceLines.h"
 
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 // The app on its real scenes, as at a start: the scene table set, the objects that live through
 // every scene made, then the scene loaded. Every test on the real scenes starts here.
@@ -57,12 +59,12 @@ struct AppStart {
             world.Step(1 / 60.f);
     }
     void RunSeconds(float seconds) { Run(static_cast<int>(seconds * 60 + 0.5f)); }
-    // Runs until the named scene has loaded, at most a minute.
     // The menus' flow on its own: the intro waits its 3 s without a start interstitial.
     static WorldConfig WithoutAds(WorldConfig config) {
         config.adMode = AdMode::Off;
         return config;
     }
+    // Runs until the named scene has loaded, at most a minute.
     void RunUntilScene(const std::string& name) {
         for (int i = 0; i < 3600 && world.scenes.ActiveName() != name; ++i)
             Run(1);
@@ -90,4 +92,46 @@ struct AppStart {
     Trace trace;
     BackKeyBackend backend;
     World world;
+};
+
+// A headless world on its own data folder and trace, with the app's assets; a second world on
+// the same folder stands for the next start of the app.
+struct AppWorld {
+    TempDir dir;
+    std::filesystem::path tracePath = dir.path / "trace.jsonl";
+    std::optional<Trace> trace;
+    std::optional<World> world;
+
+    AppWorld() { Start(); }
+
+    void Start() {
+        world.reset();
+        trace.reset();
+        trace.emplace(tracePath.string());
+        WorldConfig config;
+        config.dataDir = dir.path / "data";
+        config.trace = &*trace;
+        config.assetsDir =
+            std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "assets";
+        world.emplace(config);
+    }
+
+    // The app's persistent objects and scene table, the main menu loaded, as at a start.
+    void StartInMainMenu() {
+        StartApp(*world, "MainScene");
+        Step();
+    }
+
+    void Step(int frames = 1, float dt = 1.0f / 60) {
+        for (int i = 0; i < frames; ++i)
+            world->Step(dt);
+    }
+
+    std::vector<std::string> LogTexts() {
+        std::fflush(nullptr);
+        std::vector<std::string> texts;
+        for (const auto& line : LinesOfKind(ReadTrace(tracePath), "log"))
+            texts.push_back(line.value("text", ""));
+        return texts;
+    }
 };

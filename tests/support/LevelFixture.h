@@ -1,11 +1,11 @@
 #pragma once
 
 #include "engine/ui/Ui.h"
+#include "level/DoublePointsSpawner.h"
 #include "level/LevelManager.h"
 #include "level/Timer.h"
 #include "menus/MenuManager.h"
 #include "scenes/AppScenes.h"
-#include "scenes/DoublePointsSpawner.h"
 #include "scenes/PersistentObjects.h"
 #include "tests/support/TestWorld.h"
 

@@ -1,4 +1,4 @@
-#include "menus/DynamicContentSize.h"
+#include "engine/ui/DynamicContentSize.h"
 
 #include "engine/core/FieldWriter.h"
 #include "engine/core/World.h"

@@ -1,8 +1,8 @@
-#include "menus/FPS_Counter.h"
+#include "diag/FPS_Counter.h"
 
-#include "AppWorld.h"
 #include "engine/ui/Ui.h"
 #include "scenes/FpsCounterObject.h"
+#include "tests/support/AppFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "scenes/DoublePointsSpawner.h"
+#include "level/DoublePointsSpawner.h"
 
 #include "engine/core/FieldWriter.h"
 #include "engine/core/World.h"

@@ -1,10 +1,9 @@
-#include "menus/SoundManager.h"
+#include "sound/SoundManager.h"
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/FieldWriter.h"
 #include "engine/core/World.h"
 #include "engine/ui/Ui.h"
-#include "menus/MenuManager.h"
 
 #include <algorithm>
 
@@ -174,7 +173,12 @@ void SoundManager::SetAllMuted(bool muted) {
             source->SetMute(muted);
 }
 
+void SoundManager::AttachSwitch(Component& owner, SoundSwitch& view) {
+    switchOwner = Ref<Component>(&owner);
+    switchView = &view;
+}
+
 void SoundManager::ShowSwitchOnButton(const Sprite& background, const Sprite& icon) {
-    if (MenuManager* menus = MenuManager::OnCanvas(GetWorld()))
-        menus->ShowSoundSwitch(background, icon);
+    if (switchOwner.Get())
+        switchView->ShowSoundSwitch(background, icon);
 }

@@ -5,6 +5,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Statics.h"
+#include "sound/SoundSwitch.h"
 
 #include <string_view>
 
@@ -54,12 +55,18 @@ public:
     // Flips the switch, mutes or unmutes every source and shows the state on the sound button.
     static void ToggleSound();
 
+    // The switch that shows the state from now on, while its component lives.
+    void AttachSwitch(Component& owner, SoundSwitch& view);
+
     // Moves the source's volume to 0 by at most step a frame, then stops it and sets volume 1.
     Routine FadeOut(Ref<AudioSource> source, float step);
 
 private:
     // The statics' first values, which each World starts them from.
     static const Statics statics;
+
+    Ref<Component> switchOwner;
+    SoundSwitch* switchView = nullptr;
 
     AudioSource* SourceFor(std::string_view soundName) const;
     void SceneLoaded(int buildIndex);

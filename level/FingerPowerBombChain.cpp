@@ -2,10 +2,10 @@
 #include "engine/core/World.h"
 #include "engine/physics/Physics2D.h"
 #include "level/Baloon.h"
+#include "level/FingerPower.h"
 #include "level/LevelManager.h"
+#include "level/PopLayout.h"
 #include "level/Timer.h"
-#include "touch/FingerPower.h"
-#include "touch/PopLayout.h"
 
 #include <algorithm>
 #include <vector>

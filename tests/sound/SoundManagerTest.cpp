@@ -1,4 +1,4 @@
-#include "menus/SoundManager.h"
+#include "sound/SoundManager.h"
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/World.h"

@@ -1,7 +1,7 @@
-#include "menus/DynamicContentSize.h"
+#include "engine/ui/DynamicContentSize.h"
 
-#include "AppWorld.h"
 #include "engine/ui/Ui.h"
+#include "tests/support/AppFixture.h"
 
 #include <gtest/gtest.h>
 #include <vector>

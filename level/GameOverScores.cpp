@@ -1,4 +1,4 @@
-#include "scenes/GameOverScores.h"
+#include "level/GameOverScores.h"
 
 #include "engine/core/FieldWriter.h"
 #include "engine/core/World.h"

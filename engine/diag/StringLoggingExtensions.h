@@ -1,6 +1,6 @@
 #pragma once
 
-#include "menus/Colors.h"
+#include "engine/diag/Colors.h"
 
 #include <string>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "touch/FingerPower.h"
+#include "level/FingerPower.h"
 
 #include "engine/core/Camera.h"
 #include "engine/core/FieldWriter.h"

@@ -1,4 +1,4 @@
-#include "menus/StringLoggingExtensions.h"
+#include "engine/diag/StringLoggingExtensions.h"
 
 namespace {
 

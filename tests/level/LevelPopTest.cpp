@@ -4,11 +4,11 @@
 #include "engine/ui/Ui.h"
 #include "level/Baloon.h"
 #include "level/BaloonParticle.h"
+#include "level/FingerPower.h"
 #include "level/LevelManager.h"
 #include "level/Timer.h"
-#include "menus/SoundManager.h"
+#include "sound/SoundManager.h"
 #include "tests/support/LevelFixture.h"
-#include "touch/FingerPower.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

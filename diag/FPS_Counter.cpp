@@ -1,4 +1,4 @@
-#include "menus/FPS_Counter.h"
+#include "diag/FPS_Counter.h"
 
 #include "engine/core/FieldWriter.h"
 #include "engine/core/World.h"

@@ -9,14 +9,14 @@
 #include "engine/ui/Ui.h"
 #include "level/Baloon.h"
 #include "level/BaloonParticle.h"
+#include "level/FingerPower.h"
 #include "level/LevelManager.h"
 #include "level/Timer.h"
-#include "menus/SoundManager.h"
 #include "scenes/SceneBuilding.h"
 #include "scenes/SoundManagerObject.h"
+#include "sound/SoundManager.h"
 #include "tests/support/TestWorld.h"
 #include "tests/support/TraceLines.h"
-#include "touch/FingerPower.h"
 
 #include <string>
 #include <vector>

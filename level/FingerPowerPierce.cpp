@@ -3,11 +3,11 @@
 #include "engine/physics/Physics2D.h"
 #include "engine/ui/Ui.h"
 #include "level/Baloon.h"
+#include "level/FingerPower.h"
 #include "level/LevelManager.h"
+#include "level/PopLayout.h"
 #include "level/Timer.h"
-#include "menus/SoundManager.h"
-#include "touch/FingerPower.h"
-#include "touch/PopLayout.h"
+#include "sound/SoundManager.h"
 
 #include <optional>
 
