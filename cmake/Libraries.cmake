@@ -110,3 +110,11 @@ bp_library(platform/sdl BELOW platform/headless PUBLIC_DEPS PkgConfig::SDL2)
 if(NOT EMSCRIPTEN)
   set_target_properties(bp_platform_sdl PROPERTIES POSITION_INDEPENDENT_CODE ON)
 endif()
+
+# Every build checks the includes against the layers above; an include that climbs with ".." or
+# reaches a folder not below its own fails the build, naming the line.
+add_custom_target(
+  check-layers ALL
+  COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/check-layers ${BP_LAYERS_FILE}
+  COMMENT "Checking that no folder includes one above it"
+  VERBATIM)
