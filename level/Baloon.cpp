@@ -47,22 +47,57 @@ void Baloon::Awake() {
     }
     SetKind(KindForRoll(random.Range(0, 60)));
     const BaloonKind kind = Kind();
-    if (kind != BaloonKind::Cluster)
-        if (SceneObject* group = self.GetChild(1))
-            GetWorld().Destroy(*group);
     if (kind == BaloonKind::AddTime || kind == BaloonKind::LoseTime || kind == BaloonKind::Bomb) {
         const Sprite& icon = kind == BaloonKind::AddTime    ? level->addTimeSprite
                              : kind == BaloonKind::LoseTime ? level->loseTimeSprite
                                                             : level->bombSprite;
-        SceneObject* iconObject = self.GetChild(2);
+        // Body and icon: only a cluster's inner balloons come between them.
+        SceneObject* iconObject = self.GetChild(1);
         if (Image* image = iconObject ? iconObject->GetComponent<Image>() : nullptr) {
             image->sprite = icon;
             image->color = Color::White();
         }
     }
-    if (kind == BaloonKind::Toy)
+    if (kind == BaloonKind::Toy) {
         AddRandomToy();
+        DrawAsInnerBaloons();
+    }
     movingSpeed = random.Range(level->minBaloonSpeed, level->maxBaloonSpeed);
+    if (kind == BaloonKind::Cluster)
+        AddInnerBaloons();
+    else if (kind != BaloonKind::Toy)
+        DrawAsInnerBaloons();
+}
+
+void Baloon::AddInnerBaloons() {
+    if (!addInnerBaloons)
+        return;
+    // The inner balloons' creation runs once the balloon's own parts have had theirs, as when they
+    // came with the template.
+    World& world = GetWorld();
+    world.BeginBuild();
+    addInnerBaloons(Object());
+    world.EndBuild();
+}
+
+// A balloon built without inner balloons makes the random draws their creation made (a kind,
+// a toy for a toy one, a colour each), after its own parts' draws: a seed plays the same game,
+// and recorded scripts their same touches, as with inner balloons in every balloon.
+void Baloon::DrawAsInnerBaloons() {
+    if (!addInnerBaloons)
+        return;
+    World& world = GetWorld();
+    world.BeginBuild(); // ends at once: the parts queued so far are created first
+    world.EndBuild();
+    const LevelManager& level = *LevelManager::levelManager.Get();
+    const int toys = static_cast<int>(level.listOfToys.size());
+    const int images = static_cast<int>(level.baloonImages.size());
+    for (int i = 0; i < innerBaloonCount; ++i) {
+        if (world.random.Range(0, 2) != 0 && toys > 0)
+            world.random.Range(0, toys);
+        if (images > 0)
+            world.random.Range(0, images);
+    }
 }
 
 void Baloon::AddRandomToy() {

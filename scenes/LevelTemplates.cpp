@@ -36,12 +36,14 @@ void AddIcon(SceneObject& baloon) {
 const Vec2 innerStart[] = {{-32, 30}, {32, 30}, {0, -20}};
 const Vec2 innerSpread[] = {{-120, 60}, {120, 60}, {0, -90}};
 
+// Child 1, between the body and the icon.
 void AddInnerBaloons(SceneObject& baloon) {
     World& world = baloon.GetWorld();
     SceneObject& group = world.CreateObject("InnerBaloons", &baloon);
+    group.SetSiblingIndex(1);
     SceneObject& more = world.CreateObject("MoreBaloons", &group);
     std::vector<AnimationTrack> tracks;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < Baloon::innerBaloonCount; ++i) {
         std::string name = "InnerBaloon" + std::to_string(i);
         SceneObject& inner = world.CreateObject(name, &more);
         inner.tag = "InnerBaloon";
@@ -106,9 +108,8 @@ Vec2 BaloonBodySize() {
 Template BaloonTemplate() {
     return Template{"Baloon", 0, [](SceneObject& root) {
                         root.tag = "Baloon";
-                        root.AddComponent<Baloon>();
+                        root.AddComponent<Baloon>().addInnerBaloons = AddInnerBaloons;
                         AddBody(root, bodySize);
-                        AddInnerBaloons(root);
                         AddIcon(root);
                     }};
 }

@@ -5,7 +5,8 @@
 
 #include <vector>
 
-// The balloon: body, inner-balloon group with "MoreBaloons" and three inner balloons, icon.
+// The balloon: body and icon; a cluster puts its inner-balloon group, "MoreBaloons" with three
+// inner balloons, between them.
 Template BaloonTemplate();
 // The toys a toy balloon may carry; some fall, some play "FallingObjectActive".
 std::vector<Template> ToyTemplates();

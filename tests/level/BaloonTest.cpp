@@ -68,8 +68,8 @@ TEST(Baloon, DressedForItsKindFromTheNextFrame) {
         float speed = b.GetComponent<Baloon>()->movingSpeed;
         EXPECT_GE(speed, level.minBaloonSpeed);
         EXPECT_LE(speed, level.maxBaloonSpeed);
-        // Until the end of the frame the children keep their template places.
-        EXPECT_EQ(b.GetChild(1)->name, "InnerBaloons");
+        // Only a cluster builds its inner balloons at all.
+        EXPECT_EQ(b.Find("InnerBaloons") != nullptr, kind == 2) << kind;
         f.world.Step(0);
         ASSERT_TRUE(baloon);
         EXPECT_EQ(b.GetChild(0)->name, "Body") << kind;
