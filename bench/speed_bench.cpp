@@ -32,6 +32,11 @@ void Turn(CrowdedLevel& scene) {
 void BM_LevelFrameAtGameSpeed(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     CrowdedLevel scene;
+    // The crowd's memory: the heap's growth and the blocks cut from the world's pool for it, and
+    // beside it what that pool has mapped in whole chunks.
+    const long long heapBefore = HeapBytesHeld();
+    const auto cutBefore = static_cast<long long>(scene.world.Pool().BytesCut());
+    const auto reservedBefore = static_cast<long long>(scene.world.Pool().BytesReserved());
     scene.Refill(0, crowdHalf, count, crowdCentre, true);
     int frames = 0;
     auto step = [&] {
@@ -41,6 +46,9 @@ void BM_LevelFrameAtGameSpeed(benchmark::State& state) {
     };
     for (int i = 0; i < 2 * turnFrames; ++i)
         step();
+    const long long heap = HeapBytesHeld() - heapBefore;
+    const long long cut = static_cast<long long>(scene.world.Pool().BytesCut()) - cutBefore;
+    const long long reserved = static_cast<long long>(scene.world.Pool().BytesReserved()) - reservedBefore;
     long long before = AllocationCount();
     for (auto _ : state)
         step();
@@ -48,6 +56,8 @@ void BM_LevelFrameAtGameSpeed(benchmark::State& state) {
                                                         benchmark::Counter::kAvgIterations);
     state.counters["colliders"] = static_cast<double>(scene.world.FindObjectsOfType<Collider2D>().size());
     state.counters["balloons left"] = static_cast<double>(scene.level->baloonsHolder->Children().size());
+    state.counters["bytes_per_balloon"] = static_cast<double>(heap + cut) / count;
+    state.counters["mapped_per_balloon"] = static_cast<double>(heap + reserved) / count;
 }
 BENCHMARK(BM_LevelFrameAtGameSpeed)->Arg(200)->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond);
 

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <malloc.h>
 #include <new>
 
 namespace {
@@ -10,6 +11,11 @@ std::atomic<long long> allocations{0};
 
 long long AllocationCount() {
     return allocations.load(std::memory_order_relaxed);
+}
+
+long long HeapBytesHeld() {
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<long long>(info.uordblks + info.hblkhd);
 }
 
 void* operator new(std::size_t size) {

@@ -28,15 +28,39 @@ constexpr std::size_t chunkSize = std::size_t{2} << 20;
 
 void* NewChunk(std::size_t size) {
 #ifdef BALLOONPOP_HUGE_PAGES
-    void* chunk = std::aligned_alloc(size, size);
-    if (chunk && size == chunkSize)
+    // Mapped at twice the size and trimmed to the aligned run inside, so that only the chunk
+    // itself stays mapped (the heap's aligned allocation keeps the whole double run).
+    void* raw = mmap(nullptr, 2 * size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw == MAP_FAILED)
+        throw std::bad_alloc();
+    const auto start = reinterpret_cast<std::uintptr_t>(raw);
+    const std::uintptr_t aligned = (start + size - 1) & ~(std::uintptr_t{size} - 1);
+    if (aligned > start)
+        munmap(raw, aligned - start);
+    if (const std::uintptr_t tail = start + 2 * size - (aligned + size); tail > 0)
+        munmap(reinterpret_cast<void*>(aligned + size), tail);
+    void* chunk = reinterpret_cast<void*>(aligned);
+    if (size == chunkSize)
         madvise(chunk, size, MADV_HUGEPAGE); // a hint: without it the chunk still works
 #else
     void* chunk = std::malloc(size);
-#endif
     if (!chunk)
         throw std::bad_alloc();
+#endif
     return chunk;
+}
+
+void FreeChunk(void* chunk, std::size_t size) {
+#ifdef BALLOONPOP_HUGE_PAGES
+    munmap(chunk, size);
+#else
+    static_cast<void>(size);
+    std::free(chunk);
+#endif
+}
+
+std::size_t ChunkSize(std::size_t index) {
+    return index == 0 ? firstChunkSize : chunkSize;
 }
 
 } // namespace
@@ -45,8 +69,8 @@ ObjectPool::~ObjectPool() {
     EngineAssert(live == 0, "ObjectPool: scene objects or components outlived their world");
     if (live != 0)
         return; // kept rather than freed under objects that may still be read
-    for (void* chunk : chunks)
-        std::free(chunk);
+    for (std::size_t i = 0; i < chunks.size(); ++i)
+        FreeChunk(chunks[i], ChunkSize(i));
 }
 
 ObjectPool::Header& ObjectPool::HeaderOf(const void* block) {
@@ -63,13 +87,15 @@ void* ObjectPool::AllocateUnpooled(std::size_t size, ObjectPool* pool) {
 
 void* ObjectPool::Cut(std::size_t bytes) {
     if (static_cast<std::size_t>(end - next) < bytes) {
-        const std::size_t size = chunks.empty() ? firstChunkSize : chunkSize;
+        const std::size_t size = ChunkSize(chunks.size());
         chunks.push_back(NewChunk(size));
+        reserved += size;
         next = static_cast<char*>(chunks.back());
         end = next + size;
     }
     void* at = next;
     next += bytes;
+    cut += bytes;
     return at;
 }
 

@@ -27,6 +27,10 @@ public:
     static ObjectPool* Of(const void* block);
     // Blocks handed out and not released yet.
     std::size_t LiveBlocks() const { return live; }
+    // Bytes cut from the chunks for blocks, free ones waiting for reuse included; and the chunks'
+    // own size, their uncut rest included.
+    std::size_t BytesCut() const { return cut; }
+    std::size_t BytesReserved() const { return reserved; }
 
 private:
     // In front of every block.
@@ -44,4 +48,6 @@ private:
     char* next = nullptr; // the current chunk's uncut rest
     char* end = nullptr;
     std::size_t live = 0;
+    std::size_t cut = 0;
+    std::size_t reserved = 0;
 };

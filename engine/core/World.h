@@ -67,6 +67,8 @@ public:
     PictureDecoder& Pictures() { return *pictures; }
     Trace* GetTrace() const { return config.trace; }
     const WorldConfig& Config() const { return config; }
+    // Where the world's objects and components live, for a count of the memory they take.
+    const ObjectPool& Pool() const { return pool; }
     bool Headless() const { return config.headless; }
     int ScreenWidth() const { return screenWidth; }
     int ScreenHeight() const { return screenHeight; }

@@ -68,12 +68,11 @@ struct Physics2D::Impl {
 
     b2DynamicTree tree;
     std::vector<Entry> colliders;
-    size_t gaps = 0;                   // entries left empty since the last sync
-    std::vector<int> slotOfProxy;      // proxy id to index in colliders, -1 for none
-    std::vector<Proxy> proxies;        // by proxy id
-    std::vector<b2PolygonShape> boxes; // by proxy id, for the box colliders
-    std::vector<int> movedProxies;     // in the order they moved, -1 for one since removed
-    std::vector<int> staleProxies;     // whose tree boxes are behind
+    size_t gaps = 0;               // entries left empty since the last sync
+    std::vector<int> slotOfProxy;  // proxy id to index in colliders, -1 for none
+    std::vector<Proxy> proxies;    // by proxy id
+    std::vector<int> movedProxies; // in the order they moved, -1 for one since removed
+    std::vector<int> staleProxies; // whose tree boxes are behind
     // Out of the physics but still in the tree until the tree is next used, so a frame of many pops
     // does not rebalance it once per pop; in the same order, so the ids and the tree come out as
     // they would have.
@@ -118,6 +117,14 @@ struct Physics2D::Impl {
     // colliders themselves.
     Entry& EntryOf(const Collider2D& c) { return EntryOf(c.proxy); }
     const Entry& EntryOf(const Collider2D& c) const { return EntryOf(c.proxy); }
+
+    // A box collider's shape as fitted, made when a test needs it: a crowd's colliders are circles,
+    // and a stored shape for each would outweigh the rest of its entry.
+    static b2PolygonShape BoxShapeOf(const Entry& e) {
+        b2PolygonShape box;
+        box.SetAsBox(e.extent.x, e.extent.y);
+        return box;
+    }
 
     b2Transform TransformOf(const Entry& e) const {
         b2Transform xf;
@@ -224,15 +231,20 @@ struct Physics2D::Impl {
 
     bool Touching(const Entry& a, const Entry& b) const {
         b2CircleShape circleA, circleB;
-        const b2Shape* shapeA = &boxes[static_cast<size_t>(a.proxyId)];
-        const b2Shape* shapeB = &boxes[static_cast<size_t>(b.proxyId)];
+        b2PolygonShape boxA, boxB;
+        const b2Shape* shapeA = &circleA;
+        const b2Shape* shapeB = &circleB;
         if (a.circle) {
             circleA.m_radius = a.extent.x;
-            shapeA = &circleA;
+        } else {
+            boxA = BoxShapeOf(a);
+            shapeA = &boxA;
         }
         if (b.circle) {
             circleB.m_radius = b.extent.x;
-            shapeB = &circleB;
+        } else {
+            boxB = BoxShapeOf(b);
+            shapeB = &boxB;
         }
         return b2TestOverlap(shapeA, 0, shapeB, 0, TransformOf(a), TransformOf(b));
     }
@@ -344,8 +356,7 @@ struct Physics2D::Impl {
             b2Vec2 d{queryPoint.x - e.placed.x, queryPoint.y - e.placed.y};
             inside = b2Dot(d, d) <= e.extent.x * e.extent.x;
         } else {
-            inside =
-                boxes[static_cast<size_t>(proxyId)].TestPoint(TransformOf(e), {queryPoint.x, queryPoint.y});
+            inside = BoxShapeOf(e).TestPoint(TransformOf(e), {queryPoint.x, queryPoint.y});
         }
         // A collider on an inactive object is hit by nothing, also while it is still registered.
         if (inside && e.collider->IsActiveAndEnabled())
@@ -495,12 +506,9 @@ void Physics2D::Register(Collider2D& collider) {
     if (id >= impl->slotOfProxy.size()) {
         impl->slotOfProxy.resize(id + 1, -1);
         impl->proxies.resize(id + 1);
-        impl->boxes.resize(id + 1);
     }
     impl->slotOfProxy[id] = static_cast<int>(slot);
     impl->proxies[id] = {};
-    if (!circle)
-        impl->boxes[id] = box;
     impl->MarkMoved(entry.proxyId);
     if (collider.isTrigger)
         impl->triggers.push_back(&collider);
@@ -586,8 +594,6 @@ void Physics2D::SyncColliders() {
         if (changed) {
             c->fitted = extent;
             e.extent = {extent.x, extent.y};
-            if (!e.circle)
-                impl->boxes[static_cast<size_t>(e.proxyId)].SetAsBox(extent.x, extent.y);
         }
         if (c->isTrigger != c->filteredTrigger) {
             c->filteredTrigger = c->isTrigger;
@@ -670,7 +676,7 @@ bool Physics2D::OverlapPoint(const Collider2D& collider, Vec2 point) const {
         b2Vec2 d{point.x - e.placed.x, point.y - e.placed.y};
         return b2Dot(d, d) <= e.extent.x * e.extent.x;
     }
-    return impl->boxes[static_cast<size_t>(e.proxyId)].TestPoint(impl->TransformOf(e), {point.x, point.y});
+    return Impl::BoxShapeOf(e).TestPoint(impl->TransformOf(e), {point.x, point.y});
 }
 
 Collider2D::~Collider2D() {
