@@ -45,14 +45,15 @@ private:
 };
 
 // Versioned archive cache: (address, version) answers the stored archive of that address and
-// version, or downloads it. Entries are named by a hash of the address and version; a download
-// goes to a temporary file of its own, flushed and then renamed into place, so a broken download
-// never replaces a stored archive, and two programs sharing the folder never write into one file.
-// Older versions stay until their owner says the new one is in use (KeepOnlyVersion).
+// version, or downloads it. Entries are named by a hash of the address, normalised (so any
+// spelling of the same resource finds it), and the version; a download goes to a temporary file
+// of its own, flushed and then renamed into place, so a broken download never replaces a stored
+// archive, and two programs sharing the folder never write into one file. Older versions stay
+// until their owner says the new one is in use (KeepOnlyVersion).
 class DownloadCache {
 public:
     // A temporary file this much older than the longest download is left over from a run that
-    // ended mid-download.
+    // ended mid-download, whoever made it.
     static constexpr int staleTemporaryMinutes = 30;
 
     // folder empty: no storage, every ask fails. waitEachFrame: every Poll first waits for the
@@ -60,15 +61,22 @@ public:
     DownloadCache(std::filesystem::path folder, WebRequests& web, bool waitEachFrame = true,
                   WorkerMode mode = WorkerMode::Thread);
     // Moves the cache to another folder (the runner's XDG cache folder); asks already made go on.
-    // Removes the stale temporary files found there.
+    // Removes the stale temporary files found there: those of programs no longer running, and
+    // any older than staleTemporaryMinutes.
     void SetFolder(std::filesystem::path value);
 
     // Whether the cache can be asked now.
     bool Ready() const { return true; }
     std::shared_ptr<const CachedArchive> LoadFromCacheOrDownload(std::string_view url, int version,
                                                                  const WebRequestLimits& limits = {});
+    // The stored archive of that address and version, never a request: done at once, with the
+    // error "not in the cache" when there is none. An empty address takes the newest archive of
+    // that version (a cache whose owner did not keep the address).
+    std::shared_ptr<const CachedArchive> LoadFromCache(std::string_view url, int version);
     // Removes the stored versions of the address other than this one.
     void KeepOnlyVersion(std::string_view url, int version);
+    // Removes every stored version of the address.
+    void Remove(std::string_view url);
     // Opens a stored archive on the background worker (a large one's consistency check would
     // hold up a frame); refused past maxEntries entries.
     std::shared_ptr<OpenedArchive> OpenArchive(std::filesystem::path file, std::size_t totalLimit,
@@ -89,6 +97,11 @@ private:
     };
     void Store(Pending& pending);
     bool EnsureFolder(std::string& error);
+    // The stored file of that address and version, empty when there is none. A file stored under
+    // the address as spelled, before names were normalised, is moved to its normalised name.
+    std::filesystem::path Find(std::string_view url, int version);
+    void RemoveVersions(std::string_view url, int keep);
+    std::filesystem::path Newest(int version) const;
 
     std::filesystem::path folder;
     WebRequests& web;

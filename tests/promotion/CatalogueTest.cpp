@@ -13,6 +13,9 @@
 #include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <openssl/evp.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -154,6 +157,95 @@ TEST(DownloadCacheTest, TwoProgramsSharingTheFolderEachStoreTheWholeArchive) {
                                      std::filesystem::file_time_type::clock::now() - std::chrono::hours(2));
     DownloadCache third(dir.path, web);
     EXPECT_FALSE(std::filesystem::exists(stale));
+}
+
+// How the cache named an archive before names were normalised: the address as it was spelled.
+std::string SpelledName(const std::string& url, int version) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    EVP_Digest(url.data(), url.size(), digest, &length, EVP_sha256(), nullptr);
+    std::string name;
+    for (unsigned int i = 0; i < length; ++i) {
+        static constexpr char hex[] = "0123456789abcdef";
+        name += hex[digest[i] >> 4];
+        name += hex[digest[i] & 15];
+    }
+    return name + "." + std::to_string(version) + ".archive";
+}
+
+TEST(DownloadCacheTest, AnySpellingOfTheAddressFindsTheArchiveAndNothingIsAskedForFromTheCache) {
+    TempDir dir;
+    TestServer server;
+    server.Set("/promo/archive", {200, "stored"});
+    Log log;
+    WebRequests web(log, nullptr);
+    DownloadCache cache(dir.path, web);
+    const std::string url = server.Base() + "promo/archive";
+    auto ask = cache.LoadFromCacheOrDownload(url, 2);
+    for (int i = 0; i < 500 && !ask->IsDone(); ++i) {
+        web.Poll();
+        cache.Poll();
+        web.WaitForActivity(10);
+    }
+    ASSERT_EQ(ask->Error(), "");
+    std::string other = url;
+    other.replace(0, 4, "HTTP");
+    other.replace(other.find("promo/"), 6, "x/../promo/./");
+    for (const std::string& spelling : {url, other, other + "#part"}) {
+        auto found = cache.LoadFromCache(spelling, 2);
+        EXPECT_TRUE(found->IsDone());
+        EXPECT_EQ(found->File(), ask->File()) << spelling;
+        EXPECT_EQ(cache.LoadFromCacheOrDownload(spelling, 2)->File(), ask->File()) << spelling;
+    }
+    EXPECT_EQ(cache.LoadFromCache(url, 3)->Error(), "not in the cache");
+    EXPECT_EQ(cache.LoadFromCache("", 2)->File(), ask->File()) << "the newest of the version";
+    EXPECT_EQ(server.Asked("/promo/archive"), 1);
+}
+
+// Players' caches hold archives named after the address as the description spelled it.
+TEST(DownloadCacheTest, AnArchiveOfAnOlderCacheIsFoundUnderItsSpelledNameAndMovedToItsNewOne) {
+    TempDir dir;
+    Log log;
+    WebRequests web(log, nullptr);
+    DownloadCache cache(dir.path, web);
+    const std::string spelled = "http://CDN.Example:80/promo/archive";
+    std::ofstream(dir.path / SpelledName(spelled, 4)) << "old";
+    std::ofstream(dir.path / SpelledName(spelled, 3)) << "older";
+    auto found = cache.LoadFromCacheOrDownload(spelled, 4);
+    ASSERT_TRUE(found->IsDone());
+    EXPECT_TRUE(found->FromCache());
+    EXPECT_EQ(found->File(), cache.EntryFile("http://cdn.example/promo/archive", 4));
+    EXPECT_EQ(web.Running(), 0);
+    cache.KeepOnlyVersion(spelled, 4);
+    std::vector<std::string> left;
+    for (auto& entry : std::filesystem::directory_iterator(dir.path))
+        left.push_back(entry.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{found->File().filename().string()});
+    cache.Remove("http://cdn.example/promo/archive");
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path));
+}
+
+// A killed run leaves its temporary files; the next start removes them at once, while a running
+// program's download (this one's, or one younger than the longest download) stays.
+TEST(DownloadCacheTest, TemporariesOfProgramsNoLongerRunningGoAtStart) {
+    TempDir dir;
+    Log log;
+    WebRequests web(log, nullptr);
+    const pid_t ended = fork();
+    if (ended == 0)
+        _exit(0);
+    waitpid(ended, nullptr, 0);
+    const auto left = dir.path / ("a.2.archive." + std::to_string(ended) + "-77-1.part");
+    const auto running = dir.path / ("a.2.archive." + std::to_string(getppid()) + "-77-1.part");
+    const auto own = dir.path / ("a.2.archive." + std::to_string(getpid()) + "-77-1.part");
+    const auto unnamed = dir.path / "a.2.archive.part";
+    for (const auto& file : {left, running, own, unnamed})
+        std::ofstream(file) << "x";
+    DownloadCache cache(dir.path, web);
+    EXPECT_FALSE(std::filesystem::exists(left));
+    EXPECT_TRUE(std::filesystem::exists(running));
+    EXPECT_TRUE(std::filesystem::exists(own));
+    EXPECT_TRUE(std::filesystem::exists(unnamed));
 }
 
 TEST(StoreWebPage, AMarketLinkOpensTheStoresWebPageWithoutAHandler) {
