@@ -84,6 +84,9 @@ std::string WebRequests::Begin(const std::shared_ptr<WebRequest>& request, const
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    // Every encoding this libcurl decodes; static hosts and CDNs gzip text files when asked.
+    // maxBytes holds for the decoded body, so a small compressed answer cannot unpack past it.
+    curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &WebRequests::OnData);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
     curl_easy_setopt(easy, CURLOPT_PRIVATE, transfer.get());
