@@ -4,6 +4,7 @@
 #include "engine/core/FieldWriter.h"
 #include "engine/core/World.h"
 #include "engine/diag/FromChars.h"
+#include "engine/net/Address.h"
 #include "engine/net/AssetArchive.h"
 #include "engine/net/DownloadCache.h"
 #include "engine/net/WebRequests.h"
@@ -12,6 +13,7 @@
 
 #include <cctype>
 #include <charconv>
+#include <utility>
 
 std::string Crosspromotion::appID;
 bool Crosspromotion::crossPromoLoaded;
@@ -33,6 +35,9 @@ struct Crosspromotion::Bundle {
     }
     Assets& assets;
     std::shared_ptr<AssetArchive> archive;
+    // Where it came from: the address asked for (empty for a cache's newest of its version).
+    std::string address;
+    int version = 0;
     std::filesystem::path file;
     // The catalogue asset it holds, or null when it holds none.
     std::shared_ptr<const CrosspromotionSettings> catalogue;
@@ -66,18 +71,7 @@ std::string Trim(std::string text) {
 
 // A folder name that stays one path segment whatever the text holds.
 std::string PathSegment(std::string_view text) {
-    static constexpr char hex[] = "0123456789ABCDEF";
-    std::string out;
-    for (char c : text) {
-        auto byte = static_cast<unsigned char>(c);
-        if (std::isalnum(byte) != 0 || c == '-' || c == '_' || c == '.' || c == '~') {
-            out += c;
-        } else {
-            out += '%';
-            out += hex[byte >> 4];
-            out += hex[byte & 15];
-        }
-    }
+    std::string out = PercentEncoded(text);
     if (out == "." || out == "..")
         out = out == "." ? "%2E" : "%2E%2E";
     return out;
@@ -90,6 +84,17 @@ bool ParseVersion(const std::string& text, int& out) {
         return false;
     auto [end, error] = FromChars(trimmed.data(), trimmed.data() + trimmed.size(), out);
     return error == std::errc() && end == trimmed.data() + trimmed.size();
+}
+
+// Whether a catalogue gives the views anything to show: an app other than the running one, or
+// the publisher's switch turning promotion off.
+bool Usable(const CrosspromotionSettings& catalogue, const std::string& self) {
+    if (!catalogue.PromotionOn())
+        return true;
+    for (const AppPromotion& app : catalogue.PlatformApps())
+        if (app.appBundle != self)
+            return true;
+    return false;
 }
 
 } // namespace
@@ -177,20 +182,27 @@ void Crosspromotion::Start() {
     Settings& settings = GetWorld().settings;
     if (settings.HasKey("localVersionPromotion"))
         localVersion = settings.GetInt("localVersionPromotion");
+    localCatalogue = settings.GetString(localCatalogueKey);
     if (!promotionData || !promotionData->PromotionOn())
         return;
+    // The last good catalogue, from the cache: ready for the next scene whatever the server does.
+    LoadNextArchive();
     StartRoutine("checkInternetConnection", CheckInternetConnection());
 }
 
 Routine Crosspromotion::CheckInternetConnection() {
     bool connected = false;
     if (!probeAddress.empty()) {
-        std::shared_ptr<const WebRequest> probe = GetWorld().Web().Get(probeAddress, ProbeLimits());
+        const bool description = probeAddress == assetsPathXML;
+        std::shared_ptr<const WebRequest> probe =
+            GetWorld().Web().Get(probeAddress, description ? XmlLimits() : ProbeLimits());
         // Raw pointers only: the local keeps the request alive across the wait.
         const WebRequest* waiting = probe.get();
         auto done = [waiting] { return waiting->IsDone(); };
         co_await WaitUntil(done);
         connected = probe->Error().empty();
+        if (connected && description)
+            probeAnswer = probe;
         if (!connected)
             GetWorld().log.Info("Crosspromotion: offline, the probe " + probeAddress +
                                 " failed: " + probe->Error());
@@ -206,7 +218,12 @@ void Crosspromotion::InitalLoadPromotion() {
 }
 
 void Crosspromotion::Refuse(const std::string& what, const std::string& why) {
-    GetWorld().log.Warning("Crosspromotion: " + what + " unusable, built-in catalogue kept: " + why);
+    GetWorld().log.Warning("Crosspromotion: " + what + " unusable, the last good catalogue stays: " + why);
+}
+
+void Crosspromotion::KeepOrBuiltIn() {
+    if (!currentBundle)
+        LoadOfflinePromotion();
 }
 
 bool Crosspromotion::ReadServerXml(const WebRequest& request, XmlDocument& document) {
@@ -218,14 +235,18 @@ bool Crosspromotion::ReadServerXml(const WebRequest& request, XmlDocument& docum
     if (error.empty())
         return true;
     Refuse(request.Url(), error);
-    LoadOfflinePromotion();
+    KeepOrBuiltIn();
     return false;
 }
 
 Routine Crosspromotion::LoadAssetsPathXML() {
-    std::shared_ptr<const WebRequest> request = GetWorld().Web().Get(assetsPathXML, XmlLimits());
-    const WebRequest* waiting = request.get();
-    co_await WaitUntil([waiting] { return waiting->IsDone(); });
+    // A probe of the description file has fetched it already.
+    std::shared_ptr<const WebRequest> request = std::move(probeAnswer);
+    if (!request) {
+        request = GetWorld().Web().Get(assetsPathXML, XmlLimits());
+        const WebRequest* waiting = request.get();
+        co_await WaitUntil([waiting] { return waiting->IsDone(); });
+    }
     XmlDocument document;
     if (!ReadServerXml(*request, document))
         co_return;
@@ -249,13 +270,13 @@ Routine Crosspromotion::LoadPromotionDataFromServer() {
     if (!version || !ParseVersion(*version, parsed) || parsed < 1) {
         Refuse(address,
                version ? "PromotionVersion is not a whole number of 1 or more" : "no PromotionVersion");
-        LoadOfflinePromotion();
+        KeepOrBuiltIn();
         co_return;
     }
     serverVersion = parsed;
     serverPath += archiveName;
-    if (!downloadingPromotionActive)
-        StartArchiveLoad(serverPath, serverVersion);
+    announcedAddress = serverPath;
+    LoadNextArchive();
 }
 
 void Crosspromotion::OfflineSequence() {
@@ -263,10 +284,42 @@ void Crosspromotion::OfflineSequence() {
         LoadOfflinePromotion();
         return;
     }
+    // The stored version comes from the cache alone; offline, no archive is asked for.
     AddPlatformFolders();
     serverPath += archiveName;
-    if (!downloadingPromotionActive)
-        StartArchiveLoad(serverPath, localVersion);
+    LoadNextArchive();
+}
+
+void Crosspromotion::LoadNextArchive() {
+    if (downloadingPromotionActive)
+        return;
+    if (localVersion >= 1 && !localTried) {
+        localTried = true;
+        StartArchiveLoad(localCatalogue, localVersion, false);
+        return;
+    }
+    if (announcedAddress.empty())
+        return;
+    // The announced archive is considered once: tried, held already, or a stale copy.
+    const std::string address = std::exchange(announcedAddress, {});
+    const std::string name = NormalisedAddress(address);
+    if (promotionBundle && promotionBundle->file == GetWorld().Cache().EntryFile(address, serverVersion)) {
+        // Found by version alone in a store of an older run: now its address is known.
+        if (localCatalogue.empty()) {
+            promotionBundle->address = address;
+            Store(promotionBundle);
+        }
+        return;
+    }
+    const bool ours = localCatalogue.empty() || localCatalogue == name;
+    if (ours && serverVersion < localVersion && promotionBundle && promotionBundle->version == localVersion) {
+        // A CDN's edge that has not seen the newer version yet; taking its copy would go back.
+        GetWorld().log.Info("Crosspromotion: the server announces version " + std::to_string(serverVersion) +
+                            ", older than the stored version " + std::to_string(localVersion) +
+                            ": a stale copy, version " + std::to_string(localVersion) + " kept");
+        return;
+    }
+    StartArchiveLoad(address, serverVersion, true);
 }
 
 void Crosspromotion::AddPlatformFolders() {
@@ -282,33 +335,30 @@ void Crosspromotion::AddPlatformFolders() {
                       ToText(data.AppCategoryIOS) + "/" + engine + "/";
 }
 
-void Crosspromotion::StartArchiveLoad(const std::string& address, int version) {
+void Crosspromotion::StartArchiveLoad(const std::string& address, int version, bool download) {
     // Set before the first step runs, so no second load starts meanwhile.
     downloadingPromotionActive = true;
-    StartRoutine("LoadFromCacheOrDownloadPromotion", LoadFromCacheOrDownloadPromotion(address, version));
+    StartRoutine("LoadFromCacheOrDownloadPromotion",
+                 LoadFromCacheOrDownloadPromotion(address, version, download));
 }
 
-void Crosspromotion::UnloadBundle() {
-    promotionBundle.reset();
-}
-
-Routine Crosspromotion::LoadFromCacheOrDownloadPromotion(std::string address, int version) {
+// The archive held stays until the new one has loaded: it may be the current catalogue.
+Routine Crosspromotion::LoadFromCacheOrDownloadPromotion(std::string address, int version, bool download) {
     downloadingPromotionActive = true;
     DownloadCache& cache = GetWorld().Cache();
     DownloadCache* readyCache = &cache;
     auto done = [readyCache] { return readyCache->Ready(); };
     co_await WaitUntil(done);
-    if (promotionBundle)
-        UnloadBundle();
-    if (!address.ends_with(archiveName) || (address == failedAddress && version == failedVersion)) {
-        // Early in a run the archive's address is not known yet: there is nothing to find. A
-        // broken archive would only be fetched to fail again.
-        LoadOfflinePromotion();
+    std::shared_ptr<const CachedArchive> request =
+        download ? cache.LoadFromCacheOrDownload(address, version, ArchiveLimits())
+                 : cache.LoadFromCache(address, version);
+    if (!download && !request->Error().empty()) {
+        // Not in the cache (the folder was cleared): nothing stored to show.
+        KeepOrBuiltIn();
         downloadingPromotionActive = false;
+        LoadNextArchive();
         co_return;
     }
-    std::shared_ptr<const CachedArchive> request =
-        cache.LoadFromCacheOrDownload(address, version, ArchiveLimits());
     if (!request->IsDone()) {
         const CachedArchive* waiting = request.get();
         auto done = [waiting] { return waiting->IsDone() || !waiting->Error().empty(); };
@@ -324,6 +374,8 @@ Routine Crosspromotion::LoadFromCacheOrDownloadPromotion(std::string address, in
     auto isOpen = [opened] { return opened->IsDone(); };
     co_await WaitUntil(isOpen);
     auto bundle = std::make_shared<Bundle>(GetWorld().GetAssets());
+    bundle->address = address;
+    bundle->version = version;
     bundle->file = request->File();
     bundle->archive = opening->Take();
     std::string error;
@@ -334,7 +386,6 @@ Routine Crosspromotion::LoadFromCacheOrDownloadPromotion(std::string address, in
         ArchiveFailed(address, version, opening->Error());
         co_return;
     }
-    promotionBundle = bundle;
     CrosspromotionAsset asset(*bundle->archive, GetWorld().GetAssets(),
                               "promo/" + std::to_string(++bundleGeneration) + "/", &GetWorld().Pictures());
     bool loaded = asset.Begin(error);
@@ -351,32 +402,50 @@ Routine Crosspromotion::LoadFromCacheOrDownloadPromotion(std::string address, in
     for (const std::string& line : asset.Skipped())
         GetWorld().log.Warning("Crosspromotion: left out " + line +
                                ": its store identifier is not a package name");
+    if (loaded && !Usable(asset.Settings(), appID)) {
+        loaded = false;
+        error = "no app it could show";
+    }
     if (!loaded) {
-        promotionBundle.reset();
-        std::filesystem::remove(bundle->file, ec);
+        // Neither handed back again nor kept in place of a good one.
+        bundle.reset();
+        std::filesystem::remove(request->File(), ec);
         ArchiveFailed(address, version, error);
         co_return;
     }
     bundle->catalogue = std::make_shared<CrosspromotionSettings>(asset.Settings());
+    // The catalogue in use stays until the next scene load.
+    KeepOrBuiltIn();
     crossPromoLoaded = true;
-    LoadOfflinePromotion();
-    localVersion = version;
-    GetWorld().settings.SetInt("localVersionPromotion", version);
-    GetWorld().settings.Save();
-    // Only now, with the new version loaded and on record, may the last good one go.
-    cache.KeepOnlyVersion(address, version);
+    promotionBundle = bundle;
+    Store(bundle);
     downloadingPromotionActive = false;
+    LoadNextArchive();
+}
+
+void Crosspromotion::Store(const std::shared_ptr<Bundle>& bundle) {
+    Settings& settings = GetWorld().settings;
+    DownloadCache& cache = GetWorld().Cache();
+    const int version = bundle->version;
+    localVersion = version;
+    settings.SetInt("localVersionPromotion", version);
+    if (!bundle->address.empty()) {
+        const std::string name = NormalisedAddress(bundle->address);
+        // Only now, with the new version loaded and on record, may the last good one go.
+        if (!localCatalogue.empty() && localCatalogue != name)
+            cache.Remove(localCatalogue);
+        localCatalogue = name;
+        settings.SetString(localCatalogueKey, name);
+        cache.KeepOnlyVersion(bundle->address, version);
+    }
+    settings.Save();
 }
 
 void Crosspromotion::ArchiveFailed(const std::string& address, int version, const std::string& why) {
-    Refuse(address, why);
-    failedAddress = address;
-    failedVersion = version;
-    LoadOfflinePromotion();
+    Refuse(address + " (version " + std::to_string(version) + ")", why);
+    KeepOrBuiltIn();
     downloadingPromotionActive = false;
-    // The version stored last was good when it was loaded; it stands in for a broken newer one.
-    if (localVersion >= 1 && localVersion != version)
-        StartArchiveLoad(address, localVersion);
+    LoadNextArchive();
 }
 
 void Crosspromotion::LoadOfflinePromotion() {
@@ -392,6 +461,7 @@ void Crosspromotion::LoadOfflinePromotion() {
             offlinePromotionPath);
         return;
     }
+    currentBundle.reset();
     offlinePromoActive = true;
     crossPromoLoaded = true;
 }
@@ -400,27 +470,24 @@ void Crosspromotion::LoadPromotion() {
     if (crossPromoLoaded)
         return;
     LoadOfflinePromotion();
-    if (!downloadingPromotionActive)
-        StartArchiveLoad(serverPath, serverVersion);
+    LoadNextArchive();
 }
 
 void Crosspromotion::OnSceneLoaded() {
     if (!IsActiveAndEnabled() || instance.Get() != this)
         return;
-    if (!crossPromoLoaded || !offlinePromoActive)
+    if (!crossPromoLoaded)
         return;
-    if (promotionBundle) {
-        if (promotionBundle->catalogue) {
-            promotionData = promotionBundle->catalogue;
-            offlinePromoActive = false;
-            crossPromoLoaded = true;
-            GetWorld().log.Info("Crosspromotion: downloaded catalogue version " +
-                                std::to_string(localVersion) + " is current");
-        } else {
-            LoadOfflinePromotion();
-        }
+    // The newest good archive takes over, from the built-in copy or from an older version.
+    if (promotionBundle && promotionBundle != currentBundle) {
+        currentBundle = promotionBundle;
+        promotionData = currentBundle->catalogue;
+        offlinePromoActive = false;
+        crossPromoLoaded = true;
+        GetWorld().log.Info("Crosspromotion: downloaded catalogue version " +
+                            std::to_string(currentBundle->version) + " is current");
         return;
     }
-    if (!downloadingPromotionActive)
-        StartArchiveLoad(serverPath, serverVersion);
+    if (offlinePromoActive)
+        LoadNextArchive();
 }

@@ -1,11 +1,8 @@
 #include "promotion/Crosspromotion.h"
 
-#include "engine/diag/Trace.h"
+#include "engine/net/DownloadCache.h"
 #include "engine/storage/Settings.h"
-#include "scenes/CrosspromotionObject.h"
-#include "tests/promotion/PromotionFixture.h"
-#include "tests/support/TestWorld.h"
-#include "tests/support/TraceLines.h"
+#include "tests/promotion/AppRun.h"
 
 #include <gtest/gtest.h>
 #include <optional>
@@ -25,57 +22,6 @@ void Serve(TestServer& server, int version,
                {200, "<Promotion PromotionVersion=\"" + std::to_string(version) + "\"/>"});
     server.Set(platformFolder + "crosspromotionsettings", {200, CatalogueArchive(apps)});
 }
-
-// One run of the app: a loader on a two-scene table, the data folder kept between runs; a
-// probe of nullopt leaves its address unset.
-struct AppRun {
-    AppRun(const std::filesystem::path& dataDir, const std::string& base, std::optional<std::string> probe,
-           std::filesystem::path assets = SourceAssets())
-        : path(dataDir.parent_path() / "run.trace"), trace(path.string()), world([&] {
-              WorldConfig config = TestConfig(&trace, 1, dataDir);
-              config.assetsDir = std::move(assets);
-              return config;
-          }()) {
-        world.settings.SetString(promotionServerKey, base);
-        if (probe)
-            world.settings.SetString(promotionProbeKey, *probe);
-        world.scenes.SetTable({{0, "A", {}}, {1, "B", {}}});
-        CreateCrosspromotionObject(world);
-        world.scenes.LoadNow("A");
-        world.Step(1.0f / 60);
-    }
-    ~AppRun() { world.SendApplicationQuit(); }
-
-    Crosspromotion& Loader() { return *Crosspromotion::Instance(world); }
-    // Every request and archive load of the loader has ended.
-    bool Settled() {
-        Crosspromotion& l = Loader();
-        return !l.downloadingPromotionActive && l.RunningRoutineCount("checkInternetConnection") == 0 &&
-               l.RunningRoutineCount("LoadAssetsPathXML") == 0 &&
-               l.RunningRoutineCount("LoadPromotionDataFromServer") == 0 && world.Web().Running() == 0;
-    }
-    bool Settle() {
-        return RunUntil(world, [this] { return Settled(); });
-    }
-    std::string FirstApp() {
-        auto data = Loader().promotionData;
-        return data && !data->PlatformApps().empty() ? data->PlatformApps()[0].appName : "";
-    }
-    void LoadScene(const char* name) {
-        world.scenes.LoadScene(name);
-        world.Step(1.0f / 60);
-    }
-    int Warnings() {
-        int n = 0;
-        for (auto& line : LinesOfKind(ReadTrace(path), "log"))
-            if (line["level"] == "warning" && line["text"].get<std::string>().starts_with("Crosspromotion"))
-                ++n;
-        return n;
-    }
-    std::filesystem::path path;
-    Trace trace;
-    World world;
-};
 
 struct Loader : ::testing::Test {
     TempDir dir;
@@ -168,7 +114,8 @@ TEST_F(Loader, ADescriptionWithoutPathFirstKeepsTheInitialFolder) {
     EXPECT_EQ(run.world.settings.GetInt("localVersionPromotion"), 5);
 }
 
-// Static hosts and CDNs answer their root with 404: the probe asks for a file the server has.
+// Static hosts and CDNs answer their root with 404: the probe asks for a file the server has,
+// and its answer is the description, fetched once.
 TEST_F(Loader, TheProbeAsksForTheDescriptionFileByDefault) {
     Serve(server, 3);
     server.Set("/", {404, "no index here"});
@@ -176,6 +123,8 @@ TEST_F(Loader, TheProbeAsksForTheDescriptionFileByDefault) {
     ASSERT_TRUE(run.Settle());
     EXPECT_EQ(run.world.settings.GetInt("localVersionPromotion", 0), 3);
     EXPECT_EQ(server.Asked("/"), 0);
+    EXPECT_EQ(server.Asked(folder + "AssetbundlesPath.xml"), 1);
+    EXPECT_EQ(server.AskedTotal(), 3);
 }
 
 TEST_F(Loader, GoingOfflineSaysWhy) {
@@ -208,43 +157,191 @@ TEST_F(Loader, OnlyThePlatformsPicturesAreDecoded) {
     EXPECT_TRUE(run.Loader().promotionData->promotionIOS.at(0).appIcon.name.empty());
 }
 
-struct Hostile {
-    const char* name;
-    std::function<void(TestServer&)> answer;
-    // A good version 3 was loaded in an earlier run, and the server now names version 4.
-    bool overAGoodVersion = false;
+// The player typed one spelling of the server, the description names another: the catalogue is
+// found again offline under either, without asking for its archive.
+TEST_F(Loader, ACatalogueIsFoundOfflineWhateverSpellingOfTheServerWasTyped) {
+    Serve(server, 3);
+    std::string typed = server.Base();
+    typed.replace(typed.find("127.0.0.1"), 9, "LocalHost");
+    {
+        AppRun online(data, typed, std::nullopt);
+        ASSERT_TRUE(online.Settle());
+        ASSERT_EQ(online.world.settings.GetInt("localVersionPromotion"), 3);
+    }
+    for (const std::string& spelling : {typed, std::string("http://localhost:1/"), closed}) {
+        AppRun offline(data, spelling, closed);
+        ASSERT_TRUE(offline.Settle());
+        for (const char* scene : {"B", "A"}) {
+            offline.LoadScene(scene);
+            ASSERT_TRUE(offline.Settle());
+            EXPECT_EQ(offline.FirstApp(), "Server One") << spelling;
+        }
+        EXPECT_EQ(offline.ArchiveRequests(), 0) << spelling;
+    }
+    EXPECT_EQ(server.Asked(platformFolder + "crosspromotionsettings"), 1);
+}
+
+// A store of an older run holds the version only; its archive is read where it lies.
+TEST_F(Loader, ACacheOfAnOlderRunIsStillRead) {
+    Serve(server, 3);
+    {
+        AppRun online(data, server.Base(), std::nullopt);
+        ASSERT_TRUE(online.Settle());
+        online.world.settings.DeleteKey(localCatalogueKey);
+        online.world.settings.Save();
+    }
+    {
+        AppRun offline(data, "http://localhost:1/", closed);
+        ASSERT_TRUE(offline.Settle());
+        offline.LoadScene("B");
+        EXPECT_EQ(offline.FirstApp(), "Server One");
+    }
+    AppRun online(data, server.Base(), std::nullopt);
+    ASSERT_TRUE(online.Settle());
+    online.LoadScene("B");
+    EXPECT_EQ(online.FirstApp(), "Server One");
+    EXPECT_EQ(server.Asked(platformFolder + "crosspromotionsettings"), 1);
+    EXPECT_TRUE(online.world.settings.HasKey(localCatalogueKey)) << "the archive's name is on record again";
+}
+
+// A new version is downloaded while the cached one is shown; it takes over at the next scene
+// load, and only then does the older archive go.
+TEST_F(Loader, ANewVersionTakesOverFromTheCachedOneAtTheSceneLoadAfterIt) {
+    Serve(server, 3);
+    {
+        AppRun first(data, server.Base(), std::nullopt);
+        ASSERT_TRUE(first.Settle());
+    }
+    Serve(server, 4, {"Newer"});
+    server.Set(platformFolder + "crosspromotionsettings", {200, CatalogueArchive({"Newer"}), 1000});
+    AppRun run(data, server.Base(), std::nullopt);
+    ASSERT_TRUE(RunUntil(run.world, [&] { return run.Loader().HoldsArchive(); }));
+    run.LoadScene("B");
+    EXPECT_EQ(run.FirstApp(), "Server One") << "the cached version while the new one is on its way";
+    ASSERT_TRUE(run.Settle());
+    EXPECT_EQ(run.FirstApp(), "Server One") << "no swap under a running scene";
+    EXPECT_EQ(run.world.settings.GetInt("localVersionPromotion"), 4);
+    run.LoadScene("A");
+    EXPECT_EQ(run.FirstApp(), "Newer");
+    std::vector<std::string> archives;
+    for (auto& entry : std::filesystem::directory_iterator(data / "cache"))
+        archives.push_back(entry.path().filename().string());
+    ASSERT_EQ(archives.size(), 1u);
+    EXPECT_TRUE(archives[0].ends_with(".4.archive"));
+}
+
+// A CDN mid-rollout: some edges still announce the older version. Ours stays, nothing is
+// downloaded, whichever edge answers.
+TEST_F(Loader, AnOlderVersionIsAStaleEdgeAndKeepsOurs) {
+    Serve(server, 3);
+    {
+        AppRun first(data, server.Base(), std::nullopt);
+        ASSERT_TRUE(first.Settle());
+    }
+    for (int announced : {2, 3, 2}) {
+        Serve(server, announced, {"Edge " + std::to_string(announced)});
+        AppRun run(data, server.Base(), std::nullopt);
+        ASSERT_TRUE(run.Settle());
+        run.LoadScene("B");
+        EXPECT_EQ(run.FirstApp(), "Server One");
+        EXPECT_EQ(run.ArchiveRequests(), 0);
+        EXPECT_EQ(run.world.settings.GetInt("localVersionPromotion"), 3);
+        EXPECT_EQ(run.Logs("info").size() - 1, announced == 2 ? 1u : 0u) << "one line for a stale edge";
+    }
+    // Without our archive there is nothing of ours to keep: the edge's version is better than none.
+    std::filesystem::remove_all(data / "cache");
+    Serve(server, 2, {"Edge 2"});
+    AppRun run(data, server.Base(), std::nullopt);
+    ASSERT_TRUE(run.Settle());
+    run.LoadScene("B");
+    EXPECT_EQ(run.FirstApp(), "Edge 2");
+}
+
+// The cache folder cleared, a version stored, and the server announcing a newer one whose
+// archive fails: each is tried once however many scenes load.
+TEST_F(Loader, AFailingArchiveIsAskedForOnceARunAndTheStoredVersionIsKept) {
+    Serve(server, 3);
+    {
+        AppRun first(data, server.Base(), std::nullopt);
+        ASSERT_TRUE(first.Settle());
+    }
+    std::filesystem::remove_all(data / "cache");
+    Serve(server, 4);
+    server.Set(platformFolder + "crosspromotionsettings", {500, "broken"});
+    AppRun run(data, server.Base(), std::nullopt);
+    ASSERT_TRUE(run.Settle());
+    for (int i = 0; i < 20; ++i) {
+        run.LoadScene(i % 2 ? "A" : "B");
+        ASSERT_TRUE(run.Settle());
+        EXPECT_EQ(run.FirstApp(), builtInFirst);
+    }
+    EXPECT_EQ(run.ArchiveRequests(), 1);
+    EXPECT_EQ(run.Warnings(), 1);
+    EXPECT_EQ(run.world.settings.GetInt("localVersionPromotion"), 3) << "a stored value is kept";
+}
+
+// What the player's device holds when the server misbehaves.
+enum class Held {
+    Nothing,     // a first start
+    GoodVersion, // version 3, loaded in an earlier run and in the cache
+    CacheGone,   // version 3 on record, its archive gone with the cache folder
 };
 
-class HostileServer : public Loader, public ::testing::WithParamInterface<Hostile> {};
+struct Hostile {
+    const char* name;
+    // Applied over a server announcing version 4.
+    std::function<void(TestServer&)> answer;
+    // A probe of its own instead of the description file.
+    std::optional<std::string> probe = std::nullopt;
+};
 
-TEST_P(HostileServer, KeepsTheLastGoodCatalogueWithOneLineAndWritesOnlyTheCache) {
-    const Hostile& hostile = GetParam();
+class HostileServer : public Loader, public ::testing::WithParamInterface<std::tuple<Hostile, Held>> {};
+
+TEST_P(HostileServer, ShowsTheLastGoodCatalogueAsksForNoArchiveTwiceAndWritesOnlyTheCache) {
+    const auto& [hostile, held] = GetParam();
     const std::string archive = platformFolder + "crosspromotionsettings";
     Serve(server, 3);
-    if (hostile.overAGoodVersion) {
-        AppRun good(data, server.Base(), server.Base());
+    if (held != Held::Nothing) {
+        AppRun good(data, server.Base(), std::nullopt);
         ASSERT_TRUE(good.Settle());
         ASSERT_EQ(good.world.settings.GetInt("localVersionPromotion"), 3);
-        Serve(server, 4, {"Broken"});
     }
+    if (held == Held::CacheGone)
+        std::filesystem::remove_all(data / "cache");
+    Serve(server, 4, {"Broken"});
     hostile.answer(server);
     const int askedBefore = server.Asked(archive);
-    const std::string lastGood = hostile.overAGoodVersion ? "Server One" : builtInFirst;
+    const bool cached = held == Held::GoodVersion;
+    const std::string lastGood = cached ? "Server One" : builtInFirst;
     {
-        AppRun run(data, server.Base(), server.Base());
-        ASSERT_TRUE(run.Settle());
-        EXPECT_EQ(run.Warnings(), 1);
-        // Later scene loads take the last good catalogue and fetch no broken archive again.
-        for (const char* scene : {"B", "A"}) {
+        std::optional<std::string> probe;
+        if (hostile.probe)
+            probe = server.Base() + *hostile.probe;
+        AppRun run(data, server.Base(), probe);
+        // The cached version is there for the first scene load, while the server still stalls.
+        if (cached) {
+            ASSERT_TRUE(RunUntil(run.world, [&] { return run.Loader().HoldsArchive(); }));
+        }
+        run.LoadScene("B");
+        EXPECT_EQ(run.FirstApp(), lastGood) << "while the server is asked";
+        ASSERT_TRUE(run.Settle(10000));
+        for (const char* scene : {"A", "B"}) {
             run.LoadScene(scene);
             ASSERT_TRUE(run.Settle());
             EXPECT_EQ(run.FirstApp(), lastGood);
         }
-        EXPECT_LE(server.Asked(archive) - askedBefore, 1);
-        EXPECT_EQ(run.Loader().offlinePromoActive, !hostile.overAGoodVersion);
-        EXPECT_EQ(run.world.settings.GetInt("localVersionPromotion", 0), hostile.overAGoodVersion ? 3 : 0);
+        int reasons = 0;
+        for (const std::string& line : run.Logs("warning"))
+            reasons += line.find(" unusable, ") != std::string::npos;
+        for (const std::string& line : run.Logs("info"))
+            reasons += line.starts_with("Crosspromotion: offline, ");
+        EXPECT_EQ(reasons, 1) << "one line says why";
+        EXPECT_LE(server.Asked(archive) - askedBefore, 1) << "one archive body per version";
+        EXPECT_EQ(run.ArchiveRequests(), server.Asked(archive) - askedBefore);
+        EXPECT_EQ(run.Loader().offlinePromoActive, !cached);
+        EXPECT_EQ(run.world.settings.GetInt("localVersionPromotion", 0), held == Held::Nothing ? 0 : 3);
     }
-    if (hostile.overAGoodVersion) {
+    {
         AppRun offline(data, server.Base(), closed);
         ASSERT_TRUE(offline.Settle());
         offline.LoadScene("B");
@@ -255,15 +352,15 @@ TEST_P(HostileServer, KeepsTheLastGoodCatalogueWithOneLineAndWritesOnlyTheCache)
     int archives = 0;
     for (auto& entry : std::filesystem::recursive_directory_iterator(dir.path)) {
         std::string relative = std::filesystem::relative(entry.path(), dir.path).string();
-        archives += relative.starts_with("data/cache/") && relative.ends_with(".3.archive");
+        const bool goodArchive = relative.starts_with("data/cache/") && relative.ends_with(".3.archive");
+        archives += goodArchive;
         bool expected = relative == "data" || relative.starts_with("data/settings") ||
                         relative == "data/cache" || relative.ends_with(".trace") ||
                         relative.starts_with("data/.lock") || relative.starts_with("data/lock") ||
-                        (hostile.overAGoodVersion && relative.starts_with("data/cache/") &&
-                         relative.ends_with(".3.archive"));
+                        (cached && goodArchive);
         EXPECT_TRUE(expected) << relative;
     }
-    EXPECT_EQ(archives, hostile.overAGoodVersion ? 1 : 0);
+    EXPECT_EQ(archives, cached ? 1 : 0);
 }
 
 std::string Big(size_t bytes) {
@@ -271,139 +368,183 @@ std::string Big(size_t bytes) {
 }
 
 const std::string archivePath = platformFolder + "crosspromotionsettings";
+const std::string descriptionPath = folder + "AssetbundlesPath.xml";
+const std::string versionPath = platformFolder + "Version.xml";
 
+std::string CaseName(const ::testing::TestParamInfo<std::tuple<Hostile, Held>>& info) {
+    static constexpr const char* held[] = {"FirstStart", "OverAGoodVersion", "CacheGone"};
+    return std::string(std::get<0>(info.param).name) + "_" + held[static_cast<int>(std::get<1>(info.param))];
+}
+
+// Each answer over each thing the device may hold.
 INSTANTIATE_TEST_SUITE_P(
     Answers, HostileServer,
-    ::testing::Values(
-        Hostile{"DescriptionStatus500",
-                [](TestServer& s) {
-                    s.Set(folder + "AssetbundlesPath.xml", {500, "oops"});
-                }},
-        Hostile{"VersionMissing",
-                [](TestServer& s) {
-                    s.Set(platformFolder + "Version.xml", {404, ""});
-                }},
-        Hostile{"DescriptionNotXml",
-                [](TestServer& s) {
-                    s.Set(folder + "AssetbundlesPath.xml", {200, "hello"});
-                }},
-        Hostile{"VersionNotXml",
-                [](TestServer& s) {
-                    s.Set(platformFolder + "Version.xml", {200, "<a><b></a>"});
-                }},
-        Hostile{"VersionNoAttribute",
-                [](TestServer& s) {
-                    s.Set(platformFolder + "Version.xml", {200, "<P/>"});
-                }},
-        Hostile{"VersionNotWhole",
-                [](TestServer& s) {
-                    s.Set(platformFolder + "Version.xml", {200, "<P PromotionVersion=\"3.5\"/>"});
-                }},
-        Hostile{"VersionTooBig",
-                [](TestServer& s) {
-                    s.Set(platformFolder + "Version.xml", {200, "<P PromotionVersion=\"99999999999\"/>"});
-                }},
-        Hostile{"HugeVersionFile",
-                [](TestServer& s) {
-                    s.Set(platformFolder + "Version.xml", {200, Big(5 << 20)});
-                }},
-        Hostile{"ArchiveStatus403",
-                [](TestServer& s) {
-                    s.Set(archivePath, {403, "no"});
-                }},
-        Hostile{"ArchiveNotZip",
-                [](TestServer& s) {
-                    s.Set(archivePath, {200, Big(1000)});
-                }},
-        Hostile{"ArchiveBodyPastTheCap",
-                [](TestServer& s) {
-                    s.Set(archivePath, {200, Big((32 << 20) + 1)});
-                }},
-        Hostile{"TruncatedArchive",
-                [](TestServer& s) {
-                    std::string whole = CatalogueArchive({"A", "B"});
-                    s.Set(archivePath, {200, whole.substr(0, whole.size() / 2)});
-                }},
-        Hostile{"ArchiveWithoutCatalogue",
-                [](TestServer& s) {
-                    s.Set(archivePath, {200, Zip({{"other", "x"}})});
-                }},
-        Hostile{"TraversalNames",
-                [](TestServer& s) {
-                    std::string json = CatalogueJson({"A"});
-                    json.replace(json.find("icon.png"), 8, "../../../evil.png");
-                    s.Set(archivePath,
-                          {200, Zip({{"CrosspromotionData.json", json}, {"../../../evil.png", Png(4, 4)}})});
-                }},
-        Hostile{"ZipBomb",
-                [](TestServer& s) {
-                    s.Set(archivePath, {200, Zip({{"CrosspromotionData.json", std::string(64 << 20, ' ')}})});
-                }},
-        Hostile{"AbsurdPicture",
-                [](TestServer& s) {
-                    s.Set(archivePath, {200, Zip({{"CrosspromotionData.json", CatalogueJson({"A"})},
-                                                  {"icon.png", Png(2000, 1000)},
-                                                  {"portrait.png", Png(9, 16)},
-                                                  {"landscape.png", Png(16, 9)}})});
-                }},
-        Hostile{"VersionZero",
-                [](TestServer& s) {
-                    s.Set(platformFolder + "Version.xml", {200, "<P PromotionVersion=\"0\"/>"});
-                }},
-        Hostile{"VersionNegative",
-                [](TestServer& s) {
-                    s.Set(platformFolder + "Version.xml", {200, "<P PromotionVersion=\"-2\"/>"});
-                }},
-        Hostile{"TruncatedNewVersion",
-                [](TestServer& s) {
-                    std::string whole = CatalogueArchive({"A", "B"});
-                    s.Set(archivePath, {200, whole.substr(0, whole.size() / 2)});
-                },
-                true},
-        Hostile{"NewVersionWithoutCatalogue",
-                [](TestServer& s) {
-                    s.Set(archivePath, {200, Zip({{"other", "x"}})});
-                },
-                true},
-        // Each picture within its cap, together far past what a catalogue may take.
-        Hostile{"PicturesPastTheTotalPixelCap",
-                [](TestServer& s) {
-                    const int apps = 12;
-                    std::vector<std::string> names;
-                    for (int i = 0; i < apps; ++i)
-                        names.push_back("App" + std::to_string(i));
-                    std::string json = CatalogueJson(names);
-                    std::vector<std::pair<std::string, std::string>> entries;
-                    const std::string picture = Png(1264, 1264);
-                    for (int i = 0; i < apps; ++i)
-                        for (const char* kind : {"icon", "portrait", "landscape"}) {
-                            const std::string from = std::string(kind) + ".png";
-                            const std::string to = std::string(kind) + std::to_string(i) + ".png";
-                            json.replace(json.find("\"" + from + "\""), from.size() + 2, "\"" + to + "\"");
-                            entries.emplace_back(to, picture);
-                        }
-                    entries.emplace_back("CrosspromotionData.json", json);
-                    s.Set(archivePath, {200, Zip(entries)});
-                }},
-        Hostile{"TooManyEntries",
-                [](TestServer& s) {
-                    std::vector<std::pair<std::string, std::string>> entries = {
-                        {"CrosspromotionData.json", CatalogueJson({"A"})},
-                        {"icon.png", Png(8, 8)},
-                        {"portrait.png", Png(9, 16)},
-                        {"landscape.png", Png(16, 9)}};
-                    for (int i = 0; i < 600; ++i)
-                        entries.emplace_back("filler" + std::to_string(i), "x");
-                    s.Set(archivePath, {200, Zip(entries)});
-                }},
-        Hostile{"NotAPicture",
-                [](TestServer& s) {
-                    s.Set(archivePath, {200, Zip({{"CrosspromotionData.json", CatalogueJson({"A"})},
-                                                  {"icon.png", "GIF89a"},
-                                                  {"portrait.png", Png(9, 16)},
-                                                  {"landscape.png", Png(16, 9)}})});
-                }}),
-    [](const ::testing::TestParamInfo<Hostile>& hostile) { return std::string(hostile.param.name); });
+    ::testing::Combine(
+        ::testing::Values(
+            Hostile{"DescriptionStatus500",
+                    [](TestServer& s) {
+                        s.Set(descriptionPath, {500, "oops"});
+                    }},
+            Hostile{"DescriptionNotXml",
+                    [](TestServer& s) {
+                        s.Set(descriptionPath, {200, "hello"});
+                    }},
+            Hostile{"DescriptionStallsThenFails",
+                    [](TestServer& s) {
+                        s.Set(descriptionPath, {503, "busy", 1500});
+                    }},
+            Hostile{"ProbeStallsThenFails",
+                    [](TestServer& s) {
+                        s.Set("/probe", {504, "", 1500});
+                    },
+                    "probe"},
+            Hostile{"DescriptionPathElsewhere",
+                    [](TestServer& s) {
+                        s.Set(descriptionPath,
+                              {200, "<AssetbundlesPath><path>http://127.0.0.1:1/x/</path></AssetbundlesPath>"});
+                    }},
+            Hostile{"DescriptionPathNotAWebAddress",
+                    [](TestServer& s) {
+                        s.Set(descriptionPath, {200, "<AssetbundlesPath><path>file:///etc/</path></AssetbundlesPath>"});
+                    }},
+            Hostile{"CaptivePortal",
+                    [](TestServer& s) {
+                        const std::string page = "<html><head><title>Sign in</title></head><body>Wi-Fi</body></html>";
+                        for (const std::string& path : {descriptionPath, versionPath, archivePath})
+                            s.Set(path, {200, page});
+                    }},
+            Hostile{"VersionMissing",
+                    [](TestServer& s) {
+                        s.Set(versionPath, {404, ""});
+                    }},
+            Hostile{"VersionNotModified",
+                    [](TestServer& s) {
+                        s.Set(versionPath, {304, ""});
+                    }},
+            Hostile{"VersionStallsThenFails",
+                    [](TestServer& s) {
+                        s.Set(versionPath, {500, "", 1500});
+                    }},
+            Hostile{"VersionNotXml",
+                    [](TestServer& s) {
+                        s.Set(versionPath, {200, "<a><b></a>"});
+                    }},
+            Hostile{"VersionNoAttribute",
+                    [](TestServer& s) {
+                        s.Set(versionPath, {200, "<P/>"});
+                    }},
+            Hostile{"VersionNotWhole",
+                    [](TestServer& s) {
+                        s.Set(versionPath, {200, "<P PromotionVersion=\"3.5\"/>"});
+                    }},
+            Hostile{"VersionTooBig",
+                    [](TestServer& s) {
+                        s.Set(versionPath, {200, "<P PromotionVersion=\"99999999999\"/>"});
+                    }},
+            Hostile{"VersionZero",
+                    [](TestServer& s) {
+                        s.Set(versionPath, {200, "<P PromotionVersion=\"0\"/>"});
+                    }},
+            Hostile{"HugeVersionFile",
+                    [](TestServer& s) {
+                        s.Set(versionPath, {200, Big(5 << 20)});
+                    }},
+            Hostile{"ArchiveStatus403",
+                    [](TestServer& s) {
+                        s.Set(archivePath, {403, "no"});
+                    }},
+            Hostile{"ArchiveStallsThenFails",
+                    [](TestServer& s) {
+                        s.Set(archivePath, {500, "", 1500});
+                    }},
+            Hostile{"ArchiveSlowAndTruncated",
+                    [](TestServer& s) {
+                        std::string whole = CatalogueArchive({"A", "B"});
+                        s.Set(archivePath, {200, whole.substr(0, whole.size() / 2), 1500});
+                    }},
+            Hostile{"ArchiveNotZip",
+                    [](TestServer& s) {
+                        s.Set(archivePath, {200, Big(1000)});
+                    }},
+            Hostile{"ArchiveBodyPastTheCap",
+                    [](TestServer& s) {
+                        s.Set(archivePath, {200, Big((32 << 20) + 1)});
+                    }},
+            Hostile{"TruncatedArchive",
+                    [](TestServer& s) {
+                        std::string whole = CatalogueArchive({"A", "B"});
+                        s.Set(archivePath, {200, whole.substr(0, whole.size() / 2)});
+                    }},
+            Hostile{"ArchiveWithoutCatalogue",
+                    [](TestServer& s) {
+                        s.Set(archivePath, {200, Zip({{"other", "x"}})});
+                    }},
+            Hostile{"EveryAppRefused",
+                    [](TestServer& s) {
+                        s.Set(archivePath, {200, Zip({{"CrosspromotionData.json",
+                                                       CatalogueJson({"A", "B"}, "Android", "not a package ")},
+                                                      {"icon.png", Png(8, 8)},
+                                                      {"portrait.png", Png(9, 16)},
+                                                      {"landscape.png", Png(16, 9)}})});
+                    }},
+            Hostile{"TraversalNames",
+                    [](TestServer& s) {
+                        std::string json = CatalogueJson({"A"});
+                        json.replace(json.find("icon.png"), 8, "../../../evil.png");
+                        s.Set(archivePath,
+                              {200, Zip({{"CrosspromotionData.json", json}, {"../../../evil.png", Png(4, 4)}})});
+                    }},
+            Hostile{"ZipBomb",
+                    [](TestServer& s) {
+                        s.Set(archivePath, {200, Zip({{"CrosspromotionData.json", std::string(64 << 20, ' ')}})});
+                    }},
+            Hostile{"AbsurdPicture",
+                    [](TestServer& s) {
+                        s.Set(archivePath, {200, Zip({{"CrosspromotionData.json", CatalogueJson({"A"})},
+                                                      {"icon.png", Png(2000, 1000)},
+                                                      {"portrait.png", Png(9, 16)},
+                                                      {"landscape.png", Png(16, 9)}})});
+                    }},
+            // Each picture within its cap, together far past what a catalogue may take.
+            Hostile{"PicturesPastTheTotalPixelCap",
+                    [](TestServer& s) {
+                        const int apps = 12;
+                        std::vector<std::string> names;
+                        for (int i = 0; i < apps; ++i)
+                            names.push_back("App" + std::to_string(i));
+                        std::string json = CatalogueJson(names);
+                        std::vector<std::pair<std::string, std::string>> entries;
+                        const std::string picture = Png(1264, 1264);
+                        for (int i = 0; i < apps; ++i)
+                            for (const char* kind : {"icon", "portrait", "landscape"}) {
+                                const std::string from = std::string(kind) + ".png";
+                                const std::string to = std::string(kind) + std::to_string(i) + ".png";
+                                json.replace(json.find("\"" + from + "\""), from.size() + 2, "\"" + to + "\"");
+                                entries.emplace_back(to, picture);
+                            }
+                        entries.emplace_back("CrosspromotionData.json", json);
+                        s.Set(archivePath, {200, Zip(entries)});
+                    }},
+            Hostile{"TooManyEntries",
+                    [](TestServer& s) {
+                        std::vector<std::pair<std::string, std::string>> entries = {
+                            {"CrosspromotionData.json", CatalogueJson({"A"})},
+                            {"icon.png", Png(8, 8)},
+                            {"portrait.png", Png(9, 16)},
+                            {"landscape.png", Png(16, 9)}};
+                        for (int i = 0; i < 600; ++i)
+                            entries.emplace_back("filler" + std::to_string(i), "x");
+                        s.Set(archivePath, {200, Zip(entries)});
+                    }},
+            Hostile{"NotAPicture",
+                    [](TestServer& s) {
+                        s.Set(archivePath, {200, Zip({{"CrosspromotionData.json", CatalogueJson({"A"})},
+                                                      {"icon.png", "GIF89a"},
+                                                      {"portrait.png", Png(9, 16)},
+                                                      {"landscape.png", Png(16, 9)}})});
+                    }}),
+        ::testing::Values(Held::Nothing, Held::GoodVersion, Held::CacheGone)),
+    CaseName);
 
 TEST_F(Loader, AStallingServerHoldsUpNoFrame) {
     Serve(server, 3);
