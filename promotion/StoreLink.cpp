@@ -1,8 +1,22 @@
 #include "promotion/StoreLink.h"
 
 #include "engine/core/World.h"
+#include "engine/net/Address.h"
 #include "promotion/Crosspromotion.h"
 #include "promotion/CrosspromotionAsset.h"
+
+namespace {
+
+// A store reads the referral from its one parameter "referrer": the value's own "=" and "&"
+// percent-encoded, or the store takes "utm_medium" for a parameter of its own.
+std::string EncodedReferral(const std::string& referral) {
+    static constexpr std::string_view key = "&referrer=";
+    if (!referral.starts_with(key))
+        return referral;
+    return std::string(key) + PercentEncoded(std::string_view(referral).substr(key.size()));
+}
+
+} // namespace
 
 namespace PromotionAccess {
 
@@ -37,7 +51,7 @@ void OpenStorePage(World& world, const std::string& bundle, const std::string& r
         return;
     }
     System& system = world.system;
-    const std::string url = "market://details?id=" + bundle + referral;
+    const std::string url = "market://details?id=" + bundle + EncodedReferral(referral);
     system.BeforeLinkOut(url, [&system, url] { system.OpenUrl(url); });
 }
 

@@ -17,7 +17,8 @@ bool PromotionOn(World& world);
 std::vector<AppPromotion> PlatformApps(World& world);
 // LoadPromotion() on the loader when no catalogue is current yet.
 void LoadIfNeeded(World& world);
-// Opens "market://details?id=" + bundle + referral for an Android catalogue; nothing for others.
+// Opens "market://details?id=" + bundle + referral for an Android catalogue, the referrer's value
+// percent-encoded; nothing for other platforms.
 // A store identifier that is not a package name is refused with a log line.
 void OpenStorePage(World& world, const std::string& bundle, const std::string& referral);
 } // namespace PromotionAccess

@@ -13,6 +13,7 @@
 #include "tests/support/TestWorld.h"
 #include "tests/support/TraceLines.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <set>
 
@@ -178,11 +179,19 @@ TEST_F(Views, StoreLinksCarryTheReferralOnAndroidOnly) {
     ShowWall();
     WallButton("PromoApp").Invoke();
     Tap(Centre("CanvasPromotion/CrossPromotionOfferwall/Panel/RowDown/ContentDown/#0"));
-    // A plain "&": the store reads "&amp;" as a key named "amp;referrer" and loses the referral.
-    const std::string referral = "&referrer=utm_source=" + Crosspromotion::appID + "&utm_medium=";
-    EXPECT_EQ(Urls(), (std::vector<std::string>{"market://details?id=com.a" + referral + "Interstital",
-                                                "market://details?id=com.a" + referral + "OfferwallPromoApp",
-                                                "market://details?id=com.a" + referral + "Offerwall"}));
+    // A plain "&" between the store's parameters ("&amp;" makes a key named "amp;referrer"), and
+    // the referrer's own "=" and "&" encoded, or the store reads utm_medium as its own parameter.
+    const std::string referral = "&referrer=utm_source%3D" + Crosspromotion::appID + "%26utm_medium%3D";
+    const std::vector<std::string> urls = Urls();
+    EXPECT_EQ(urls, (std::vector<std::string>{"market://details?id=com.a" + referral + "Interstital",
+                                              "market://details?id=com.a" + referral + "OfferwallPromoApp",
+                                              "market://details?id=com.a" + referral + "Offerwall"}));
+    for (const std::string& url : urls) {
+        // As a store splits the query: two parameters, the referrer whole.
+        const std::string query = url.substr(url.find('?') + 1);
+        EXPECT_EQ(std::count(query.begin(), query.end(), '&'), 1) << url;
+        EXPECT_EQ(std::count(query.begin(), query.end(), '='), 2) << url;
+    }
 }
 
 class OtherPlatforms : public Views, public ::testing::WithParamInterface<Platforms> {};

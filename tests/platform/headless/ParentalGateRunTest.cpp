@@ -45,7 +45,7 @@ struct GateRun : ::testing::Test {
 };
 
 const std::string rateLink = "market://details?id=com.Quillomir.Vesperine";
-const std::string referral = "&referrer=utm_source=com.Quillomir.Vesperine&utm_medium=";
+const std::string referral = "&referrer=utm_source%3Dcom.Quillomir.Vesperine%26utm_medium%3D";
 
 TEST_F(GateRun, EveryLinkOutWaitsForTheGateAndThenOpensExactlyItsOwnAddress) {
     const std::string privacy =
