@@ -73,8 +73,16 @@ void Timer::Update() {
     }
     milisecondsString = (miliseconds < 10 ? "0" : "") + WholeDigits(miliseconds);
     if (minutes >= 0) {
-        if (timer)
-            timer->text = WholeDigits(minutes) + ":" + secondsString + ":" + milisecondsString;
+        // Written into the label's own buffer, which a frame's text of the same length fits.
+        if (timer) {
+            std::string& text = timer->text;
+            text.clear();
+            text += WholeDigits(minutes);
+            text += ':';
+            text += secondsString;
+            text += ':';
+            text += milisecondsString;
+        }
         return;
     }
     if (timer)
