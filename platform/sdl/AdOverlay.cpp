@@ -66,11 +66,11 @@ void AdOverlay::Label(std::string_view text, float centerX, float centerY, float
 
 void AdOverlay::Picture(std::string_view sprite, float centerX, float centerY, float w, float h) {
     Sprite s = world.GetAssets().GetSprite(sprite);
-    if (SDL_Texture* texture = s ? sprites.Get(s, w, h) : nullptr) {
-        SDL_SetTextureColorMod(texture, 255, 255, 255);
-        SDL_SetTextureAlphaMod(texture, 255);
+    if (TextureRegion region = s ? sprites.Get(s, w, h) : TextureRegion{}) {
+        SDL_SetTextureColorMod(region.texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(region.texture, 255);
         SDL_FRect dst{centerX - w / 2, centerY - h / 2, w, h};
-        SDL_RenderCopyF(renderer, texture, nullptr, &dst);
+        SDL_RenderCopyF(renderer, region.texture, &region.rect, &dst);
     }
 }
 

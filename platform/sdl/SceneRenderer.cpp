@@ -28,14 +28,23 @@ int RenderSize(float pixels) {
     return exact <= 32 ? exact : (exact + 2) / 4 * 4;
 }
 
+bool IsSoftware(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    return SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
+
+TextureRegion Whole(SDL_Texture* texture, int width, int height) {
+    return {texture, {0, 0, width, height}};
+}
+
 } // namespace
 
 SceneRenderer::SceneRenderer(SDL_Renderer* rendererIn, World& worldIn)
-    : renderer(rendererIn), world(worldIn), sprites(rendererIn, worldIn.GetAssets(), worldIn.log),
-      texts(rendererIn, worldIn.log), turned(rendererIn) {
+    : renderer(rendererIn), world(worldIn), software(IsSoftware(rendererIn)),
+      atlas(software ? nullptr : std::make_unique<TextureAtlas>(rendererIn, worldIn.log)),
+      sprites(rendererIn, worldIn.GetAssets(), worldIn.log, atlas.get()),
+      texts(rendererIn, worldIn.log, atlas.get()), turned(rendererIn) {
     overlays.reserve(16);
-    SDL_RendererInfo info;
-    software = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
 void SceneRenderer::Draw() {
@@ -212,33 +221,33 @@ void SceneRenderer::DrawPicture(SceneObject& object, const Sprite& sprite, Color
         q.h = h;
     }
     // No sprite, or one that cannot be loaded, shows as a plain rectangle of the colour.
-    SDL_Texture* texture = nullptr;
+    TextureRegion region;
     if (sprite && software) {
         int w = static_cast<int>(std::lround(q.w)), h = static_cast<int>(std::lround(q.h));
-        if ((texture = sprites.GetExact(sprite, w, h))) {
+        if ((region = Whole(sprites.GetExact(sprite, w, h), w, h))) {
             q.x = std::round(q.x);
             q.y = std::round(q.y);
             q.w = static_cast<float>(w);
             q.h = static_cast<float>(h);
         }
     }
-    if (sprite && !texture)
-        texture = sprites.Get(sprite, q.w, q.h);
-    if (texture)
-        DrawSprite(texture, q, color, alpha, fill);
+    if (sprite && !region)
+        region = sprites.Get(sprite, q.w, q.h);
+    if (region)
+        DrawSprite(region, q, color, alpha, fill);
     else {
         q.w *= fill;
         FillQuad(q, color, alpha);
     }
 }
 
-void SceneRenderer::DrawTexture(SDL_Texture* texture, const Quad& q, Color color, float alpha, float fill) {
-    int tw = 0, th = 0;
-    SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
-    SDL_Rect src{0, 0, tw, th};
+void SceneRenderer::DrawTexture(const TextureRegion& region, const Quad& q, Color color, float alpha,
+                                float fill) {
+    SDL_Texture* texture = region.texture;
+    SDL_Rect src = region.rect;
     SDL_FRect dst{q.x, q.y, q.w, q.h};
     if (fill < 1) {
-        src.w = std::max(1, static_cast<int>(std::lround(static_cast<float>(tw) * fill)));
+        src.w = std::max(1, static_cast<int>(std::lround(static_cast<float>(region.rect.w) * fill)));
         dst.w = q.w * fill;
     }
     SDL_SetTextureColorMod(texture, Channel(color.r), Channel(color.g), Channel(color.b));
@@ -252,14 +261,16 @@ void SceneRenderer::DrawTexture(SDL_Texture* texture, const Quad& q, Color color
                           static_cast<SDL_RendererFlip>(flip));
 }
 
-void SceneRenderer::DrawSprite(SDL_Texture* texture, const Quad& q, Color color, float alpha, float fill) {
+void SceneRenderer::DrawSprite(const TextureRegion& region, const Quad& q, Color color, float alpha,
+                               float fill) {
     if (!software || std::abs(q.angle) < 0.01f || q.flipX || q.flipY || fill < 1) {
-        DrawTexture(texture, q, color, alpha, fill);
+        DrawTexture(region, q, color, alpha, fill);
         return;
     }
-    TurnedCopies::Copy copy = turned.Get(texture, q.angle);
+    // A software renderer's sprites are whole textures of their own.
+    TurnedCopies::Copy copy = turned.Get(region.texture, q.angle);
     if (!copy.texture) {
-        DrawTexture(texture, q, color, alpha, fill);
+        DrawTexture(region, q, color, alpha, fill);
         return;
     }
     // The copy is turned about the sprite's centre; the quad turns about its own point.
@@ -275,10 +286,14 @@ void SceneRenderer::DrawSprite(SDL_Texture* texture, const Quad& q, Color color,
                  {0, 0},
                  false,
                  false};
-    DrawTexture(copy.texture, upright, color, alpha, 1);
+    DrawTexture(Whole(copy.texture, copy.width, copy.height), upright, color, alpha, 1);
 }
 
 void SceneRenderer::FillQuad(const Quad& q, Color color, float alpha) {
+    if (atlas && atlas->White()) {
+        DrawTexture(atlas->White(), q, color, alpha, 1);
+        return;
+    }
     SDL_Color c{Channel(color.r), Channel(color.g), Channel(color.b), Channel(alpha)};
     if (std::abs(q.angle) < 0.01f) {
         SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
@@ -318,10 +333,12 @@ void SceneRenderer::DrawText(SceneObject& object, const Text& text, float alpha)
     auto align = text.alignment == Text::Align::Left    ? TextCache::Align::Left
                  : text.alignment == Text::Align::Right ? TextCache::Align::Right
                                                         : TextCache::Align::Center;
-    const TextCache::Rendered* r = texts.Get(text.text, size, maxWidth, align);
-    if (!r)
+    const TextCache::Laid* laid = atlas ? texts.Lay(text.text, size, maxWidth, align) : nullptr;
+    const TextCache::Rendered* r = atlas ? nullptr : texts.Get(text.text, size, maxWidth, align);
+    if (!laid && !r)
         return;
-    float w = static_cast<float>(r->width) * stretch, h = static_cast<float>(r->height) * stretch;
+    float w = static_cast<float>(laid ? laid->width : r->width) * stretch;
+    float h = static_cast<float>(laid ? laid->height : r->height) * stretch;
     // Without a rectangle the text is centred on its object.
     if (!hasBox)
         box = Quad{f.origin.x - w / 2,
@@ -336,8 +353,26 @@ void SceneRenderer::DrawText(SceneObject& object, const Text& text, float alpha)
               : align == TextCache::Align::Right ? box.x + box.w - w
                                                  : box.x + (box.w - w) / 2;
     float y = box.y + (box.h - h) / 2;
-    Quad q{x, y, w, h, box.angle, {box.x + box.center.x - x, box.y + box.center.y - y}, false, false};
-    DrawTexture(r->texture, q, text.color, alpha, 1);
+    const Vec2 pivot{box.x + box.center.x, box.y + box.center.y};
+    if (r) {
+        Quad q{x, y, w, h, box.angle, {pivot.x - x, pivot.y - y}, false, false};
+        DrawTexture(Whole(r->texture, r->width, r->height), q, text.color, alpha, 1);
+        return;
+    }
+    // Each letter turns about the text's point, as the whole text would.
+    for (const TextCache::Letter& letter : laid->letters) {
+        float lx = x + static_cast<float>(letter.x) * stretch,
+              ly = y + static_cast<float>(letter.y) * stretch;
+        Quad q{lx,
+               ly,
+               static_cast<float>(letter.region.rect.w) * stretch,
+               static_cast<float>(letter.region.rect.h) * stretch,
+               box.angle,
+               {pivot.x - lx, pivot.y - ly},
+               false,
+               false};
+        DrawTexture(letter.region, q, text.color, alpha, 1);
+    }
 }
 
 void SceneRenderer::DrawParticles(SceneObject& object, const ParticleSystem& system, float alpha) {
@@ -354,9 +389,11 @@ void SceneRenderer::DrawParticles(SceneObject& object, const ParticleSystem& sys
     for (const Particle& p : particles)
         largest = std::max(largest, p.size * unit);
     int exactSide = static_cast<int>(std::lround(largest));
-    SDL_Texture* texture =
-        system.sprite && software ? sprites.GetExact(system.sprite, exactSide, exactSide) : nullptr;
-    bool exact = texture != nullptr;
+    TextureRegion texture =
+        system.sprite && software
+            ? Whole(sprites.GetExact(system.sprite, exactSide, exactSide), exactSide, exactSide)
+            : TextureRegion{};
+    bool exact = static_cast<bool>(texture);
     if (!texture && system.sprite)
         texture = sprites.Get(system.sprite, largest, largest);
     for (const Particle& p : particles) {

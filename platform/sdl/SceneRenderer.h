@@ -3,8 +3,10 @@
 #include "engine/core/Math.h"
 #include "platform/sdl/SpriteCache.h"
 #include "platform/sdl/TextCache.h"
+#include "platform/sdl/TextureAtlas.h"
 #include "platform/sdl/TurnedCopies.h"
 
+#include <memory>
 #include <vector>
 
 class World;
@@ -20,7 +22,9 @@ struct SDL_Texture;
 
 // Draws the world's visible objects in hierarchy order: the scene and world canvases through
 // the main camera first, then overlay canvases by sorting order. Images (tint, alpha, fill,
-// rotation, scale), raw images, texts and particles; canvas groups fade what they hold.
+// rotation, scale), raw images, texts and particles; canvas groups fade what they hold. A GPU
+// renderer draws sprites, letters and plain rectangles from one atlas, so that the renderer
+// merges a frame's quads into a few draw calls and a steady frame uploads no texture.
 class SceneRenderer {
 public:
     SceneRenderer(SDL_Renderer* renderer, World& world);
@@ -57,9 +61,9 @@ private:
                      bool preserveAspect);
     void DrawText(SceneObject& object, const Text& text, float alpha);
     void DrawParticles(SceneObject& object, const ParticleSystem& system, float alpha);
-    void DrawTexture(SDL_Texture* texture, const Quad& quad, Color color, float alpha, float fill);
+    void DrawTexture(const TextureRegion& region, const Quad& quad, Color color, float alpha, float fill);
     // A sprite's texture, through the cached turned copy when the renderer turns slowly.
-    void DrawSprite(SDL_Texture* texture, const Quad& quad, Color color, float alpha, float fill);
+    void DrawSprite(const TextureRegion& region, const Quad& quad, Color color, float alpha, float fill);
     void FillQuad(const Quad& quad, Color color, float alpha);
 
     bool PlaceRect(SceneObject& object, Vec2 size, Quad& out);
@@ -72,7 +76,8 @@ private:
     Camera* camera = nullptr;
     // A renderer that scales and turns on the CPU draws sprites at their drawn size, leaning ones
     // from turned copies and particles unturned.
-    bool software = false;
+    bool software;
+    std::unique_ptr<TextureAtlas> atlas; // GPU renderers only
     SpriteCache sprites;
     TextCache texts;
     TurnedCopies turned;

@@ -24,17 +24,12 @@ bool IsSvg(const std::filesystem::path& file) {
 
 } // namespace
 
-SpriteCache::SpriteCache(SDL_Renderer* rendererIn, Assets& assetsIn, Log& logIn)
-    : renderer(rendererIn), assets(assetsIn), log(logIn) {}
+SpriteCache::SpriteCache(SDL_Renderer* rendererIn, Assets& assetsIn, Log& logIn, TextureAtlas* atlasIn)
+    : renderer(rendererIn), assets(assetsIn), log(logIn), atlas(atlasIn) {}
 
 SpriteCache::~SpriteCache() {
-    for (auto& [name, record] : records) {
-        for (auto& [step, texture] : record.bySize)
-            if (texture)
-                SDL_DestroyTexture(texture);
-        for (auto& [size, texture] : record.exact)
-            SDL_DestroyTexture(texture);
-    }
+    for (SDL_Texture* texture : owned)
+        SDL_DestroyTexture(texture);
 }
 
 int SpriteCache::TextureCount() const {
@@ -79,16 +74,16 @@ SDL_Texture* SpriteCache::GetExact(const Sprite& sprite, int width, int height) 
         SDL_FreeSurface(surface);
         surface = fitted;
     }
-    SDL_Texture* texture = MakeTexture(sprite, record, surface);
+    SDL_Texture* texture = MakeTexture(sprite, record, surface, false).texture;
     if (texture)
         record.exact.emplace(key, texture);
     return texture;
 }
 
-SDL_Texture* SpriteCache::Get(const Sprite& sprite, float pixelWidth, float pixelHeight) {
+TextureRegion SpriteCache::Get(const Sprite& sprite, float pixelWidth, float pixelHeight) {
     Record& record = RecordOf(sprite);
     if (record.failed)
-        return nullptr;
+        return {};
     if (!record.vector || sprite.width <= 0 || sprite.height <= 0) {
         auto found = record.bySize.find(0);
         return found != record.bySize.end() ? found->second : Load(sprite, record, 0);
@@ -140,30 +135,37 @@ SDL_Surface* SpriteCache::Rasterise(const Sprite& sprite, bool vector, int width
     return surface;
 }
 
-SDL_Texture* SpriteCache::MakeTexture(const Sprite& sprite, Record& record, SDL_Surface* surface) {
+TextureRegion SpriteCache::MakeTexture(const Sprite& sprite, Record& record, SDL_Surface* surface,
+                                       bool intoAtlas) {
+    if (TextureRegion placed = surface && intoAtlas && atlas ? atlas->Place(surface) : TextureRegion{}) {
+        SDL_FreeSurface(surface);
+        return placed;
+    }
     SDL_Texture* texture = surface ? SDL_CreateTextureFromSurface(renderer, surface) : nullptr;
     if (surface && !texture)
         log.Warning("Renderer: cannot make a texture for sprite " + sprite.name + ": " + SDL_GetError());
+    TextureRegion out{texture, {0, 0, surface ? surface->w : 0, surface ? surface->h : 0}};
     if (surface)
         SDL_FreeSurface(surface);
     if (!texture) {
         record.failed = true;
-        return nullptr;
+        return {};
     }
+    owned.push_back(texture);
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-    return texture;
+    return out;
 }
 
-SDL_Texture* SpriteCache::Load(const Sprite& sprite, Record& record, int step) {
+TextureRegion SpriteCache::Load(const Sprite& sprite, Record& record, int step) {
     int w = 0, h = 0;
     if (record.vector) {
         float scale = std::exp2(static_cast<float>(step) / 2);
         w = std::max(1, static_cast<int>(std::lround(static_cast<float>(sprite.width) * scale)));
         h = std::max(1, static_cast<int>(std::lround(static_cast<float>(sprite.height) * scale)));
     }
-    SDL_Texture* texture = MakeTexture(sprite, record, Rasterise(sprite, record.vector, w, h));
-    if (texture)
-        record.bySize[step] = texture;
-    return texture;
+    TextureRegion region = MakeTexture(sprite, record, Rasterise(sprite, record.vector, w, h), true);
+    if (region)
+        record.bySize[step] = region;
+    return region;
 }

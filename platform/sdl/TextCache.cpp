@@ -12,6 +12,33 @@ namespace {
 constexpr const char* comfortaaBold = "/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf";
 constexpr unsigned long long keepFrames = 180;
 constexpr size_t mostTexts = 512;
+constexpr std::uint32_t replacement = 0xfffd;
+
+// The code points of UTF-8 text; a byte that starts no well-formed character reads as U+FFFD.
+void Decode(std::string_view text, std::vector<std::uint32_t>& out) {
+    // Per sequence length: the lead byte's payload bits and the smallest code point it may carry.
+    constexpr std::uint32_t leadBits[] = {0x7f, 0x1f, 0x0f, 0x07};
+    constexpr std::uint32_t least[] = {0, 0x80, 0x800, 0x10000};
+    out.clear();
+    for (size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const size_t extra = lead < 0x80           ? 0
+                             : (lead >> 5) == 0x6  ? 1
+                             : (lead >> 4) == 0xe  ? 2
+                             : (lead >> 3) == 0x1e ? 3
+                                                   : 4;
+        bool ok = extra < 4 && i + extra < text.size();
+        std::uint32_t code = ok ? lead & leadBits[extra] : 0;
+        for (size_t k = 1; ok && k <= extra; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            ok = (next & 0xc0) == 0x80;
+            code = (code << 6) | (next & 0x3fu);
+        }
+        ok = ok && code >= least[extra] && code <= 0x10ffff && (code < 0xd800 || code > 0xdfff);
+        out.push_back(ok ? code : replacement);
+        i += ok ? extra + 1 : 1;
+    }
+}
 
 } // namespace
 
@@ -31,7 +58,12 @@ std::filesystem::path TextCache::FindFont() {
     return {};
 }
 
-TextCache::TextCache(SDL_Renderer* rendererIn, Log& logIn) : renderer(rendererIn), log(logIn) {
+TextCache::TextCache(SDL_Renderer* rendererIn, Log& logIn, TextureAtlas* atlasIn)
+    : renderer(rendererIn), log(logIn), atlas(atlasIn) {
+    codes.reserve(64);
+    faces.reserve(64);
+    lines.reserve(8);
+    laid.letters.reserve(64);
     if (TTF_Init() != 0) {
         log.Warning(std::string("Renderer: no font engine, texts are not drawn (") + TTF_GetError() + ")");
         return;
@@ -51,6 +83,8 @@ TextCache::TextCache(SDL_Renderer* rendererIn, Log& logIn) : renderer(rendererIn
 
 TextCache::~TextCache() {
     Sweep(~0ULL);
+    for (SDL_Texture* texture : ownGlyphs)
+        SDL_DestroyTexture(texture);
     if (font)
         TTF_CloseFont(font);
     if (ttfStarted)
@@ -81,7 +115,7 @@ const TextCache::Rendered* TextCache::Get(std::string_view text, int pixelSize, 
 
 TextCache::Rendered TextCache::Render(const std::string& text, int pixelSize, int maxWidth, Align align) {
     Rendered out;
-    TTF_SetFontSize(font, pixelSize);
+    UseSize(pixelSize);
     TTF_SetFontWrappedAlign(font, align == Align::Left    ? TTF_WRAPPED_ALIGN_LEFT
                                   : align == Align::Right ? TTF_WRAPPED_ALIGN_RIGHT
                                                           : TTF_WRAPPED_ALIGN_CENTER);
@@ -125,4 +159,119 @@ void TextCache::Sweep(unsigned long long olderThan) {
             ++it;
         }
     }
+}
+
+void TextCache::UseSize(int pixelSize) {
+    // A new size empties the font's own glyph cache, so it is set only when it changes.
+    if (pixelSize != fontSize && TTF_SetFontSize(font, pixelSize) == 0)
+        fontSize = pixelSize;
+}
+
+const TextCache::Size& TextCache::SizeOf(int pixelSize) {
+    auto it = sizes.find(pixelSize);
+    if (it == sizes.end()) {
+        UseSize(pixelSize);
+        it =
+            sizes.emplace(pixelSize, Size{TTF_FontHeight(font), TTF_FontLineSkip(font), TTF_FontAscent(font)})
+                .first;
+    }
+    return it->second;
+}
+
+const TextCache::Glyph& TextCache::GlyphOf(std::uint32_t code, int pixelSize) {
+    const std::uint64_t key = static_cast<std::uint64_t>(pixelSize) << 32 | code;
+    if (auto found = glyphs.find(key); found != glyphs.end())
+        return found->second;
+    const Size& size = SizeOf(pixelSize);
+    UseSize(pixelSize);
+    Glyph glyph;
+    std::uint32_t shown = code;
+    if (!TTF_GlyphIsProvided32(font, shown))
+        shown = TTF_GlyphIsProvided32(font, replacement) ? replacement : '?';
+    int minX = 0, maxX = 0, minY = 0, maxY = 0;
+    if (TTF_GlyphMetrics32(font, shown, &minX, &maxX, &minY, &maxY, &glyph.advance) != 0)
+        glyph.advance = 0;
+    // As a text of this one letter renders it: from the pen, or from where the letter starts
+    // when it reaches back over the pen.
+    glyph.offsetX = std::min(0, minX);
+    glyph.offsetY = std::min(0, size.ascent - maxY);
+    glyph.bottom = std::max(size.height, size.ascent - minY);
+    const SDL_Color white{255, 255, 255, 255};
+    if (maxX > minX && maxY > minY)
+        if (SDL_Surface* surface = TTF_RenderGlyph32_Blended(font, shown, white)) {
+            glyph.region = atlas->Place(surface);
+            if (!glyph.region)
+                if (SDL_Texture* own = SDL_CreateTextureFromSurface(renderer, surface)) {
+                    SDL_SetTextureBlendMode(own, SDL_BLENDMODE_BLEND);
+                    SDL_SetTextureScaleMode(own, SDL_ScaleModeLinear);
+                    ownGlyphs.push_back(own);
+                    glyph.region = {own, {0, 0, surface->w, surface->h}};
+                }
+            SDL_FreeSurface(surface);
+        }
+    return glyphs.emplace(key, glyph).first->second;
+}
+
+const TextCache::Laid* TextCache::Lay(std::string_view text, int pixelSize, int maxWidth, Align align) {
+    if (!font || !atlas || text.empty())
+        return nullptr;
+    pixelSize = std::clamp(pixelSize, 1, 512);
+    Decode(text, codes);
+    faces.clear();
+    for (std::uint32_t code : codes)
+        faces.push_back(code == '\n' ? nullptr : &GlyphOf(code, pixelSize));
+    // Lines end at line breaks, and where a line grows wider than maxWidth, at its last space.
+    lines.clear();
+    size_t begin = 0, space = 0;
+    int width = 0, widthAtSpace = 0;
+    bool hasSpace = false;
+    for (size_t i = 0; i <= codes.size(); ++i) {
+        if (i == codes.size() || codes[i] == '\n') {
+            lines.push_back({begin, i, width});
+            begin = i + 1;
+            width = 0;
+            hasSpace = false;
+            continue;
+        }
+        if (codes[i] == ' ') {
+            space = i;
+            widthAtSpace = width;
+            hasSpace = true;
+        } else if (maxWidth > 0 && hasSpace && width + faces[i]->advance > maxWidth) {
+            lines.push_back({begin, space, widthAtSpace});
+            begin = space + 1;
+            width = 0;
+            for (size_t k = begin; k < i; ++k)
+                width += faces[k]->advance;
+            hasSpace = false;
+        }
+        width += faces[i]->advance;
+    }
+    // As a whole text renders: as tall as the font, or taller where a letter reaches further.
+    const Size& size = SizeOf(pixelSize);
+    int top = 0, bottom = size.height;
+    for (const Glyph* g : faces)
+        if (g && g->region) {
+            top = std::min(top, g->offsetY);
+            bottom = std::max(bottom, g->bottom);
+        }
+    laid.width = 0;
+    for (const Line& l : lines)
+        laid.width = std::max(laid.width, l.width);
+    laid.height = static_cast<int>(lines.size() - 1) * size.lineSkip + bottom - top;
+    laid.letters.clear();
+    for (size_t n = 0; n < lines.size(); ++n) {
+        const Line& l = lines[n];
+        int pen = align == Align::Left    ? 0
+                  : align == Align::Right ? laid.width - l.width
+                                          : (laid.width - l.width) / 2;
+        for (size_t i = l.begin; i < l.end; ++i) {
+            const Glyph& g = *faces[i];
+            if (g.region)
+                laid.letters.push_back(
+                    {g.region, pen + g.offsetX, static_cast<int>(n) * size.lineSkip - top + g.offsetY});
+            pen += g.advance;
+        }
+    }
+    return laid.width > 0 ? &laid : nullptr;
 }

@@ -2,13 +2,17 @@
 #include "engine/diag/Log.h"
 #include "platform/sdl/SpriteCache.h"
 #include "platform/sdl/TextCache.h"
+#include "platform/sdl/TextureAtlas.h"
 #include "platform/sdl/TurnedCopies.h"
 #include "tests/support/TempDir.h"
 
 #include <SDL2/SDL.h>
+#include <cstring>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -50,15 +54,15 @@ protected:
 TEST_F(RenderCachesTest, VectorSpritesAreRasterisedNearTheirDrawnSize) {
     SpriteCache cache(renderer, *assets, log);
     Sprite tall = assets->GetSprite("Tall");
-    SDL_Texture* big = cache.Get(tall, 300, 600);
+    SDL_Texture* big = cache.Get(tall, 300, 600).texture;
     ASSERT_NE(big, nullptr);
     SDL_Point size = Size(big);
     EXPECT_GE(size.y, 600);
     EXPECT_LE(size.y, 600 * 1.42);
     EXPECT_EQ(size.x * 2, size.y);
     // A little smaller reuses it; much smaller gets its own, still large enough.
-    EXPECT_EQ(cache.Get(tall, 250, 500), big);
-    SDL_Texture* small = cache.Get(tall, 20, 40);
+    EXPECT_EQ(cache.Get(tall, 250, 500).texture, big);
+    SDL_Texture* small = cache.Get(tall, 20, 40).texture;
     ASSERT_NE(small, nullptr);
     EXPECT_NE(small, big);
     EXPECT_GE(Size(small).y, 40);
@@ -69,8 +73,8 @@ TEST_F(RenderCachesTest, VectorSpritesAreRasterisedNearTheirDrawnSize) {
 TEST_F(RenderCachesTest, HugeAndTinySizesStayBounded) {
     SpriteCache cache(renderer, *assets, log);
     Sprite tall = assets->GetSprite("Tall");
-    EXPECT_LE(Size(cache.Get(tall, 1e7f, 2e7f)).y, 4096);
-    SDL_Point tiny = Size(cache.Get(tall, 0, 0));
+    EXPECT_LE(Size(cache.Get(tall, 1e7f, 2e7f).texture).y, 4096);
+    SDL_Point tiny = Size(cache.Get(tall, 0, 0).texture);
     EXPECT_GE(tiny.y, 10); // half the sprite's own size at least
 }
 
@@ -131,7 +135,7 @@ TEST_F(RenderCachesTest, RunTimePicturesDrawTheirPixels) {
     picture.height = 2;
     picture.rgba.assign(4 * 2 * 4, 255);
     Sprite sprite = assets->AddPicture("promo/Shot.png", std::move(picture));
-    SDL_Texture* texture = cache.Get(sprite, 4, 2);
+    SDL_Texture* texture = cache.Get(sprite, 4, 2).texture;
     ASSERT_NE(texture, nullptr);
     EXPECT_EQ(Size(texture).x, 4);
     EXPECT_EQ(Size(texture).y, 2);
@@ -139,9 +143,9 @@ TEST_F(RenderCachesTest, RunTimePicturesDrawTheirPixels) {
 
 TEST_F(RenderCachesTest, UnloadableSpritesAnswerNull) {
     SpriteCache cache(renderer, *assets, log);
-    EXPECT_EQ(cache.Get(assets->GetSprite("Broken"), 10, 10), nullptr);
-    EXPECT_EQ(cache.Get(assets->GetSprite("Broken"), 10, 10), nullptr);
-    EXPECT_EQ(cache.Get(Sprite{"Nowhere", 5, 5}, 10, 10), nullptr);
+    EXPECT_FALSE(cache.Get(assets->GetSprite("Broken"), 10, 10));
+    EXPECT_FALSE(cache.Get(assets->GetSprite("Broken"), 10, 10));
+    EXPECT_FALSE(cache.Get(Sprite{"Nowhere", 5, 5}, 10, 10));
     EXPECT_EQ(cache.TextureCount(), 0);
 }
 
@@ -178,6 +182,114 @@ TEST_F(RenderCachesTest, LongTextsBreakAtSpacesToFitTheirWidth) {
     const auto* word = texts.Get("0:59:99", 24, 10, TextCache::Align::Center);
     ASSERT_NE(word, nullptr);
     EXPECT_EQ(word->height, texts.Get("0:59:99", 24, 0, TextCache::Align::Center)->height);
+}
+
+// The atlas's pixels around a region, read back through the renderer: (w + 2) x (h + 2) from
+// one pixel above and left of it.
+std::vector<Uint32> AroundRegion(SDL_Renderer* renderer, const TextureRegion& r) {
+    SDL_Rect from{r.rect.x - 1, r.rect.y - 1, r.rect.w + 2, r.rect.h + 2};
+    SDL_Rect to{0, 0, from.w, from.h};
+    SDL_SetTextureBlendMode(r.texture, SDL_BLENDMODE_NONE);
+    SDL_RenderCopy(renderer, r.texture, &from, &to);
+    std::vector<Uint32> out(static_cast<size_t>(from.w * from.h));
+    SDL_RenderReadPixels(renderer, &to, SDL_PIXELFORMAT_ARGB8888, out.data(), from.w * 4);
+    SDL_SetTextureBlendMode(r.texture, SDL_BLENDMODE_BLEND);
+    return out;
+}
+
+TEST_F(RenderCachesTest, TheAtlasPlacesPicturesApartWithTheirEdgesRepeated) {
+    TextureAtlas atlas(renderer, log);
+    ASSERT_TRUE(atlas.White());
+    // Four columns of red, green, blue and white on a 4 x 3 picture.
+    SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormat(0, 4, 3, 32, SDL_PIXELFORMAT_ARGB8888);
+    const Uint32 columns[] = {0xffff0000, 0xff00ff00, 0xff0000ff, 0xffffffff};
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 4; ++x)
+            static_cast<Uint32*>(picture->pixels)[y * picture->pitch / 4 + x] = columns[x];
+    std::vector<TextureRegion> placed{atlas.White()};
+    for (int i = 0; i < 50; ++i)
+        placed.push_back(atlas.Place(picture));
+    SDL_FreeSurface(picture);
+    for (size_t i = 0; i < placed.size(); ++i) {
+        ASSERT_TRUE(placed[i]) << i;
+        EXPECT_EQ(placed[i].texture, placed[0].texture) << "all on the first page";
+        for (size_t k = 0; k < i; ++k) {
+            SDL_Rect a = placed[i].rect, b = placed[k].rect;
+            // With the borders, one pixel round each.
+            a = {a.x - 1, a.y - 1, a.w + 2, a.h + 2};
+            b = {b.x - 1, b.y - 1, b.w + 2, b.h + 2};
+            EXPECT_FALSE(SDL_HasIntersection(&a, &b)) << i << " overlaps " << k;
+        }
+    }
+    std::vector<Uint32> around = AroundRegion(renderer, placed.back());
+    for (int y = 0; y < 5; ++y) {
+        EXPECT_EQ(around[static_cast<size_t>(y * 6)], columns[0]) << "left edge, row " << y;
+        EXPECT_EQ(around[static_cast<size_t>(y * 6 + 5)], columns[3]) << "right edge, row " << y;
+        for (int x = 1; x < 5; ++x)
+            EXPECT_EQ(around[static_cast<size_t>(y * 6 + x)], columns[x - 1]) << x << "," << y;
+    }
+    EXPECT_EQ(atlas.PageCount(), 1);
+}
+
+TEST_F(RenderCachesTest, WhatTheAtlasCannotHoldGetsATextureOfItsOwn) {
+    TextureAtlas atlas(renderer, log);
+    SDL_Surface* huge = SDL_CreateRGBSurfaceWithFormat(0, 3000, 8, 32, SDL_PIXELFORMAT_ARGB8888);
+    EXPECT_FALSE(atlas.Place(huge));
+    EXPECT_FALSE(atlas.Place(nullptr));
+    SDL_FreeSurface(huge);
+    // A sprite cache with the atlas: its sprites come from the page, the same texture for all.
+    SpriteCache cache(renderer, *assets, log, &atlas);
+    TextureRegion tall = cache.Get(assets->GetSprite("Tall"), 10, 20);
+    ASSERT_TRUE(tall);
+    EXPECT_EQ(tall.texture, atlas.White().texture);
+    EXPECT_EQ(tall.rect.h, 2 * tall.rect.w);
+}
+
+TEST_F(RenderCachesTest, TextsLaidFromLettersMatchWholeTexts) {
+    TextureAtlas atlas(renderer, log);
+    TextCache texts(renderer, log, &atlas);
+    if (TextCache::FindFont().empty())
+        GTEST_SKIP() << "no font installed";
+    struct Case {
+        const char* text;
+        int maxWidth;
+    } cases[] = {{"0:59:99", 0},
+                 {"Do you like this game", 0},
+                 {"Do you like this game", 120},
+                 {"Two\nlines", 0},
+                 {"Čestitamo!", 0},
+                 {"0:59:99", 10}};
+    for (const Case& c : cases) {
+        const TextCache::Rendered* whole = texts.Get(c.text, 24, c.maxWidth, TextCache::Align::Center);
+        const TextCache::Laid* laid = texts.Lay(c.text, 24, c.maxWidth, TextCache::Align::Center);
+        ASSERT_NE(whole, nullptr) << c.text;
+        ASSERT_NE(laid, nullptr) << c.text;
+        // Letter by letter the font's kerning is left out: a pixel or so a letter. A text broken
+        // to fit is as wide as its box when whole, as its longest line when laid.
+        if (whole->width > c.maxWidth)
+            EXPECT_NEAR(laid->width, whole->width, 2 + std::strlen(c.text) / 2) << c.text;
+        else
+            EXPECT_LE(laid->width, c.maxWidth) << c.text;
+        EXPECT_NEAR(laid->height, whole->height, 1) << c.text;
+        for (const TextCache::Letter& letter : laid->letters)
+            EXPECT_EQ(letter.region.texture, atlas.White().texture) << c.text;
+    }
+    // The countdown: a new text each frame, drawn from the letters placed at the first frames.
+    const TextCache::Laid* first = texts.Lay("0:59:98", 24, 0, TextCache::Align::Center);
+    ASSERT_EQ(first->letters.size(), 7u);
+    const SDL_Rect nine = first->letters[3].region.rect;
+    for (int frame = 0; frame < 600; ++frame)
+        texts.Lay("0:" + std::to_string(10 + frame % 50) + ":" + std::to_string(10 + frame % 90), 24, 0,
+                  TextCache::Align::Center);
+    const TextCache::Laid* again = texts.Lay("9", 24, 0, TextCache::Align::Center);
+    ASSERT_EQ(again->letters.size(), 1u);
+    EXPECT_TRUE(SDL_RectEquals(&again->letters[0].region.rect, &nine));
+    EXPECT_EQ(atlas.PageCount(), 1);
+    // Bytes that are no UTF-8 show as a replacement letter, never as nothing or a crash.
+    const TextCache::Laid* bad = texts.Lay("a\xff\xc3", 24, 0, TextCache::Align::Center);
+    ASSERT_NE(bad, nullptr);
+    EXPECT_GE(bad->letters.size(), 2u);
+    EXPECT_EQ(texts.Lay("", 24, 0, TextCache::Align::Center), nullptr);
 }
 
 } // namespace
