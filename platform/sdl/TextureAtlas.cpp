@@ -8,8 +8,7 @@
 
 namespace {
 
-// A page is as wide as the screen's longer side, rounded up to a power of two within these: a
-// picture larger than a page is a background that fills the screen, one draw call of its own.
+// A page is as wide as the screen's longer side, rounded up to a power of two within these.
 constexpr int smallestSide = 512;
 constexpr int largestSide = 2048;
 // Four pages hold every sprite and letter the game draws several times over; beyond that the
@@ -93,7 +92,9 @@ bool TextureAtlas::AddPage() {
 }
 
 bool TextureAtlas::Reserve(int w, int h, Page*& page, SDL_Point& at) {
-    if (w > side || h > side)
+    // A picture over half a page (a background filling the screen) would leave most of its shelf
+    // empty, so it keeps a texture of its own: one draw call more, under everything else.
+    if (2 * w > side || 2 * h > side)
         return false;
     for (size_t i = 0;; ++i) {
         if (i == pages.size() && !AddPage())

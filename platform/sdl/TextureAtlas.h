@@ -19,7 +19,8 @@ struct TextureRegion {
 // and the renderer merges it into a few draw calls, and a picture is uploaded once, when placed.
 // Each picture's edge pixels are repeated round it, so linear filtering at its edge reads its own
 // pixels, as at the edge of a texture of its own. Nothing is taken out again: the caches keep
-// what they place, and a picture that no longer fits is theirs to draw from a texture of its own.
+// what they place, and a picture over half a page, or one that no longer fits, is theirs to draw
+// from a texture of its own.
 class TextureAtlas {
 public:
     TextureAtlas(SDL_Renderer* renderer, Log& log);

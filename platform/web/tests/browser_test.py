@@ -20,6 +20,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 import devtools  # noqa: E402
 import serve  # noqa: E402
+import webgl_calls  # noqa: E402
 
 REPOSITORY = os.path.abspath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", ".."))
 WIDTH, HEIGHT, SCALE = 360, 640, 2
@@ -401,6 +402,31 @@ class Suite:
         finally:
             browser.close()
             server.stop()
+
+    def test_a_steady_level_uploads_nothing_and_batches_its_draws(self):
+        """A crowd of 200 rising under a running countdown: the frames upload no texture and draw in
+        a few calls (counted on the page's WebGL context)."""
+        browser = devtools.Browser(width=WIDTH, height=HEIGHT, scale=SCALE)
+        try:
+            page = browser.page
+            page.call("Page.addScriptToEvaluateOnNewDocument", source=webgl_calls.GL_COUNTER)
+            open_game(page, self.server)
+            play = wait_for("the play button", lambda: locate(page, "PlayButton"))
+            tap(page, play["x"], play["y"])
+            wait_trace(page, "the level", is_scene("Level"), timeout=10)
+            # Past the level's opening: the countdown has shown three different seconds.
+            wait_for("the countdown running", lambda: len({l["text"].split(":")[1] for l in trace_lines(page)
+                                                           if l.get("kind") == "text" and l.get("path", "")
+                                                           .endswith("TimerText") and l["text"].count(":") == 2}) >= 3)
+            assert page.evaluate("Module._WebCrowd(Module.run, 200, 30)") == 200
+            webgl_calls.measure(page, 0.5)  # the crowd's sprites and the countdown's digits placed
+            frames = webgl_calls.measure(page, 2)
+            figures = webgl_calls.summary(frames, 2)
+            self.report["steady level with 200 balloons (page)"] = figures
+            assert figures["frames with a texture upload"] == 0, figures
+            assert figures["draw calls per frame"]["max"] <= 30, figures
+        finally:
+            browser.close()
 
     # --- running -------------------------------------------------------------------------------
 
