@@ -2,7 +2,7 @@
 """The web front end in headless Chromium, driven through the DevTools protocol: the page reaches
 the main menu, a tap starts the level, ten fingers pop ten balloons in one frame, the back gesture
 pauses and so does a hidden page, the mouse is one finger, a reload keeps the settings, a second tab stays out, the game plays offline after one
-visit, promotion requests go through the browser's fetch, and with failing ads no banner shows. The page's trace (trace=console) says what happened.
+visit, promotion requests go through the browser's fetch and the catalogue they bring comes back offline, and with failing ads no banner shows. The page's trace (trace=console) says what happened.
 
 usage: browser_test.py BUILD_WEB_DIR [--screenshots DIR] [--report FILE]
 """
@@ -378,27 +378,42 @@ class Suite:
             browser.close()
 
     def test_promotion_through_the_browsers_fetch(self):
-        # The page and the example promotion server's folder on one origin, as a page may fetch only there.
+        # The page and a copy of the example promotion server's folder on one origin, as a page may
+        # fetch only there; its description names the folder by the page's own address.
+        import shutil
         import tempfile
         folder = tempfile.mkdtemp(prefix="balloonpop-web-")
         for name in os.listdir(self.build):
             os.symlink(os.path.join(self.build, name), os.path.join(folder, name))
-        examples = os.path.join(REPOSITORY, "examples", "promotion-server")
-        os.symlink(examples, os.path.join(folder, "promo"))
+        promo = os.path.join(folder, "promo")
+        shutil.copytree(os.path.join(REPOSITORY, "examples", "promotion-server", "content"),
+                        os.path.join(promo, "content"))
         server = Server(folder)
+        base = f"http://127.0.0.1:{server.port}/promo/"
+        with open(os.path.join(promo, "content", "CrossPromotionPlexa", "New", "AssetbundlesPath.xml"), "w") as out:
+            out.write(f"<AssetbundlesPath><path>{base}content/CrossPromotionPlexa/New/</path></AssetbundlesPath>")
+        current = "Crosspromotion: downloaded catalogue version 2 is current"
+
+        def archive_asked(page):
+            return [l for l in trace_lines(page) if l.get("kind") == "request"
+                    and l["url"].endswith("/crosspromotionsettings") and "bytes" not in l]
+
         browser = devtools.Browser(width=WIDTH, height=HEIGHT, scale=SCALE)
         try:
             page = browser.page
-            base = f"http://127.0.0.1:{server.port}/promo/"
-            open_game(page, server, f"{QUIET}&promotion-server={base}&probe={base}")
-            done = wait_for("the promotion's requests answered", lambda: [
-                l for l in trace_lines(page) if l.get("kind") == "request" and ("status" in l or "error" in l)], 20)
-            ours = [l for l in done if l["url"].startswith(base)]
-            assert ours and all(l.get("status") == 200 and l["bytes"] > 0 for l in ours), done
-            # The example's catalogue names its own server's address, which nothing serves here: the
-            # request fails as the desktop's does and the built-in catalogue stays.
-            wait_trace(page, "the fallback", lambda l: l.get("kind") == "log" and "built-in catalogue kept" in
-                       l.get("text", ""), 20)
+            open_game(page, server, f"{QUIET}&promotion-server={base}")
+            wait_trace(page, "the downloaded catalogue", lambda l: l.get("text") == current, 30)
+            done = [l for l in trace_lines(page) if l.get("kind") == "request" and ("status" in l or "error" in l)]
+            assert done and all(l.get("status") == 200 and l["bytes"] > 0 for l in done), done
+            # The probe is the description file, and its answer is taken as the description.
+            assert [l["url"].rsplit("/", 1)[1] for l in done] == [
+                "AssetbundlesPath.xml", "Version.xml", "crosspromotionsettings"], done
+            # The next visit, with the server gone and typed by another name: the catalogue stored in
+            # the browser comes back, and no archive is asked for.
+            shutil.rmtree(promo)
+            open_game(page, server, f"{QUIET}&promotion-server=http://localhost:{server.port}/promo/")
+            wait_trace(page, "the stored catalogue", lambda l: l.get("text") == current, 30)
+            assert not archive_asked(page), archive_asked(page)
         finally:
             browser.close()
             server.stop()
