@@ -1,5 +1,7 @@
 #include "platform/desktop/WindowModule.h"
 
+#include "platform/headless/ProgramFolder.h"
+
 #include <dlfcn.h>
 #include <iostream>
 #include <system_error>
@@ -9,15 +11,17 @@ namespace {
 constexpr const char* moduleName = "balloonpop-sdl.so";
 constexpr const char* entryName = "BalloonpopMakeSdlFrontEnd";
 
-// Only the module beside the program itself is loaded, never one found through a search path.
+// Only the program's own module is loaded, by its full path, never one found through a search
+// path: beside the program in a build, where the install put it otherwise.
 std::filesystem::path ModulePath(std::string& error) {
-    std::error_code ec;
-    std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec) {
-        error = "cannot tell where the program lies: " + ec.message();
+    const std::filesystem::path program = ProgramFolder(error);
+    if (program.empty())
         return {};
-    }
-    return program.parent_path() / moduleName;
+    std::filesystem::path beside = program / moduleName;
+    std::error_code ec;
+    if (std::filesystem::exists(beside, ec))
+        return beside;
+    return (program / BALLOONPOP_MODULE_FROM_PROGRAM / moduleName).lexically_normal();
 }
 
 } // namespace

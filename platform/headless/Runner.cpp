@@ -10,6 +10,7 @@
 #include "platform/headless/DataFolderLock.h"
 #include "platform/headless/DesktopApp.h"
 #include "platform/headless/HeadlessBackend.h"
+#include "platform/headless/ProgramFolder.h"
 #include "platform/headless/Script.h"
 #include "promotion/Crosspromotion.h"
 #include "scenes/AppScenes.h"
@@ -71,8 +72,7 @@ WorldConfig MakeConfig(const RunOptions& options, Trace* trace, bool headless) {
     WorldConfig config;
     config.seed = options.seed;
     config.dataDir = options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
-    config.assetsDir =
-        options.assetsDir.empty() ? std::filesystem::path(BALLOONPOP_ASSETS) : options.assetsDir;
+    config.assetsDir = options.assetsDir.empty() ? DefaultAssetsDir() : options.assetsDir;
     config.headless = headless;
     config.screenWidth = options.width;
     config.screenHeight = options.height;
@@ -260,12 +260,32 @@ std::filesystem::path DefaultDataDir() {
     return std::filesystem::temp_directory_path() / "balloonpop";
 }
 
+std::filesystem::path DefaultAssetsDir() {
+#ifdef BALLOONPOP_ASSETS_FROM_PROGRAM
+    // A build's program has the source tree's assets linked beside it; an installed one has its
+    // own where the install put them. Without either, the installed place is named in the errors.
+    std::string error;
+    const std::filesystem::path program = ProgramFolder(error);
+    const std::filesystem::path installed = (program / BALLOONPOP_ASSETS_FROM_PROGRAM).lexically_normal();
+    std::error_code ec;
+    if (std::filesystem::is_directory(program / "assets", ec))
+        return program / "assets";
+    return installed;
+#else
+    return BALLOONPOP_ASSETS;
+#endif
+}
+
 std::filesystem::path DefaultCacheDir() {
     if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg)
         return std::filesystem::path(xdg) / "balloonpop";
     if (const char* home = std::getenv("HOME"); home && *home)
         return std::filesystem::path(home) / ".cache" / "balloonpop";
     return std::filesystem::temp_directory_path() / "balloonpop-cache";
+}
+
+std::string VersionText() {
+    return std::string("balloonpop ") + BALLOONPOP_VERSION;
 }
 
 std::string UsageText() {
@@ -276,7 +296,7 @@ std::string UsageText() {
            "                  [--clock YYYY-MM-DDTHH:MM]\n"
            "                  [--ads fill|fail|off] [--ad-latency S]\n"
            "                  [--promotion-server URL] [--probe URL]\n"
-           "                  [--parental-gate on|off]\n"
+           "                  [--parental-gate on|off] [--version] [--help]\n"
            "Headless runs last 10 seconds unless --seconds, --frames or a script's quit say otherwise.\n";
 }
 
@@ -321,6 +341,7 @@ const OptionRule optionRules[] = {
     {"--headless", false, [](std::string_view, RunOptions& o) { return o.headless = true; }},
     {"--help", false, [](std::string_view, RunOptions& o) { return o.help = true; }},
     {"-h", false, [](std::string_view, RunOptions& o) { return o.help = true; }},
+    {"--version", false, [](std::string_view, RunOptions& o) { return o.version = true; }},
     {"--show-fps", false, [](std::string_view, RunOptions& o) { return o.showFps = true; }},
     {"--seconds", true, [](std::string_view v, RunOptions& o) { return ParseSeconds(v, o.seconds); }},
     {"--frames", true,
@@ -443,6 +464,10 @@ int RunProgram(int argc, const char* const* argv, WindowFrontEnd& window) {
     }
     if (options.help) {
         std::cout << UsageText();
+        return 0;
+    }
+    if (options.version) {
+        std::cout << VersionText() << "\n";
         return 0;
     }
     // Everything is checked before the data folder or the trace is touched: a refused run writes

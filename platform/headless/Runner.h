@@ -38,13 +38,19 @@ struct RunOptions {
     // --parental-gate on|off: the grown-up check before links out, kept as a stored setting.
     std::optional<bool> parentalGate;
     bool help = false;
+    bool version = false;
 };
 
 // Answers false with a message for an unknown or malformed option.
 bool ParseOptions(int argc, const char* const* argv, RunOptions& out, std::string& error);
 std::string UsageText();
+// "balloonpop 1.0.0": the name and the version the build was made as.
+std::string VersionText();
 // The default data folder: $XDG_DATA_HOME/balloonpop or ~/.local/share/balloonpop.
 std::filesystem::path DefaultDataDir();
+// The assets the program was installed with (from its own folder, whatever the prefix), else the
+// source tree's that a build runs from.
+std::filesystem::path DefaultAssetsDir();
 // The default cache folder: $XDG_CACHE_HOME/balloonpop or ~/.cache/balloonpop.
 std::filesystem::path DefaultCacheDir();
 class Trace;

@@ -60,14 +60,19 @@ target_link_options(
   -lidbfs.js
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
   "SHELL:--preload-file ${BALLOONPOP_FONT}@/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf")
-set_target_properties(balloonpop PROPERTIES SUFFIX ".js" LINK_DEPENDS "${ASSET_FILES}")
+# The program's files and the page's script carry the version in their names, so a host may keep
+# them for ever and a new version's service worker fetches its own; the entry points keep theirs.
+set(BALLOONPOP_PROGRAM balloonpop-${PROJECT_VERSION})
+set(BALLOONPOP_PAGE_SCRIPT page-${PROJECT_VERSION}.js)
+set_target_properties(balloonpop PROPERTIES OUTPUT_NAME ${BALLOONPOP_PROGRAM} SUFFIX ".js" LINK_DEPENDS "${ASSET_FILES}")
 
-# The page around the program, copied beside it, and the assets as plain files too, for the pages
-# the game links to (such as the privacy page).
+# The page around the program, beside it with those names filled in, and the assets as plain files
+# too, for the pages the game links to (such as the privacy page).
 file(GLOB PAGE_FILES CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/page/*)
 foreach(file ${PAGE_FILES})
   get_filename_component(name ${file} NAME)
-  configure_file(${file} ${CMAKE_BINARY_DIR}/${name} COPYONLY)
+  string(REPLACE "page.js" ${BALLOONPOP_PAGE_SCRIPT} name ${name})
+  configure_file(${file} ${CMAKE_BINARY_DIR}/${name} @ONLY)
 endforeach()
 configure_file(${CMAKE_SOURCE_DIR}/assets/Crosspromotion/BalloonPopIcon.png ${CMAKE_BINARY_DIR}/icon.png COPYONLY)
 add_custom_command(
@@ -82,3 +87,5 @@ target_link_libraries(pop_bench PRIVATE bp_scenes benchmark::benchmark box2d::bo
 target_link_options(pop_bench PRIVATE -sEXIT_RUNTIME=1
                     "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@${CMAKE_SOURCE_DIR}/assets")
 set_target_properties(pop_bench PROPERTIES SUFFIX ".js")
+
+include(cmake/WebBundle.cmake)

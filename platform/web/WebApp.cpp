@@ -103,6 +103,8 @@ EMSCRIPTEN_KEEPALIVE int WebCrowd(WebRun* run, int count, float speed) {
 } // extern "C"
 
 int RunWebProgram(int argc, const char* const* argv) {
+    // The page's console says which version is playing, as --version does on the desktop.
+    std::cout << VersionText() << std::endl;
     RunOptions options;
     std::string error;
     if (!ParseOptions(argc, argv, options, error)) {

@@ -79,7 +79,7 @@
   function load() {
     Module.startup.loadStarted = performance.now();
     const script = document.createElement("script");
-    script.src = "balloonpop.js";
+    script.src = "@BALLOONPOP_PROGRAM@.js";
     script.onerror = () => say("Balloon Pop could not be loaded.");
     document.body.appendChild(script);
   }

@@ -342,8 +342,9 @@ class Suite:
             page.call("Page.navigate", url=server.url(QUIET))
             wait_trace(page, "the main menu", menu_shown, timeout=40)
             wait_for("the offline cache", lambda: page.evaluate(
-                "navigator.serviceWorker.ready.then(() => caches.open('balloonpop'))"
-                ".then((c) => c.match('balloonpop.wasm')).then((r) => !!r)"), 30)
+                "navigator.serviceWorker.ready.then(() => caches.keys())"
+                ".then((names) => Promise.all(names.map((n) => caches.open(n).then((c) => c.keys()))))"
+                ".then((lists) => lists.flat().some((r) => r.url.endsWith('.wasm')))"), 30)
             url = server.url(QUIET)
             server.stop()
             page.clear_console()

@@ -228,10 +228,58 @@ TEST_F(RunnerTest, TheDrawingModuleIsLoadedOnlyForAScreenshot) {
     EXPECT_EQ(headless.status, 0) << headless.output;
     RunResult failed = Run("", shotArgs + (dir / "alone.png").string(), alone);
     EXPECT_EQ(failed.status, 1);
-    EXPECT_NE(failed.output.find("cannot load " + (dir / "alone" / "balloonpop-sdl.so").string()),
-              std::string::npos)
+    const fs::path installedModule =
+        (dir / "alone" / BALLOONPOP_MODULE_FROM_PROGRAM / "balloonpop-sdl.so").lexically_normal();
+    EXPECT_NE(failed.output.find("cannot load " + installedModule.string()), std::string::npos)
         << failed.output;
     EXPECT_FALSE(fs::exists(dir / "alone.png"));
+}
+
+// Installed under any prefix, the program takes its module and its assets from where the install
+// put them beside its own folder, not from the build it was made in.
+TEST_F(RunnerTest, AnInstalledProgramFindsItsModuleAndAssetsFromItsOwnFolder) {
+    const fs::path bin = dir / "prefix" / "bin";
+    const fs::path moduleDir = (bin / BALLOONPOP_MODULE_FROM_PROGRAM).lexically_normal();
+    const fs::path assetsDir = (bin / BALLOONPOP_ASSETS_FROM_PROGRAM).lexically_normal();
+    fs::create_directories(bin);
+    fs::create_directories(moduleDir);
+    fs::create_directories(assetsDir.parent_path());
+    fs::copy_file(BALLOONPOP_EXE, bin / "balloonpop");
+    fs::copy_file(fs::path(BALLOONPOP_EXE).parent_path() / "balloonpop-sdl.so",
+                  moduleDir / "balloonpop-sdl.so");
+    fs::copy(BALLOONPOP_ASSETS, assetsDir, fs::copy_options::recursive);
+
+    RunResult r =
+        Run("", "--scene MainScene --frames 30 --at 0.3 --screenshot " + (dir / "shot.png").string(),
+            (bin / "balloonpop").string());
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_TRUE(fs::exists(dir / "shot.png"));
+    for (auto& line : r.trace)
+        EXPECT_FALSE(line["kind"] == "log" && line["level"] == "error") << line;
+
+    fs::remove_all(assetsDir / "sounds");
+    r = Run("", "--scene MainScene --frames 2", (bin / "balloonpop").string());
+    EXPECT_NE(r.output.find("cannot read " + (assetsDir / "sounds" / "manifest.json").string()),
+              std::string::npos)
+        << r.output;
+}
+
+TEST_F(RunnerTest, VersionAndHelpAnswerOnStandardOutputWithStatusZero) {
+    const std::pair<const char*, std::string> cases[] = {
+        {"--version", std::string("balloonpop ") + BALLOONPOP_VERSION + "\n"},
+        {"--help", "usage: balloonpop"},
+        {"-h", "usage: balloonpop"},
+    };
+    for (const auto& [option, expected] : cases) {
+        const std::string command =
+            std::string(BALLOONPOP_EXE) + " " + option + " >" + (dir / "out.txt").string();
+        const int raw = std::system(command.c_str());
+        EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 0) << option;
+        std::ifstream out(dir / "out.txt");
+        const std::string text(std::istreambuf_iterator<char>(out), {});
+        EXPECT_EQ(text.substr(0, expected.size()), expected) << option;
+    }
+    EXPECT_FALSE(fs::exists(dir / "data"));
 }
 
 TEST_F(RunnerTest, BadScriptLineStopsWithItsNumberAndStatusTwo) {
