@@ -14,8 +14,13 @@ long long AllocationCount() {
 }
 
 long long HeapBytesHeld() {
+    // Emscripten's malloc has only the older mallinfo, whose int fields fit a web page's heap.
+#ifdef __EMSCRIPTEN__
+    const struct mallinfo info = mallinfo();
+#else
     const struct mallinfo2 info = mallinfo2();
-    return static_cast<long long>(info.uordblks + info.hblkhd);
+#endif
+    return static_cast<long long>(info.uordblks) + static_cast<long long>(info.hblkhd);
 }
 
 void* operator new(std::size_t size) {
