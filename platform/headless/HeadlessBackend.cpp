@@ -114,7 +114,7 @@ void HeadlessBackend::Apply(const ScriptCommand& c, World& world) {
             Vec2 at;
             if (!Resolve(p, world, c, at))
                 continue;
-            slots[next] = Slot{true, true, true, false, false, false, at};
+            slots[next] = Slot{true, true, true, false, false, false, false, at};
         }
         break;
     }
@@ -122,7 +122,7 @@ void HeadlessBackend::Apply(const ScriptCommand& c, World& world) {
         Vec2 at;
         if (!Resolve(c.points[0], world, c, at))
             return;
-        slots[static_cast<size_t>(c.slot)] = Slot{true, false, true, false, false, false, at};
+        slots[static_cast<size_t>(c.slot)] = Slot{true, false, true, false, false, false, false, at};
         break;
     }
     case K::Move: {
@@ -138,11 +138,12 @@ void HeadlessBackend::Apply(const ScriptCommand& c, World& world) {
         s.moved = true;
         break;
     }
-    case K::Up: {
+    case K::Up:
+    case K::Cancel: {
         Slot& s = slots[static_cast<size_t>(c.slot)];
         if (!s.live)
             return;
-        s.up = true;
+        (c.kind == K::Up ? s.up : s.cancelled) = true;
         break;
     }
     case K::Back:
@@ -202,11 +203,13 @@ void HeadlessBackend::BuildTouches(World& world) {
         Slot& s = slots[i];
         if (!s.live)
             continue;
-        TouchPhase phase = s.began   ? TouchPhase::Began
-                           : s.up    ? TouchPhase::Ended
-                           : s.moved ? TouchPhase::Moved
-                                     : TouchPhase::Stationary;
-        s.endReported = phase == TouchPhase::Ended;
+        // As a window's touch: one cancelled in the frame it began never shows as begun.
+        TouchPhase phase = s.cancelled ? TouchPhase::Cancelled
+                           : s.began   ? TouchPhase::Began
+                           : s.up      ? TouchPhase::Ended
+                           : s.moved   ? TouchPhase::Moved
+                                       : TouchPhase::Stationary;
+        s.endReported = phase == TouchPhase::Ended || phase == TouchPhase::Cancelled;
         touches.push_back(Touch{static_cast<int>(i), phase, s.position});
         if (Trace* trace = world.GetTrace())
             TraceTouch(*trace, i, phase, s.position);

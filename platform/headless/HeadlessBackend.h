@@ -29,6 +29,7 @@ private:
         bool began = false; // this frame
         bool moved = false;
         bool up = false;
+        bool cancelled = false;
         bool endReported = false;
         Vec2 position;
     };

@@ -85,10 +85,10 @@ std::string ParseCommand(const std::vector<std::string_view>& w, ScriptCommand& 
             return std::string(name) + " needs SLOT (0 to 9) and X,Y or @PATH";
         return "";
     }
-    if (name == "up") {
-        c.kind = K::Up;
+    if (name == "up" || name == "cancel") {
+        c.kind = name == "up" ? K::Up : K::Cancel;
         if (args != 1 || !ParseSlot(w[2], c.slot))
-            return "up needs SLOT (0 to 9)";
+            return std::string(name) + " needs SLOT (0 to 9)";
         return "";
     }
     if (name == "snapshot") {
@@ -165,10 +165,13 @@ std::string CheckHeldTouches(const std::vector<ScriptCommand>& commands, int fps
     using K = ScriptCommand::Kind;
     std::array<bool, maxSlots> down{};
     for (const ScriptCommand* c : InRunOrder(commands, fps)) {
-        if (c->kind != K::Down && c->kind != K::Move && c->kind != K::Up)
+        if (c->kind != K::Down && c->kind != K::Move && c->kind != K::Up && c->kind != K::Cancel)
             continue;
         const auto slot = static_cast<size_t>(c->slot);
-        const char* name = c->kind == K::Down ? "down" : c->kind == K::Move ? "move" : "up";
+        const char* name = c->kind == K::Down   ? "down"
+                           : c->kind == K::Move ? "move"
+                           : c->kind == K::Up   ? "up"
+                                                : "cancel";
         if (c->kind == K::Down ? down[slot] : !down[slot])
             return "line " + std::to_string(c->line) + ": " + name + " of slot " + std::to_string(c->slot) +
                    (c->kind == K::Down ? ", which is down already" : ", which is not down");

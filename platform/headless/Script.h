@@ -10,7 +10,7 @@
 
 // One line of a runner script.
 struct ScriptCommand {
-    enum class Kind { Touch, Down, Move, Up, Back, Pause, Resume, Quit, Snapshot, Ad };
+    enum class Kind { Touch, Down, Move, Up, Cancel, Back, Pause, Resume, Quit, Snapshot, Ad };
     // What an ad line does to the sandbox ad network.
     enum class AdAction { Fill, Fail, Finish, Close, Leave };
     struct Point {
@@ -37,8 +37,8 @@ struct ScriptCommand {
 class Script {
 public:
     // On a bad line answers false and sets error to "line N: what is wrong"; held touches are
-    // followed in the order a run at fps applies them, so an up or move of a slot that is not
-    // down, or a down of one that is, is a bad line too.
+    // followed in the order a run at fps applies them, so an up, cancel or move of a slot that
+    // is not down, or a down of one that is, is a bad line too.
     static bool Parse(std::string_view text, Script& out, std::string& error, int fps = 60);
     const std::vector<ScriptCommand>& Commands() const { return commands; }
     // The frame of the first quit at fps frames a second, if there is one.

@@ -78,6 +78,15 @@ void InputMapper::Up(Pointer* p, Vec2 at) {
     p->ended = true;
 }
 
+void InputMapper::Cancel(SDL_TouchID touchId, SDL_FingerID fingerId, Vec2 at) {
+    for (Pointer& p : pointers)
+        if (!p.mouse && !p.cancelled && p.touchId == touchId && p.fingerId == fingerId) {
+            p.position = at;
+            p.cancelled = true;
+            return;
+        }
+}
+
 void InputMapper::CancelAll() {
     for (Pointer& p : pointers)
         if (!p.ended)
@@ -102,6 +111,10 @@ void InputMapper::SetPaused(bool value) {
 }
 
 void InputMapper::Feed(const SDL_Event& e) {
+    if (fingerCancelEvent != 0 && e.type == fingerCancelEvent) {
+        Cancel(e.tfinger.touchId, e.tfinger.fingerId, FromFinger(e.tfinger.x, e.tfinger.y));
+        return;
+    }
     switch (e.type) {
     case SDL_MOUSEBUTTONDOWN:
         if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
@@ -168,11 +181,12 @@ void InputMapper::Feed(const SDL_Event& e) {
 void InputMapper::EndFrame() {
     touches.clear();
     for (Pointer& p : pointers) {
-        TouchPhase phase = p.began       ? TouchPhase::Began
-                           : p.cancelled ? TouchPhase::Cancelled
-                           : p.ended     ? TouchPhase::Ended
-                           : p.moved     ? TouchPhase::Moved
-                                         : TouchPhase::Stationary;
+        // A touch cancelled in the frame it began never shows as begun.
+        TouchPhase phase = p.cancelled ? TouchPhase::Cancelled
+                           : p.began   ? TouchPhase::Began
+                           : p.ended   ? TouchPhase::Ended
+                           : p.moved   ? TouchPhase::Moved
+                                       : TouchPhase::Stationary;
         p.gone = phase == TouchPhase::Ended || phase == TouchPhase::Cancelled;
         touches.push_back(Touch{p.id, phase, p.position});
     }

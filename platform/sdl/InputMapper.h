@@ -11,7 +11,10 @@ class World;
 // Turns SDL events into the frame's touches, back key and app events: the left mouse button is
 // one finger, each (touch id, finger id) pair of a touch screen another. Touches keep the order
 // in which they began; one that ends in the frame it began shows as begun that frame and ended
-// the next. Events SDL synthesizes from the other kind of pointer are dropped.
+// the next. A cancelled touch shows as cancelled, also in the frame it began, so it never clicks
+// or pops: SDL has no event for it, so the front end that learns of one feeds an event of the
+// type given to SetFingerCancelEvent with the finger's ids in its tfinger fields. Events SDL
+// synthesizes from the other kind of pointer are dropped.
 class InputMapper {
 public:
     enum class AppEvent { Pause, Resume, Quit };
@@ -21,6 +24,8 @@ public:
         touches.reserve(maxPointers);
     }
 
+    // The event type (from SDL_RegisterEvents) that says a finger was cancelled.
+    void SetFingerCancelEvent(Uint32 type) { fingerCancelEvent = type; }
     // Pixels of the drawing surface and size of the window in points, to scale SDL coordinates.
     void SetSurface(int pixelWidth, int pixelHeight, int windowWidth, int windowHeight);
 
@@ -60,6 +65,8 @@ private:
     void Down(bool mouse, SDL_TouchID touchId, SDL_FingerID fingerId, Vec2 at);
     void Move(Pointer* p, Vec2 at);
     void Up(Pointer* p, Vec2 at);
+    // Before or after its up: the platform may report the end and then say it was a cancel.
+    void Cancel(SDL_TouchID touchId, SDL_FingerID fingerId, Vec2 at);
     void CancelAll();
     void SetPaused(bool value);
     // The window closing and the app ending both quit, once.
@@ -74,6 +81,7 @@ private:
     bool backPressed = false;
     bool paused = false;
     bool quitSent = false;
+    Uint32 fingerCancelEvent = 0;
     float pixelWidth = 1, pixelHeight = 1;
     float pointScaleX = 1, pointScaleY = 1;
 };

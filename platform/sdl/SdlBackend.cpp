@@ -76,6 +76,10 @@ std::unique_ptr<SdlBackend> SdlBackend::CreateWindowed(World& world, int width, 
         return nullptr;
     }
     SDL_SetWindowMinimumSize(b->window, 180, 320);
+    if (Uint32 type = SDL_RegisterEvents(1); type != static_cast<Uint32>(-1)) {
+        b->fingerCancelEvent = type;
+        b->input.SetFingerCancelEvent(type);
+    }
     b->renderer = SDL_CreateRenderer(b->window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!b->renderer) {
         world.log.Warning(std::string("Renderer: no accelerated renderer (") + SDL_GetError() +

@@ -5,6 +5,7 @@
 #include "platform/sdl/InputMapper.h"
 #include "platform/sdl/SceneRenderer.h"
 
+#include <SDL2/SDL_stdinc.h>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -47,6 +48,9 @@ public:
     // The app is in the background: minimized, without focus or sent away by the system.
     bool Paused() const { return input.Paused(); }
     const SceneRenderer& Drawer() const { return *drawer; }
+    // The event type a front end pushes, with a finger's ids in its tfinger fields, when the
+    // platform cancels that finger (SDL itself reports a cancel as an up); 0 offscreen.
+    Uint32 FingerCancelEvent() const { return fingerCancelEvent; }
 
 private:
     SdlBackend() = default;
@@ -60,6 +64,7 @@ private:
     SDL_Renderer* renderer = nullptr;
     bool videoStarted = false;
     bool drawEachFrame = false;
+    Uint32 fingerCancelEvent = 0;
     int pixelWidth = 1, pixelHeight = 1;
     InputMapper input;
     std::unique_ptr<SceneRenderer> drawer;

@@ -13,10 +13,15 @@
 
 #include <SDL2/SDL.h>
 #include <emscripten/emscripten.h>
+#include <emscripten/html5.h>
 #include <iostream>
 #include <memory>
 
 namespace {
+
+// The page's canvas, where SDL's window lives, and the one touch device SDL gives it.
+constexpr const char* canvasId = "#canvas";
+constexpr SDL_TouchID sdlTouchDevice = 1;
 
 // Everything a page's game keeps; it lives as long as the page.
 struct WebRun {
@@ -35,6 +40,31 @@ void Frame(void* arg) {
     run.world->Step(static_cast<float>((now - run.lastMs) / 1000.0));
     run.lastMs = now;
     run.frameMs = emscripten_get_now() - now;
+}
+
+// SDL's own listener, registered with the window and so called first, reports a cancelled touch
+// as its finger's up; this one then says that it was a cancel, so it neither clicks nor pops.
+EM_BOOL TouchCancelled(int, const EmscriptenTouchEvent* event, void* arg) {
+    auto& run = *static_cast<WebRun*>(arg);
+    const Uint32 type = run.backend->FingerCancelEvent();
+    double width = 0, height = 0;
+    if (type == 0 ||
+        emscripten_get_element_css_size(canvasId, &width, &height) != EMSCRIPTEN_RESULT_SUCCESS ||
+        width <= 0 || height <= 0)
+        return EM_FALSE;
+    for (int i = 0; i < event->numTouches; ++i) {
+        const EmscriptenTouchPoint& point = event->touches[i];
+        if (!point.isChanged)
+            continue;
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.touchId = sdlTouchDevice;
+        e.tfinger.fingerId = point.identifier;
+        e.tfinger.x = static_cast<float>(point.targetX / width);
+        e.tfinger.y = static_cast<float>(point.targetY / height);
+        SDL_PushEvent(&e);
+    }
+    return EM_FALSE;
 }
 
 void PushKey(Uint32 type, SDL_Scancode scancode, SDL_Keycode sym) {
@@ -134,6 +164,7 @@ int RunWebProgram(int argc, const char* const* argv) {
     if (run->mixer->Open())
         world.Sound().SetBackend(run->mixer.get());
     world.SetBackend(run->backend.get());
+    emscripten_set_touchcancel_callback(canvasId, run, EM_FALSE, TouchCancelled);
     world.scenes.LoadNow(desktop.startScene);
     if (desktop.showFps)
         ShowFpsCounter(world, true);

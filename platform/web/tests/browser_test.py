@@ -419,6 +419,31 @@ class Suite:
             browser.close()
             server.stop()
 
+    def test_a_cancelled_touch_on_play_starts_nothing(self):
+        """A touch on Play that the browser cancels (a system gesture took it) clicks nothing: the
+        trace says cancelled and the menu stays; the tap after it starts the level."""
+        browser = devtools.Browser(width=WIDTH, height=HEIGHT, scale=SCALE)
+        try:
+            page = browser.page
+            open_game(page, self.server)
+            play = wait_for("the play button", lambda: locate(page, "PlayButton"))
+            touch(page, [(play["x"], play["y"])], "touchStart")
+            wait_trace(page, "the touch begun", lambda l: l.get("kind") == "input" and l.get("phase") == "began")
+            page.call("Input.dispatchTouchEvent", type="touchCancel", touchPoints=[])
+            wait_trace(page, "the touch cancelled", lambda l: l.get("kind") == "input"
+                       and l.get("phase") == "cancelled")
+            # Ten frames more, time enough for a click and a scene load to show in the trace.
+            page.evaluate("new Promise((done) => { let n = 0; const f = () => (++n < 10 ? "
+                          "requestAnimationFrame(f) : done(true)); requestAnimationFrame(f); })")
+            lines = trace_lines(page)
+            assert not [l for l in lines if l.get("kind") == "click"], "the cancelled touch clicked"
+            assert not [l for l in lines if is_scene("Level")(l)], "the cancelled touch started the level"
+            assert not [l for l in lines if l.get("kind") == "input" and l.get("phase") == "ended"]
+            tap(page, play["x"], play["y"])
+            wait_trace(page, "the level after a real tap", is_scene("Level"), timeout=10)
+        finally:
+            browser.close()
+
     def test_a_steady_level_uploads_nothing_and_batches_its_draws(self):
         """A crowd of 200 rising under a running countdown: the frames upload no texture and draw in
         a few calls (counted on the page's WebGL context)."""

@@ -144,6 +144,43 @@ TEST_F(RunnerTest, ExampleGamePopsBalloonsCatchesToysAndKeepsTheBestScore) {
     EXPECT_EQ(best, lastScore);
 }
 
+// A touch the system cancels is no tap: on Play it starts nothing, over a balloon it pops
+// nothing, and the trace says "cancelled"; the taps after it work as ever.
+TEST_F(RunnerTest, ACancelledTouchClicksAndPopsNothing) {
+    RunResult menu = Run("3s down 0 @PlayButton\n3.1s cancel 0\n4s touch @PlayButton\n5s quit\n",
+                         "--scene MainScene --seed 5");
+    ASSERT_EQ(menu.status, 0) << menu.output;
+    double cancelledAt = -1, clickedAt = -1, levelAt = -1;
+    for (auto& line : menu.trace) {
+        if (line["kind"] == "input" && line.value("phase", "") == "cancelled")
+            cancelledAt = line["t"];
+        if (line["kind"] == "click" && clickedAt < 0)
+            clickedAt = line["t"];
+        if (line["kind"] == "scene" && line["name"] == "Level")
+            levelAt = line["t"];
+    }
+    EXPECT_GT(cancelledAt, 3);
+    EXPECT_GT(clickedAt, 4) << "the first click is the tap's";
+    EXPECT_GT(levelAt, 4);
+
+    // Down and cancelled in one frame over a balloon, then the same balloon tapped.
+    RunResult level =
+        Run("f200 down 0 @BaloonsHolder/#0\nf200 cancel 0\nf201 touch @BaloonsHolder/#0\nf230 quit\n",
+            "--scene Level --seed 5");
+    ASSERT_EQ(level.status, 0) << level.output;
+    std::vector<std::string> phases;
+    int popFrame = -1;
+    for (auto& line : level.trace) {
+        if (line["kind"] == "input" && line.contains("phase"))
+            phases.push_back(line["phase"]);
+        if (line["kind"] == "sound" && line["event"] == "play" && line["source"] == "BaloonPop" &&
+            popFrame < 0)
+            popFrame = line["f"];
+    }
+    EXPECT_EQ(phases, (std::vector<std::string>{"cancelled", "began", "ended"}));
+    EXPECT_EQ(popFrame, 201);
+}
+
 int StoredBest(const fs::path& data) {
     Log quiet;
     quiet.SetEnabled(false);

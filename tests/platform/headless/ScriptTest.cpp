@@ -66,6 +66,7 @@ TEST(Script, BadLineFailsWithItsLineNumber) {
         {"f1 touch 1\n", "line 1: bad touch point '1'"},
         {"f1 down 12 1,2\n", "line 1: down needs SLOT (0 to 9) and X,Y or @PATH"},
         {"f1 up\n", "line 1: up needs SLOT (0 to 9)"},
+        {"f1 down 0 1,1\nf2 cancel 0 1,1\n", "line 2: cancel needs SLOT (0 to 9)"},
         {"f1 quit now\n", "line 1: quit takes no arguments"},
         {"-1s back\n", "line 1: bad time '-1s'"},
         {"f1\n", "line 1: missing command after the time"},
@@ -78,6 +79,8 @@ TEST(Script, BadLineFailsWithItsLineNumber) {
         {"f1 down 2 1,1\nf2 down 2 3,3\n", "line 2: down of slot 2, which is down already"},
         {"1s down 0 1,1\nf30 up 0\n", "line 2: up of slot 0, which is not down"},
         {"f1 down 1 1,1\nf2 up 1\nf3 up 1\n", "line 3: up of slot 1, which is not down"},
+        {"f1 down 1 1,1\nf2 cancel 1\nf3 up 1\n", "line 3: up of slot 1, which is not down"},
+        {"f1 cancel 6\n", "line 1: cancel of slot 6, which is not down"},
     };
     for (const Case& c : cases) {
         Script s;
@@ -118,6 +121,31 @@ TEST(HeadlessBackend, TapsBeginAndEndTheNextFrameHeldTouchesMove) {
     EXPECT_EQ(phases(4), (std::vector<std::pair<int, P>>{{5, P::Ended}}));
     EXPECT_TRUE(log.frames[5].empty());
     EXPECT_FLOAT_EQ(log.frames[3][0].position.x, 8);
+}
+
+// A cancelled touch ends as cancelled; one cancelled in the frame it went down never shows as begun.
+TEST(HeadlessBackend, ACancelledTouchEndsCancelledAndNeverBeginsIfCancelledAtOnce) {
+    Script s;
+    std::string error;
+    ASSERT_TRUE(
+        Script::Parse("f1 down 0 1,1\nf2 cancel 0\nf1 down 1 2,2\nf1 cancel 1\nf3 down 1 3,3\n", s, error))
+        << error;
+    World world{WorldConfig{}};
+    HeadlessBackend backend(std::move(s));
+    world.SetBackend(&backend);
+    auto& log = world.CreateObject("Log").AddComponent<TouchLog>();
+    for (int i = 0; i < 5; ++i)
+        world.Step(1.0f / 60);
+    auto phases = [&](size_t f) {
+        std::vector<std::pair<int, TouchPhase>> out;
+        for (auto& t : log.frames[f])
+            out.emplace_back(t.fingerId, t.phase);
+        return out;
+    };
+    using P = TouchPhase;
+    EXPECT_EQ(phases(1), (std::vector<std::pair<int, P>>{{0, P::Began}, {1, P::Cancelled}}));
+    EXPECT_EQ(phases(2), (std::vector<std::pair<int, P>>{{0, P::Cancelled}}));
+    EXPECT_EQ(phases(3), (std::vector<std::pair<int, P>>{{1, P::Began}})) << "the slot is free again";
 }
 
 TEST(Script, HeldTouchesOutOfFileOrderFollowTheirTimes) {

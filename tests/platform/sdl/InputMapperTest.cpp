@@ -260,6 +260,41 @@ TEST(InputMapperTest, LosingFocusCancelsHeldTouches) {
         m.Frame({MouseButton(SDL_MOUSEBUTTONUP, 10, 10), Finger(SDL_FINGERUP, 1, 1, 0.5f, 0.5f)}).empty());
 }
 
+// The web reports a cancelled touch as its finger's up, then says it was a cancel (or the other
+// way round): either way it ends as cancelled, and one cancelled in the frame it began never
+// shows as begun, so it neither clicks nor pops.
+TEST(InputMapperTest, ACancelledFingerEndsCancelledAndOneCancelledAtOnceNeverBegins) {
+    constexpr Uint32 cancelType = SDL_USEREVENT + 7;
+    auto down = Finger(SDL_FINGERDOWN, 1, 4, 0.5f, 0.5f), up = Finger(SDL_FINGERUP, 1, 4, 0.5f, 0.5f);
+    auto cancel = Finger(cancelType, 1, 4, 0.5f, 0.5f);
+    auto otherFinger = Finger(cancelType, 1, 5, 0.5f, 0.5f);
+    struct Case {
+        const char* name;
+        std::vector<std::vector<SDL_Event>> frames;
+        std::vector<std::vector<P>> phases;
+    } cases[] = {
+        {"up then cancel, a frame later", {{down}, {up, cancel}, {}}, {{P::Began}, {P::Cancelled}, {}}},
+        {"cancel before its up", {{down}, {cancel, up}, {}}, {{P::Began}, {P::Cancelled}, {}}},
+        {"down, up and cancel in one frame", {{down, up, cancel}, {}}, {{P::Cancelled}, {}}},
+        {"a cancel of another finger",
+         {{down}, {otherFinger}, {up}},
+         {{P::Began}, {P::Stationary}, {P::Ended}}},
+        {"focus lost in the frame it began",
+         {{down, Window(SDL_WINDOWEVENT_FOCUS_LOST)}, {}},
+         {{P::Cancelled}, {}}},
+    };
+    for (const Case& c : cases) {
+        Mapper m;
+        m.mapper.SetFingerCancelEvent(cancelType);
+        for (size_t f = 0; f < c.frames.size(); ++f)
+            EXPECT_EQ(Phases(m.Frame(c.frames[f])), c.phases[f]) << c.name << ", frame " << f;
+    }
+    // Without the event type set, nothing is taken for a cancel.
+    Mapper plain;
+    plain.Frame({down});
+    EXPECT_EQ(Phases(plain.Frame({cancel})), std::vector{P::Stationary});
+}
+
 TEST(InputMapperTest, CloseAndQuitAreOneQuit) {
     Mapper m;
     m.Frame({Window(SDL_WINDOWEVENT_CLOSE), Plain(SDL_QUIT)});
@@ -283,7 +318,7 @@ TEST(InputMapperTest, ApplyHandsTheFrameToTheWorld) {
              Window(SDL_WINDOWEVENT_MINIMIZED), Window(SDL_WINDOWEVENT_FOCUS_LOST)});
     m.mapper.Apply(world);
     ASSERT_EQ(world.input.TouchCount(), 1);
-    EXPECT_EQ(world.input.GetTouch(0).phase, P::Began);
+    EXPECT_EQ(world.input.GetTouch(0).phase, P::Cancelled) << "the window went away under the finger";
     EXPECT_TRUE(world.input.BackKeyDown());
     m.Frame({Window(SDL_WINDOWEVENT_RESTORED), Window(SDL_WINDOWEVENT_FOCUS_GAINED), Plain(SDL_QUIT)});
     m.mapper.Apply(world);
