@@ -428,6 +428,7 @@ void Crosspromotion::Store(const std::shared_ptr<Bundle>& bundle) {
     DownloadCache& cache = GetWorld().Cache();
     const int version = bundle->version;
     localVersion = version;
+    localTried = true;
     settings.SetInt("localVersionPromotion", version);
     if (!bundle->address.empty()) {
         const std::string name = NormalisedAddress(bundle->address);
@@ -442,7 +443,9 @@ void Crosspromotion::Store(const std::shared_ptr<Bundle>& bundle) {
 }
 
 void Crosspromotion::ArchiveFailed(const std::string& address, int version, const std::string& why) {
-    Refuse(address + " (version " + std::to_string(version) + ")", why);
+    Refuse((address.empty() ? std::string("the cached catalogue") : address) + " (version " +
+               std::to_string(version) + ")",
+           why);
     KeepOrBuiltIn();
     downloadingPromotionActive = false;
     LoadNextArchive();

@@ -102,6 +102,7 @@ private:
     int bundleGeneration = 0;
     // The stored good version's archive address, normalised; empty in stores of older runs.
     std::string localCatalogue;
+    // The stored good version has been looked for in the cache, or is the one just loaded.
     bool localTried = false;
     // The archive the server announces, from its version file until it has been considered.
     std::string announcedAddress;

@@ -55,6 +55,10 @@ TEST_F(Loader, FirstRunOnlineStoresTheVersionAndSwapsAtTheNextSceneLoad) {
     EXPECT_FALSE(run.Loader().offlinePromoActive);
     EXPECT_EQ(run.FirstApp(), "Server One");
     EXPECT_EQ(run.Warnings(), 0);
+    int stored = 0;
+    for (auto& line : LinesOfKind(ReadTrace(run.path), "setting"))
+        stored += line["key"] == "localVersionPromotion";
+    EXPECT_EQ(stored, 1) << "the archive is loaded once";
 }
 
 TEST_F(Loader, LaterRunsUseTheCacheWithTheSameVersionOrWithoutNetwork) {
@@ -255,6 +259,23 @@ TEST_F(Loader, AnOlderVersionIsAStaleEdgeAndKeepsOurs) {
     ASSERT_TRUE(run.Settle());
     run.LoadScene("B");
     EXPECT_EQ(run.FirstApp(), "Edge 2");
+}
+
+// A cached archive damaged on disk is let go; the server's copy of the same version replaces it.
+TEST_F(Loader, ADamagedCachedArchiveIsFetchedAgainOnce) {
+    Serve(server, 3);
+    {
+        AppRun first(data, server.Base(), std::nullopt);
+        ASSERT_TRUE(first.Settle());
+    }
+    for (auto& entry : std::filesystem::directory_iterator(data / "cache"))
+        std::ofstream(entry.path(), std::ios::trunc) << "not an archive";
+    AppRun run(data, server.Base(), std::nullopt);
+    ASSERT_TRUE(run.Settle());
+    run.LoadScene("B");
+    EXPECT_EQ(run.FirstApp(), "Server One");
+    EXPECT_EQ(run.ArchiveRequests(), 1);
+    EXPECT_EQ(run.Warnings(), 1);
 }
 
 // The cache folder cleared, a version stored, and the server announcing a newer one whose
