@@ -30,8 +30,11 @@ TEST(NormalisedAddress, SpellingsOfOneResourceMeet) {
         {"not an address", "not an address"},
         {"", ""},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(NormalisedAddress(c.spelled), c.normalised) << c.spelled;
+        // A stored name stays the name it is.
+        EXPECT_EQ(NormalisedAddress(c.normalised), c.normalised) << c.normalised;
+    }
 }
 
 TEST(PercentEncoded, OnlyUnreservedBytesStay) {
