@@ -3,16 +3,14 @@
 #include "engine/assets/Assets.h"
 #include "engine/core/FieldWriter.h"
 #include "engine/core/World.h"
-#include "engine/diag/FromChars.h"
 #include "engine/net/Address.h"
 #include "engine/net/AssetArchive.h"
 #include "engine/net/DownloadCache.h"
 #include "engine/net/WebRequests.h"
 #include "engine/net/Xml.h"
 #include "promotion/CrosspromotionAsset.h"
+#include "promotion/ServerXml.h"
 
-#include <cctype>
-#include <charconv>
 #include <utility>
 
 std::string Crosspromotion::appID;
@@ -59,31 +57,12 @@ WebRequestLimits ArchiveLimits() {
     return {5000, 120000, CatalogueLimits::maxTotalBytes, 3};
 }
 
-std::string Trim(std::string text) {
-    auto space = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
-    while (!text.empty() && space(text.back()))
-        text.pop_back();
-    size_t start = 0;
-    while (start < text.size() && space(text[start]))
-        ++start;
-    return text.substr(start);
-}
-
 // A folder name that stays one path segment whatever the text holds.
 std::string PathSegment(std::string_view text) {
     std::string out = PercentEncoded(text);
     if (out == "." || out == "..")
         out = out == "." ? "%2E" : "%2E%2E";
     return out;
-}
-
-// The server's text for a version: a whole number in decimal that fits 32 bits, nothing else.
-bool ParseVersion(const std::string& text, int& out) {
-    std::string trimmed = Trim(text);
-    if (trimmed.empty())
-        return false;
-    auto [end, error] = FromChars(trimmed.data(), trimmed.data() + trimmed.size(), out);
-    return error == std::errc() && end == trimmed.data() + trimmed.size();
 }
 
 // Whether a catalogue gives the views anything to show: an app other than the running one, or
@@ -250,9 +229,8 @@ Routine Crosspromotion::LoadAssetsPathXML() {
     XmlDocument document;
     if (!ReadServerXml(*request, document))
         co_return;
-    XmlElement first = document.Root().FirstChildElement();
-    if (first && first.Name() == "path")
-        serverPath = Trim(first.Text());
+    if (std::optional<std::string> path = AssetsPathOf(document))
+        serverPath = *path;
     AddPlatformFolders();
     StartRoutine("LoadPromotionDataFromServer", LoadPromotionDataFromServer());
 }
@@ -265,11 +243,9 @@ Routine Crosspromotion::LoadPromotionDataFromServer() {
     XmlDocument document;
     if (!ReadServerXml(*request, document))
         co_return;
-    std::optional<std::string> version = document.Root().Attribute("PromotionVersion");
     int parsed = 0;
-    if (!version || !ParseVersion(*version, parsed) || parsed < 1) {
-        Refuse(address,
-               version ? "PromotionVersion is not a whole number of 1 or more" : "no PromotionVersion");
+    if (std::string why; !PromotionVersionOf(document, parsed, why)) {
+        Refuse(address, why);
         KeepOrBuiltIn();
         co_return;
     }

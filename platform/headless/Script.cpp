@@ -6,7 +6,9 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <sstream>
+#include <type_traits>
 
 namespace {
 
@@ -135,7 +137,78 @@ std::string ParseCommand(const std::vector<std::string_view>& w, ScriptCommand& 
     return "unknown command '" + std::string(name) + "'";
 }
 
+// Decimal text that reads back as exactly the same value.
+template <class T> std::string NumberText(T value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.*g", std::is_same_v<T, float> ? 9 : 17, static_cast<double>(value));
+    return text;
+}
+
+std::string PointText(const ScriptCommand::Point& p) {
+    return p.path.empty() ? NumberText(p.position.x) + "," + NumberText(p.position.y) : "@" + p.path;
+}
+
 } // namespace
+
+std::string ScriptCommand::Text() const {
+    using K = ScriptCommand::Kind;
+    using A = ScriptCommand::AdAction;
+    std::string out = atFrame ? "f" + std::to_string(frame) : NumberText(seconds) + "s";
+    auto add = [&out](std::string_view word) {
+        out += ' ';
+        out += word;
+    };
+    switch (kind) {
+    case K::Touch:
+        add(optional ? "touch?" : "touch");
+        break;
+    case K::Down:
+    case K::Move:
+        add(kind == K::Down ? "down" : "move");
+        add(std::to_string(slot));
+        break;
+    case K::Up:
+        add("up");
+        add(std::to_string(slot));
+        break;
+    case K::Back:
+        add("back");
+        break;
+    case K::Pause:
+        add("pause");
+        break;
+    case K::Resume:
+        add("resume");
+        break;
+    case K::Quit:
+        add("quit");
+        break;
+    case K::Snapshot:
+        add("snapshot");
+        if (!path.empty())
+            add("@" + path);
+        break;
+    case K::Ad:
+        add("ad");
+        if (adAction == A::Fill || adAction == A::Fail) {
+            add(adAction == A::Fill ? "fill" : "fail");
+            add(AdKindName(adKind));
+        } else {
+            add(adAction == A::Finish ? "finish" : adAction == A::Close ? "close" : "leave");
+        }
+        break;
+    }
+    for (const Point& p : points)
+        add(PointText(p));
+    return out;
+}
+
+std::string Script::Text() const {
+    std::string out;
+    for (const ScriptCommand& c : commands)
+        out += c.Text() + "\n";
+    return out;
+}
 
 unsigned long long ScriptCommand::FrameAt(int fps) const {
     if (atFrame)

@@ -8,6 +8,10 @@
 #include <string_view>
 #include <vector>
 
+// The longest run the runner makes: a million seconds of simulated time (eleven days), which
+// --seconds and --frames keep to and a script's moments too.
+inline constexpr double longestRunSeconds = 1e6;
+
 // One line of a runner script.
 struct ScriptCommand {
     enum class Kind { Touch, Down, Move, Up, Cancel, Back, Pause, Resume, Quit, Snapshot, Ad };
@@ -16,6 +20,7 @@ struct ScriptCommand {
     struct Point {
         Vec2 position;
         std::string path; // set for @PATH points
+        friend bool operator==(const Point&, const Point&) = default;
     };
     int line = 0;
     bool atFrame = false; // true: frame number, false: real seconds
@@ -31,6 +36,9 @@ struct ScriptCommand {
 
     // The frame a headless run at fps frames a second applies it in.
     unsigned long long FrameAt(int fps) const;
+    // The line as Parse reads it back, without its comment.
+    std::string Text() const;
+    friend bool operator==(const ScriptCommand&, const ScriptCommand&) = default;
 };
 
 // A parsed script, in file order. Parsing checks every line before the run starts.
@@ -41,6 +49,8 @@ public:
     // is not down, or a down of one that is, is a bad line too.
     static bool Parse(std::string_view text, Script& out, std::string& error, int fps = 60);
     const std::vector<ScriptCommand>& Commands() const { return commands; }
+    // The commands as a script, one a line in file order, which parses back to the same commands.
+    std::string Text() const;
     // The frame of the first quit at fps frames a second, if there is one.
     std::optional<unsigned long long> QuitFrame(int fps) const;
 

@@ -52,9 +52,40 @@ TEST(Script, AdLinesNameTheActionAndTheKind) {
     EXPECT_EQ(c[4].adAction, A::Leave);
 }
 
+// Printed back, a script reads as the same commands; the lines lose their comments only.
+TEST(Script, PrintsBackAsTheSameCommands) {
+    Script s;
+    std::string error;
+    ASSERT_TRUE(Script::Parse("# written by an editor\n"
+                              "f0 touch 10,20 30.5,-0.1\n"
+                              "0.1s down 3 @Holder/#-1/#0 # held\n"
+                              "1e-7s touch? @Canvas/Play\n"
+                              "f40 move 3 1e9,3\n"
+                              "1s up 3\n"
+                              "2s snapshot @Canvas\n2.5s snapshot\n"
+                              "f9 back\nf9 pause\nf10 resume\n3s ad fail video\n3s ad leave\n3s quit\n",
+                              s, error))
+        << error;
+    EXPECT_EQ(s.Text(), "f0 touch 10,20 30.5,-0.100000001\n"
+                        "0.10000000000000001s down 3 @Holder/#-1/#0\n"
+                        "9.9999999999999995e-08s touch? @Canvas/Play\n"
+                        "f40 move 3 1e+09,3\n"
+                        "1s up 3\n"
+                        "2s snapshot @Canvas\n2.5s snapshot\n"
+                        "f9 back\nf9 pause\nf10 resume\n3s ad fail video\n3s ad leave\n3s quit\n");
+    Script again;
+    ASSERT_TRUE(Script::Parse(s.Text(), again, error)) << error;
+    ASSERT_EQ(again.Commands().size(), s.Commands().size());
+    for (size_t i = 0; i < s.Commands().size(); ++i) {
+        ScriptCommand c = s.Commands()[i];
+        c.line = again.Commands()[i].line;
+        EXPECT_EQ(c, again.Commands()[i]) << c.Text();
+    }
+}
+
 TEST(Script, BadLineFailsWithItsLineNumber) {
     struct Case {
-        const char* text;
+        std::string text;
         std::string error;
     };
     const std::string adUsage =
