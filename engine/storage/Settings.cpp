@@ -204,7 +204,11 @@ Settings::OpenResult Settings::OpenDatabase(const fs::path& file, std::string& w
     {
         Statement check(db, "PRAGMA quick_check");
         if (!check.Ok()) {
-            return fail(check.Result());
+            // A small store's check fails with a plain error or out of memory only where the file's
+            // own header or schema cannot be read (a schema format no SQLite knows, sizes no file
+            // of ours has).
+            const int result = check.Result();
+            return fail(result == SQLITE_ERROR || result == SQLITE_NOMEM ? SQLITE_NOTADB : result);
         }
         const int result = sqlite3_step(check.Get());
         if (result != SQLITE_ROW) {

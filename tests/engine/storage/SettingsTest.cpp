@@ -172,6 +172,18 @@ TEST_F(SettingsTest, DamagedStoreIsMovedAsideAndReplaced) {
              other.Exec("CREATE TABLE settings(name TEXT, number INTEGER)");
              other.Exec("INSERT INTO settings VALUES('ScoreOfTheHighes', 3)");
          }},
+        // Found by fuzzing: SQLite answers a plain error, as it does for a busy moment's faults.
+        {"unknown schema format",
+         [](const fs::path& f) {
+             {
+                 Connection other(f);
+                 other.Exec("CREATE TABLE settings(key TEXT PRIMARY KEY, kind INTEGER, value)");
+                 other.Exec("INSERT INTO settings VALUES('ScoreOfTheHighes', 0, 3)");
+             }
+             std::string bytes = ReadFile(f);
+             bytes.replace(44, 4, "\xFF\xFF\xFF\xFB");
+             WriteFile(f, bytes);
+         }},
         {"corrupt pages",
          [](const fs::path& f) {
              {
