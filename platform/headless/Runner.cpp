@@ -38,11 +38,10 @@ template <class T> bool ParseNumber(std::string_view s, T& out) {
     return ec == std::errc() && p == s.data() + s.size();
 }
 
-// A length of run or a moment in it: finite, not negative, at most a million seconds (eleven days).
+// A length of run or a moment in it: finite, not negative, at most the longest run.
 bool ParseSeconds(std::string_view s, double& out) {
-    constexpr double longest = 1e6;
     double value = 0;
-    if (!ParseNumber(s, value) || !std::isfinite(value) || value < 0 || value > longest)
+    if (!ParseNumber(s, value) || !std::isfinite(value) || value < 0 || value > longestRunSeconds)
         return false;
     out = value;
     return true;
@@ -416,6 +415,11 @@ bool ParseOptions(int argc, const char* const* argv, RunOptions& out, std::strin
             error = "bad value '" + std::string(value) + "' for " + std::string(arg);
             return false;
         }
+    }
+    if (const auto longest = static_cast<long long>(longestRunSeconds * out.fps); out.frames > longest) {
+        error = "--frames " + std::to_string(out.frames) + " is past the longest run, " +
+                std::to_string(longest) + " frames at " + std::to_string(out.fps) + " fps";
+        return false;
     }
     if (!out.screenshot.empty() && out.at < 0)
         out.at = 0;

@@ -168,7 +168,8 @@ std::string ScriptCommand::Text() const {
         add(std::to_string(slot));
         break;
     case K::Up:
-        add("up");
+    case K::Cancel:
+        add(kind == K::Up ? "up" : "cancel");
         add(std::to_string(slot));
         break;
     case K::Back:
@@ -266,12 +267,21 @@ std::optional<unsigned long long> Script::QuitFrame(int fps) const {
 
 bool Script::Parse(std::string_view text, Script& out, std::string& error, int fps) {
     out.commands.clear();
+    // Editors on some systems start a UTF-8 file with a byte-order mark.
+    if (text.starts_with("\xEF\xBB\xBF"))
+        text.remove_prefix(3);
+    const auto longestFrames = static_cast<unsigned long long>(longestRunSeconds * fps);
     int lineNumber = 0;
     while (!text.empty()) {
         size_t end = text.find('\n');
         std::string_view line = text.substr(0, end);
         text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
         ++lineNumber;
+        if (size_t nul = line.find('\0'); nul != std::string_view::npos) {
+            error = "line " + std::to_string(lineNumber) + ": a NUL byte at column " +
+                    std::to_string(nul + 1) + ", which no text script holds";
+            return false;
+        }
         // A comment starts at a '#' that begins a word; "#2" inside a path is a child index.
         for (size_t i = 0; i < line.size(); ++i)
             if (line[i] == '#' && (i == 0 || line[i - 1] == ' ' || line[i - 1] == '\t')) {
@@ -292,9 +302,15 @@ bool Script::Parse(std::string_view text, Script& out, std::string& error, int f
             c.atFrame = true;
             if (!ParseInt(when.substr(1), c.frame))
                 return fail("bad frame number '" + std::string(when) + "'");
+            if (c.frame >= longestFrames)
+                return fail(std::string(when) + " is past the longest run, " + std::to_string(longestFrames) +
+                            " frames at " + std::to_string(fps) + " fps");
         } else if (when.size() > 1 && when.back() == 's') {
             if (!ParseDouble(when.substr(0, when.size() - 1), c.seconds))
                 return fail("bad time '" + std::string(when) + "'");
+            if (c.seconds > longestRunSeconds)
+                return fail(std::string(when) + " is past the longest run, " + NumberText(longestRunSeconds) +
+                            " s");
         } else {
             return fail("a line starts with its time, like 2.5s or f90, not '" + std::string(when) + "'");
         }

@@ -45,8 +45,9 @@ struct ScriptCommand {
 class Script {
 public:
     // On a bad line answers false and sets error to "line N: what is wrong"; held touches are
-    // followed in the order a run at fps applies them, so an up, cancel or move of a slot that
-    // is not down, or a down of one that is, is a bad line too.
+    // followed in the order a run at fps (1 to 1000) applies them, so an up, cancel or move of a
+    // slot that is not down, or a down of one that is, is a bad line too, and so is a moment past
+    // the longest run. A UTF-8 byte-order mark before the first line is skipped.
     static bool Parse(std::string_view text, Script& out, std::string& error, int fps = 60);
     const std::vector<ScriptCommand>& Commands() const { return commands; }
     // The commands as a script, one a line in file order, which parses back to the same commands.

@@ -329,8 +329,8 @@ TEST_F(RunnerTest, UnknownSceneAndBadOptionsStopWithStatusTwo) {
     EXPECT_EQ(Run("", "--scene Nowhere").status, 2);
     for (const char* bad :
          {"--size 12by3", "--seconds inf", "--seconds nan", "--seconds 1e300", "--seconds -1",
-          "--seconds 2e6", "--at nan", "--at inf", "--frames 99999999999999999999", "--seed -1", "--fps 0x10",
-          "--ads sometimes", "--ad-latency -1"}) {
+          "--seconds 2e6", "--at nan", "--at inf", "--frames 99999999999999999999", "--frames 60000001",
+          "--fps 1 --frames 1000001", "--seed -1", "--fps 0x10", "--ads sometimes", "--ad-latency -1"}) {
         RunResult r = Run("", bad);
         EXPECT_EQ(r.status, 2) << bad;
         EXPECT_NE(r.output.find("usage: balloonpop"), std::string::npos) << bad << ": " << r.output;
@@ -353,6 +353,7 @@ TEST_F(RunnerTest, ARefusedRunWritesNothing) {
         {"unknown scene", "", "--scene Nope --promotion-server http://127.0.0.1:1/", 2},
         {"bad script line", "f1 jump\n", "--promotion-server http://127.0.0.1:1/", 2},
         {"up of no touch", "f1 up 2\n", "", 2},
+        {"a quit past the longest run", "1e30s quit\n", "", 2},
         {"unreadable script", "", "--script " + missing, 2},
         {"unwritable trace", "", "--trace " + missing + "/trace.jsonl", 1},
     };

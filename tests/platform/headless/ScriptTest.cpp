@@ -56,14 +56,15 @@ TEST(Script, AdLinesNameTheActionAndTheKind) {
 TEST(Script, PrintsBackAsTheSameCommands) {
     Script s;
     std::string error;
-    ASSERT_TRUE(Script::Parse("# written by an editor\n"
+    ASSERT_TRUE(Script::Parse("\xEF\xBB\xBF# written by an editor that marks UTF-8\n"
                               "f0 touch 10,20 30.5,-0.1\n"
                               "0.1s down 3 @Holder/#-1/#0 # held\n"
                               "1e-7s touch? @Canvas/Play\n"
                               "f40 move 3 1e9,3\n"
                               "1s up 3\n"
+                              "f50 down 4 5,5\n1.5s cancel 4\n"
                               "2s snapshot @Canvas\n2.5s snapshot\n"
-                              "f9 back\nf9 pause\nf10 resume\n3s ad fail video\n3s ad leave\n3s quit\n",
+                              "f9 back\nf9 pause\nf10 resume\n3s ad fail video\n3s ad leave\n1000000s quit\n",
                               s, error))
         << error;
     EXPECT_EQ(s.Text(), "f0 touch 10,20 30.5,-0.100000001\n"
@@ -71,8 +72,9 @@ TEST(Script, PrintsBackAsTheSameCommands) {
                         "9.9999999999999995e-08s touch? @Canvas/Play\n"
                         "f40 move 3 1e+09,3\n"
                         "1s up 3\n"
+                        "f50 down 4 5,5\n1.5s cancel 4\n"
                         "2s snapshot @Canvas\n2.5s snapshot\n"
-                        "f9 back\nf9 pause\nf10 resume\n3s ad fail video\n3s ad leave\n3s quit\n");
+                        "f9 back\nf9 pause\nf10 resume\n3s ad fail video\n3s ad leave\n1000000s quit\n");
     Script again;
     ASSERT_TRUE(Script::Parse(s.Text(), again, error)) << error;
     ASSERT_EQ(again.Commands().size(), s.Commands().size());
@@ -112,6 +114,16 @@ TEST(Script, BadLineFailsWithItsLineNumber) {
         {"f1 down 1 1,1\nf2 up 1\nf3 up 1\n", "line 3: up of slot 1, which is not down"},
         {"f1 down 1 1,1\nf2 cancel 1\nf3 up 1\n", "line 3: up of slot 1, which is not down"},
         {"f1 cancel 6\n", "line 1: cancel of slot 6, which is not down"},
+        // Moments past the longest run (a million seconds) would never come.
+        {"f1 back\n1e30s quit\n", "line 2: 1e30s is past the longest run, 1000000 s"},
+        {"1000000.001s quit\n", "line 1: 1000000.001s is past the longest run, 1000000 s"},
+        {"f60000000 quit\n", "line 1: f60000000 is past the longest run, 60000000 frames at 60 fps"},
+        {"f1 back\nf2 qu" + std::string(1, '\0') + "it\n",
+         "line 2: a NUL byte at column 6, which no text script holds"},
+        {"f1 back\n\xEF\xBB\xBF"
+         "f2 quit\n",
+         "line 2: a line starts with its time, like 2.5s or f90, not '\xEF\xBB\xBF"
+         "f2'"},
     };
     for (const Case& c : cases) {
         Script s;
