@@ -202,7 +202,9 @@ Settings::OpenResult Settings::OpenDatabase(const fs::path& file, std::string& w
     };
     // Checks come first and only read: a damaged file is moved aside exactly as it was found.
     {
-        Statement check(db, "PRAGMA quick_check");
+        // The full check: the quick one leaves out whether the keys' index agrees with the rows, and
+        // a save through a wrong index writes under another key. A store of a few rows checks at once.
+        Statement check(db, "PRAGMA integrity_check");
         if (!check.Ok()) {
             // A small store's check fails with a plain error or out of memory only where the file's
             // own header or schema cannot be read (a schema format no SQLite knows, sizes no file
@@ -216,7 +218,7 @@ Settings::OpenResult Settings::OpenDatabase(const fs::path& file, std::string& w
         }
         const std::string verdict = Text(check.Get(), 0);
         if (verdict != "ok") {
-            why = "quick check: " + OneLine(verdict);
+            why = "integrity check: " + OneLine(verdict);
             ReadRows(salvaged);
             Close();
             return OpenResult::Damaged;

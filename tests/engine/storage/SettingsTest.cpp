@@ -184,6 +184,21 @@ TEST_F(SettingsTest, DamagedStoreIsMovedAsideAndReplaced) {
              bytes.replace(44, 4, "\xFF\xFF\xFF\xFB");
              WriteFile(f, bytes);
          }},
+        // Found by fuzzing: a key changed in its row but not in the keys' index.
+        {"an index that disagrees with its rows",
+         [](const fs::path& f) {
+             {
+                 Connection other(f);
+                 other.Exec("CREATE TABLE settings(key TEXT PRIMARY KEY, kind INTEGER, value)");
+                 other.Exec("INSERT INTO settings VALUES('ScoreOfTheHighes', 0, 3)");
+             }
+             std::string bytes = ReadFile(f);
+             // The table's rows are on page 2, its index on page 3.
+             const std::size_t row = bytes.find("ScoreOfTheHighes", 4096);
+             ASSERT_LT(row, 2 * 4096u);
+             bytes[row + 6] = 'n';
+             WriteFile(f, bytes);
+         }},
         {"corrupt pages",
          [](const fs::path& f) {
              {
@@ -302,7 +317,7 @@ TEST_F(SettingsTest, WritesBeforeOpeningWinOverTheStore) {
     EXPECT_TRUE(settings.HasUnsaved());
 }
 
-// One page of a store that holds more than the settings fails the quick check; the settings
+// One page of a store that holds more than the settings fails the integrity check; the settings
 // themselves still read.
 TEST_F(SettingsTest, ReadableRowsOfADamagedStoreAreCarriedIntoTheFreshOne) {
     fs::create_directories(data);
