@@ -254,6 +254,15 @@ bool SceneObject::DrawnBefore(const SceneObject& a, const SceneObject& b) {
     return x->Index() < y->Index();
 }
 
+void SceneObject::AppendDrawKey(std::vector<int>& out) const {
+    const size_t from = out.size();
+    const SceneObject* o = this;
+    for (; o->parent; o = o->parent)
+        out.push_back(o->Index());
+    out.push_back(o->persistent ? 1 : 0);
+    std::reverse(out.begin() + static_cast<std::ptrdiff_t>(from), out.end());
+}
+
 SceneObject* SceneObject::Find(std::string_view path) const {
     const SceneObject* at = this;
     while (!path.empty() && at) {

@@ -81,6 +81,11 @@ public:
     // Whether a is drawn before b: hierarchy order, the scene before the persistent objects and a
     // parent before its children. False for the same object.
     static bool DrawnBefore(const SceneObject& a, const SceneObject& b);
+    // The object's place in drawing order as numbers to compare in sequence, appended to out: its
+    // root's (0 for the scene, 1 for the persistent objects), then the sibling index of each object
+    // from the top down to this one. A key drawn earlier compares lower; a parent's key is the
+    // start of its children's. Lets a sort of many objects walk each one's parents once.
+    void AppendDrawKey(std::vector<int>& out) const;
     // Whether the object lives under the root that survives scene loads (drawn after the scene).
     bool IsPersistent() const {
         const SceneObject* top = this;

@@ -93,6 +93,14 @@ struct Physics2D::Impl {
     } loose;
     bool looseStale = true;
     std::vector<Collider2D*> found;
+    // A found collider with its object's draw key, a run of drawKeys.
+    struct FoundKey {
+        Collider2D* collider;
+        size_t from;
+        size_t length;
+    };
+    std::vector<FoundKey> foundKeys;
+    std::vector<int> drawKeys;
     std::vector<RaycastHit2D> hits;
     bool warnedDirection = false;
 
@@ -104,6 +112,8 @@ struct Physics2D::Impl {
         contacts.reserve(64);
         enters.reserve(64);
         found.reserve(32);
+        foundKeys.reserve(32);
+        drawKeys.reserve(256);
         hits.reserve(32);
     }
 
@@ -444,22 +454,33 @@ struct Physics2D::Impl {
     }
 
     // True when a is drawn after b: later in the hierarchy, or later on the same object.
-    static bool DrawnAfter(const Collider2D* a, const Collider2D* b) {
-        const SceneObject& oa = a->Object();
-        const SceneObject& ob = b->Object();
-        if (&oa != &ob)
-            return SceneObject::DrawnBefore(ob, oa);
-        return ComponentIndex(*a) > ComponentIndex(*b);
+    bool DrawnAfter(const FoundKey& a, const FoundKey& b) const {
+        const int* ka = drawKeys.data() + a.from;
+        const int* kb = drawKeys.data() + b.from;
+        for (size_t i = 0, n = std::min(a.length, b.length); i < n; ++i)
+            if (ka[i] != kb[i])
+                return ka[i] > kb[i];
+        if (a.length != b.length) // a parent is drawn before what it holds
+            return a.length > b.length;
+        return ComponentIndex(*a.collider) > ComponentIndex(*b.collider);
     }
 
     void SortFound(Vec2 point) {
+        // Each hit's place in drawing order is worked out once, not at every comparison.
+        drawKeys.clear();
+        foundKeys.clear();
+        for (Collider2D* c : found) {
+            const size_t from = drawKeys.size();
+            c->Object().AppendDrawKey(drawKeys);
+            foundKeys.push_back({c, from, drawKeys.size() - from});
+        }
         // Hits are few; insertion keeps it cheap and stable.
-        for (size_t i = 1; i < found.size(); ++i)
-            for (size_t j = i; j > 0 && DrawnAfter(found[j], found[j - 1]); --j)
-                std::swap(found[j], found[j - 1]);
+        for (size_t i = 1; i < foundKeys.size(); ++i)
+            for (size_t j = i; j > 0 && DrawnAfter(foundKeys[j], foundKeys[j - 1]); --j)
+                std::swap(foundKeys[j], foundKeys[j - 1]);
         hits.clear();
-        for (Collider2D* c : found)
-            hits.push_back({c, point});
+        for (const FoundKey& k : foundKeys)
+            hits.push_back({k.collider, point});
     }
 };
 
