@@ -371,6 +371,8 @@ void World::SendApplicationPause(bool paused) {
 
 void World::SendApplicationQuit() {
     ForEachComponent([](Component& c) { c.OnApplicationQuit(); });
+    // The app ends after this frame: what it saved is on the disk first.
     settings.Save();
+    settings.Flush();
     quitRequested = true;
 }

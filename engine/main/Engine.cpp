@@ -55,7 +55,7 @@ World::World(WorldConfig worldConfig)
     // A headless run waits for each picture at the next frame, so its frames repeat exactly.
     pictures = std::make_unique<PictureDecoder>(config.headless, config.workers);
     if (!config.dataDir.empty())
-        settings.Open(config.dataDir);
+        settings.Open(config.dataDir, config.workers == WorkerMode::Thread);
 }
 
 World::~World() {
@@ -103,6 +103,7 @@ void World::Step(float dt) {
     if (backend)
         backend->PollEvents(*this);
     ads->Step();
+    settings.Poll();
     web->Poll();
     cache->Poll();
     pictures->Poll();

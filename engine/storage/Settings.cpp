@@ -3,6 +3,7 @@
 #include "engine/diag/FromChars.h"
 #include "engine/diag/Log.h"
 #include "engine/diag/Trace.h"
+#include "engine/thread/Worker.h"
 
 #include <algorithm>
 #include <charconv>
@@ -139,14 +140,16 @@ Settings::~Settings() {
 }
 
 void Settings::Close() {
+    Flush();
     if (db != nullptr) {
         sqlite3_close_v2(db);
         db = nullptr;
     }
 }
 
-void Settings::Open(const fs::path& dataDir) {
+void Settings::Open(const fs::path& dataDir, bool background) {
     Close();
+    writer.reset();
     salvaged.clear();
     std::error_code error;
     fs::create_directories(dataDir, error);
@@ -183,6 +186,8 @@ void Settings::Open(const fs::path& dataDir) {
     salvaged.clear();
     if (result != OpenResult::Opened) {
         log.Error("Stored settings kept in memory only, cannot open them: " + why);
+    } else if (background) {
+        writer = std::make_unique<Worker>(WorkerMode::Thread);
     }
 }
 
@@ -459,15 +464,60 @@ void Settings::Save() {
     if (dirty.empty()) {
         return;
     }
-    if (db != nullptr) {
-        std::string why;
-        if (!Write(dirty, why)) {
-            log.Error("Stored settings not saved: " + why);
-            return;
-        }
-        ReadBackKeptHighest();
-    }
+    PendingRows rows = std::move(dirty);
     dirty.clear();
+    if (db == nullptr) {
+        Rows none;
+        Saved(true, "", rows, none);
+        return;
+    }
+    if (!writer) {
+        std::string why;
+        const bool written = Write(rows, why);
+        Rows kept = written ? KeptHighest(rows) : Rows{};
+        Saved(written, why, rows, kept);
+        return;
+    }
+    ++writing;
+    writer->Post([this, rows = std::move(rows)]() mutable -> std::function<void()> {
+        std::string why;
+        const bool written = Write(rows, why);
+        Rows kept = written ? KeptHighest(rows) : Rows{};
+        return
+            [this, written, why = std::move(why), rows = std::move(rows), kept = std::move(kept)]() mutable {
+                --writing;
+                Saved(written, why, rows, kept);
+            };
+    });
+}
+
+void Settings::Poll() {
+    if (writer) {
+        writer->Deliver(false);
+    }
+}
+
+void Settings::Flush() {
+    if (writer) {
+        writer->Deliver(true);
+    }
+}
+
+// On the game thread, with a save's result. Writes made since the save was handed over are newer
+// than what it committed, and stay as they are.
+void Settings::Saved(bool written, const std::string& why, PendingRows& rows, Rows& kept) {
+    if (!written) {
+        log.Error("Stored settings not saved: " + why);
+        for (auto& [key, pending] : rows) {
+            dirty.try_emplace(key, std::move(pending));
+        }
+        return;
+    }
+    for (auto& [key, value] : kept) {
+        if (dirty.find(key) == dirty.end()) {
+            values.insert_or_assign(key, std::move(value));
+        }
+    }
     if (trace != nullptr) {
         trace->Save();
     }
@@ -477,21 +527,23 @@ void Settings::Save() {
 }
 
 // The store may have held a higher value than a keep-highest write; that one is the value now.
-void Settings::ReadBackKeptHighest() {
+Settings::Rows Settings::KeptHighest(const PendingRows& rows) {
+    Rows kept;
     Statement read(db, "SELECT value FROM settings WHERE key = ?1 AND kind = 0");
     if (!read.Ok()) {
-        return;
+        return kept;
     }
-    for (const auto& [key, pending] : dirty) {
+    for (const auto& [key, pending] : rows) {
         if (!pending.keepHighest) {
             continue;
         }
         sqlite3_reset(read.Get());
         sqlite3_bind_text(read.Get(), 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
         if (sqlite3_step(read.Get()) == SQLITE_ROW && sqlite3_column_type(read.Get(), 0) == SQLITE_INTEGER) {
-            values.insert_or_assign(key, Value{sqlite3_column_int64(read.Get(), 0)});
+            kept.insert_or_assign(key, Value{sqlite3_column_int64(read.Get(), 0)});
         }
     }
+    return kept;
 }
 
 bool Settings::Write(const PendingRows& rows, std::string& why) {

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,12 +11,14 @@
 
 class Log;
 class Trace;
+class Worker;
 struct sqlite3;
 
 // Stored settings: integers and strings by key, kept in SQLite in the data folder. Writes stay
 // in memory until Save, which commits them in one transaction. A damaged store is moved aside
 // with one error line (the three newest such copies are kept) and replaced by a fresh one that
-// holds the rows that could still be read.
+// holds the rows that could still be read. Saves may be committed on a writer thread of their
+// own, so that no frame waits for the disk; their results come back in Poll.
 class Settings {
 public:
     Settings(Log& log, Trace* trace);
@@ -23,8 +26,9 @@ public:
     Settings(const Settings&) = delete;
     Settings& operator=(const Settings&) = delete;
 
-    // Opens (or creates) dataDir/settings.db; without a call the store lives in memory only.
-    void Open(const std::filesystem::path& dataDir);
+    // Opens (or creates) dataDir/settings.db; without a call the store lives in memory only. With
+    // background, each save is committed on the writer thread.
+    void Open(const std::filesystem::path& dataDir, bool background = false);
 
     bool HasKey(std::string_view key) const;
     int GetInt(std::string_view key, int fallback = 0) const;
@@ -35,9 +39,15 @@ public:
     void SetIntKeepHighest(std::string_view key, int value);
     void SetString(std::string_view key, std::string_view value);
     void DeleteKey(std::string_view key);
-    // Commits unsaved writes; nothing to do when there are none.
+    // Commits unsaved writes; nothing to do when there are none. A save counts as made (traced,
+    // handed to OnSaved) once the commit has reached the disk: at once, or for a background save
+    // in the Poll after it did. A failed one is logged and its writes stay unsaved.
     void Save();
-    bool HasUnsaved() const { return !dirty.empty(); }
+    // Frame phase 1: takes the results of the background saves that are done.
+    void Poll();
+    // Waits for every background save so far and takes its result.
+    void Flush();
+    bool HasUnsaved() const { return !dirty.empty() || writing > 0; }
     // Called after each save that reached the file, for a front end that keeps the file elsewhere
     // too (a web page copies it into the browser's storage).
     void OnSaved(std::function<void()> handler) { saved = std::move(handler); }
@@ -61,7 +71,9 @@ private:
     void PruneMovedAside(const std::filesystem::path& file);
     void CarrySalvaged();
     bool Write(const PendingRows& rows, std::string& why);
-    void ReadBackKeptHighest();
+    // After a commit: the values the store kept for the keep-highest writes among rows.
+    Rows KeptHighest(const PendingRows& rows);
+    void Saved(bool written, const std::string& why, PendingRows& rows, Rows& kept);
     void Close();
     Log& log;
     Trace* trace;
@@ -70,4 +82,7 @@ private:
     PendingRows dirty;
     Rows salvaged; // read from a damaged store, for the fresh one
     std::function<void()> saved;
+    // Only the writer thread uses db while a background save runs; Open and Close wait for it.
+    std::unique_ptr<Worker> writer;
+    int writing = 0; // background saves not yet taken back
 };

@@ -203,7 +203,9 @@ TEST_P(TimerBestScore, KeptOnlyWhenBeaten) {
         f.Run(3);
         EXPECT_EQ(f.world.settings.GetInt("ScoreOfTheHighes", -1), c.want);
         if (c.written) {
-            // What a copy killed right after the game over leaves on disk.
+            // What a copy killed once the save shows leaves on disk.
+            f.world.settings.Flush();
+            EXPECT_FALSE(LinesOfKind(traced.Lines(), "save").empty());
             Log quiet;
             quiet.SetEnabled(false);
             Settings disk(quiet, nullptr);

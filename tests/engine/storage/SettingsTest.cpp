@@ -60,19 +60,19 @@ class SettingsTest : public ::testing::Test {
 protected:
     // A store over the test's data folder, logging into its own trace.
     struct Store {
-        explicit Store(const fs::path& traceFile, const fs::path& dataDir)
+        Store(const fs::path& traceFile, const fs::path& dataDir, bool background)
             : trace(traceFile.string()), log(&trace), settings(log, &trace) {
             log.SetEchoInfo(false);
-            settings.Open(dataDir);
+            settings.Open(dataDir, background);
         }
         Trace trace;
         Log log;
         Settings settings;
     };
 
-    std::unique_ptr<Store> OpenStore() {
+    std::unique_ptr<Store> OpenStore(bool background = false) {
         ++opened;
-        return std::make_unique<Store>(TraceFile(opened), data);
+        return std::make_unique<Store>(TraceFile(opened), data, background);
     }
     fs::path TraceFile(int number) const { return dir.path / ("trace" + std::to_string(number) + ".jsonl"); }
     std::vector<nlohmann::json> LastLog(const std::string& level) const {
@@ -281,6 +281,35 @@ TEST_F(SettingsTest, FailedSaveKeepsTheValuesUnsaved) {
     EXPECT_FALSE(settings.HasUnsaved());
     store.reset();
     EXPECT_EQ(OpenStore()->settings.GetInt("ScoreOfTheHighes"), 9);
+}
+
+// On the writer thread: the save returns at once and counts as made only once it is on the disk;
+// a failed one keeps its writes unsaved beside the newer ones, and the next save commits them all.
+TEST_F(SettingsTest, ABackgroundSaveShowsOnlyOnceOnTheDisk) {
+    auto store = OpenStore(true);
+    Settings& settings = store->settings;
+    auto saves = [&] { return LinesOfKind(ReadTrace(TraceFile(opened)), "save").size(); };
+    {
+        Connection other(file);
+        other.Exec("BEGIN IMMEDIATE");
+        settings.SetInt("ScoreOfTheHighes", 9);
+        settings.Save();
+        settings.SetInt("LevelReward", 2);
+        settings.Poll();
+        EXPECT_TRUE(settings.HasUnsaved());
+        settings.Flush();
+        EXPECT_EQ(saves(), 0u);
+        ASSERT_EQ(LastLog("error").size(), 1u);
+        EXPECT_TRUE(settings.HasUnsaved());
+        other.Exec("ROLLBACK");
+    }
+    settings.Save();
+    settings.Flush();
+    EXPECT_FALSE(settings.HasUnsaved());
+    EXPECT_EQ(saves(), 1u);
+    auto reopened = OpenStore();
+    EXPECT_EQ(reopened->settings.GetInt("ScoreOfTheHighes"), 9);
+    EXPECT_EQ(reopened->settings.GetInt("LevelReward"), 2);
 }
 
 TEST_F(SettingsTest, WritesAndSavesAreTraced) {

@@ -190,7 +190,8 @@ int StoredBest(const fs::path& data) {
 }
 
 // The first copy plays a game and stays on; a second copy on its folder is refused; the first is
-// then killed, and the best score of its game is on disk.
+// killed once its trace shows the save after the game over, and the best score of that game is
+// on disk.
 TEST_F(RunnerTest, ASecondCopyOnOneDataFolderIsRefusedAndTheBestScoreStays) {
     const fs::path data = dir / "data";
     {
@@ -228,6 +229,7 @@ TEST_F(RunnerTest, ASecondCopyOnOneDataFolderIsRefusedAndTheBestScoreStays) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         std::ifstream in(firstTrace);
         int points = 0;
+        int shown = -1;
         for (std::string text; std::getline(in, text);) {
             auto line = nlohmann::json::parse(text, nullptr, false);
             if (line.is_discarded())
@@ -235,7 +237,9 @@ TEST_F(RunnerTest, ASecondCopyOnOneDataFolderIsRefusedAndTheBestScoreStays) {
             if (line["kind"] == "text" && line["path"].get<std::string>().ends_with("PointsText"))
                 points = std::stoi(line["text"].get<std::string>());
             if (line["kind"] == "object" && line["event"] == "show" && line["path"] == "Canvas/PopUpGameOver")
-                score = points;
+                shown = points;
+            if (line["kind"] == "save" && shown >= 0)
+                score = shown;
         }
     }
     RunResult second = Run("", "--scene Level --seconds 1");
