@@ -479,6 +479,9 @@ void Settings::Save() {
         return;
     }
     ++writing;
+    for (const auto& row : rows) {
+        ++keysWriting[row.first];
+    }
     writer->Post([this, rows = std::move(rows)]() mutable -> std::function<void()> {
         std::string why;
         const bool written = Write(rows, why);
@@ -487,6 +490,11 @@ void Settings::Save() {
             [this, written, why = std::move(why), rows = std::move(rows), kept = std::move(kept)]() mutable {
                 --writing;
                 Saved(written, why, rows, kept);
+                for (const auto& row : rows) {
+                    if (auto at = keysWriting.find(row.first); at != keysWriting.end() && --at->second == 0) {
+                        keysWriting.erase(at);
+                    }
+                }
             };
     });
 }
@@ -503,18 +511,24 @@ void Settings::Flush() {
     }
 }
 
-// On the game thread, with a save's result. Writes made since the save was handed over are newer
-// than what it committed, and stay as they are.
+// On the game thread, with a save's result. Writes made since the save was handed over, unsaved
+// or in a later save, are newer than what it committed, and stay as they are.
 void Settings::Saved(bool written, const std::string& why, PendingRows& rows, Rows& kept) {
+    auto newer = [&](const std::string& key) {
+        const auto at = keysWriting.find(key);
+        return dirty.find(key) != dirty.end() || (at != keysWriting.end() && at->second > 1);
+    };
     if (!written) {
         log.Error("Stored settings not saved: " + why);
         for (auto& [key, pending] : rows) {
-            dirty.try_emplace(key, std::move(pending));
+            if (!newer(key)) {
+                dirty.try_emplace(key, std::move(pending));
+            }
         }
         return;
     }
     for (auto& [key, value] : kept) {
-        if (dirty.find(key) == dirty.end()) {
+        if (!newer(key)) {
             values.insert_or_assign(key, std::move(value));
         }
     }

@@ -85,4 +85,6 @@ private:
     // Only the writer thread uses db while a background save runs; Open and Close wait for it.
     std::unique_ptr<Worker> writer;
     int writing = 0; // background saves not yet taken back
+    // Per key, how many of those hold it: a later one holds a newer write than the earlier ones.
+    std::map<std::string, int, std::less<>> keysWriting;
 };
