@@ -53,12 +53,22 @@ std::string UpperEscapes(std::string text) {
     return text;
 }
 
+// A letter, then letters, digits, "+", "-" or ".".
+bool Scheme(std::string_view text) {
+    if (text.empty() || std::isalpha(static_cast<unsigned char>(text[0])) == 0)
+        return false;
+    for (char c : text)
+        if (std::isalnum(static_cast<unsigned char>(c)) == 0 && c != '+' && c != '-' && c != '.')
+            return false;
+    return true;
+}
+
 } // namespace
 
 std::string NormalisedAddress(std::string_view url) {
     url = url.substr(0, url.find('#'));
     const size_t schemeEnd = url.find("://");
-    if (schemeEnd == std::string_view::npos)
+    if (schemeEnd == std::string_view::npos || !Scheme(url.substr(0, schemeEnd)))
         return std::string(url);
     const std::string scheme = Lower(url.substr(0, schemeEnd));
     std::string_view rest = url.substr(schemeEnd + 3);

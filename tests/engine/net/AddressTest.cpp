@@ -28,6 +28,7 @@ TEST(NormalisedAddress, SpellingsOfOneResourceMeet) {
         {"http://[::1]:80/a", "http://[::1]/a"},
         {"http://[::1]:8765/a", "http://[::1]:8765/a"},
         {"not an address", "not an address"},
+        {"HT TP://A/%2f", "HT TP://A/%2f"},
         {"", ""},
     };
     for (const auto& c : cases) {
