@@ -70,6 +70,37 @@ def wait_trace(page, what, match, timeout=30.0):
     return wait_for(what, lambda: next((l for l in trace_lines(page) if match(l)), None), timeout)
 
 
+def next_frames(page, count=2):
+    """Waits for `count` of the page's animation frames: the game's frame runs in each."""
+    page.evaluate("new Promise((done) => { let left = %d; const each = () => --left ? requestAnimationFrame(each) : done(true);"
+                  " requestAnimationFrame(each); })" % count)
+
+
+def menu_animating(page):
+    """Whether the main menu's animator still plays (its entrance); None while it is not on screen."""
+    menu = locate(page, "Canvas/MainMenu")
+    return menu["snapshot"]["Animator"]["playing"] if menu else None
+
+
+def store_written(page):
+    """Waits until the store's file as it is now is in the browser's storage (IndexedDB)."""
+    failed = page.evaluate("new Promise((done) => FS.syncfs(false, (err) => done(err ? String(err) : '')))")
+    assert not failed, f"the store was not written to the browser's storage: {failed}"
+
+
+def balloons_held(page):
+    """How many balloons the level's holder holds, or None while it is not on screen."""
+    holder = locate(page, "BaloonsHolder")
+    return len(holder["snapshot"].get("children", [])) if holder else None
+
+
+def popped_after_touch(lines):
+    """The balloons destroyed after the frame the first touch of these trace lines began in."""
+    began = [l["f"] for l in lines if l.get("kind") == "input" and l.get("phase") == "began"]
+    return [l for l in lines if began and l.get("kind") == "object" and l.get("event") == "destroy"
+            and l.get("path", "").endswith("BaloonsHolder/Baloon") and l["f"] > began[0]]
+
+
 def is_scene(name):
     return lambda l: l.get("kind") == "scene" and l.get("name") == name
 
@@ -174,7 +205,7 @@ class Suite:
                 self.save(page, "web-splash.png")
             wait_trace(page, "the main menu", menu_shown, timeout=40)
             self.report["main menu after navigation (ms)"] = round(page.evaluate("performance.now()"))
-            time.sleep(1.5)  # the menu's entrance animation
+            wait_for("the menu's entrance animation over", lambda: menu_animating(page) is False)
             png = screenshot(page)
             if self.shots:
                 self.save_bytes(png, "web-main-menu.png")
@@ -214,9 +245,11 @@ class Suite:
             assert page.evaluate("location.pathname").endswith("index.html"), "the back gesture left the page"
             # Back again closes the pause; the countdown's end saves the best score.
             page.evaluate("history.back()")
-            best = wait_trace(page, "the best score saved", lambda l: l.get("kind") == "setting"
-                              and l.get("key") == "ScoreOfTheHighes" and l.get("value", 0) > 0, timeout=90)["value"]
-            time.sleep(0.5)  # the store's copy into IndexedDB
+            best_line = wait_trace(page, "the best score stored", lambda l: l.get("kind") == "setting"
+                                   and l.get("key") == "ScoreOfTheHighes" and l.get("value", 0) > 0, timeout=90)
+            best = best_line["value"]
+            wait_trace(page, "the best score saved", lambda l: l.get("kind") == "save" and l["f"] >= best_line["f"])
+            store_written(page)
             page.clear_console()
             page.call("Page.reload")
             wait_trace(page, "the main menu after the reload", menu_shown, timeout=40)
@@ -229,9 +262,13 @@ class Suite:
 
     def ten_fingers(self, page):
         """Ten fingers in one touch event over ten still balloons pop them in one frame."""
-        time.sleep(1.5)  # past the level's opening
+        # The spawner runs once it has made a balloon (named before it joins its holder).
+        wait_trace(page, "the level's first balloon", lambda l: l.get("kind") == "object" and l.get("event") == "spawn"
+                   and l.get("path", "").split("/")[-1] == "Baloon")
         assert page.evaluate("Module._WebCrowd(Module.run, 10, 0)") == 10
-        time.sleep(0.5)  # the old balloons gone, the crowd's colliders placed
+        # The old balloons leave at the end of the crowd's frame; the next frame places the crowd's colliders.
+        wait_for("the old balloons gone", lambda: balloons_held(page) == 10)
+        next_frames(page)
         found = page.evaluate("""(() => {
             const out = [];
             for (let i = 0; i < 10; ++i) {
@@ -252,7 +289,7 @@ class Suite:
         score_before = self.score(page)
         touch(page, points, "touchStart")
         page.call("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
-        time.sleep(0.5)
+        wait_for("the ten balloons gone after their pops", lambda: len(popped_after_touch(trace_lines(page)[before:])) >= 10)
         lines = trace_lines(page)[before:]
         began = [l for l in lines if l.get("kind") == "input" and l.get("phase") == "began"]
         assert len(began) == 10 and len({l["f"] for l in began}) == 1, began
@@ -263,15 +300,14 @@ class Suite:
         scored = [int(l["text"]) for l in lines if l.get("kind") == "text" and l["f"] == frame
                   and l.get("path", "").endswith("PointsHolder/PointsText")]
         assert scored and scored[-1] - score_before == 10 * (2 if doubled else 1), (score_before, scored)
-        popped = [l for l in lines if l.get("kind") == "object" and l.get("event") == "destroy"
-                  and l.get("path", "").endswith("BaloonsHolder/Baloon") and l["f"] > frame]
+        popped = popped_after_touch(lines)
         assert len(popped) == 10, f"{len(popped)} balloons left after the pops"
         # A crowd of 200 rising at a balloon's speed, for the level frame's cost, and ten fingers on it.
         page.evaluate("Module._WebCrowd(Module.run, 200, 380)")
-        time.sleep(0.3)
+        next_frames(page)
         self.report["level frame with 200 balloons: main-thread ms (page)"] = self.frame_times(page, 30)
         page.evaluate("Module._WebCrowd(Module.run, 200, 0)")
-        time.sleep(0.3)
+        next_frames(page)
         fingers = [(WIDTH * (0.2 + 0.15 * (i % 5)), HEIGHT * (0.35 + 0.25 * (i // 5))) for i in range(10)]
         touch(page, fingers, "touchStart")
         # This page frame runs after the game's: the game's frame that took the touches, and the next.
@@ -361,7 +397,9 @@ class Suite:
         try:
             page = browser.page
             open_game(page, self.server, "trace=console&ads=fail&ad-latency=0.2&seed=3")
-            time.sleep(1.5)
+            wait_trace(page, "the banner's failed load", lambda l: l.get("kind") == "ad" and l.get("ad") == "banner"
+                       and l.get("event") == "failed")
+            next_frames(page)
             ads = [l for l in trace_lines(page) if l.get("kind") == "ad" and l.get("ad") == "banner"]
             assert any(l.get("call") == "LoadAd" for l in ads), "no banner was asked for"
             assert not any(l.get("event") == "loaded" or l.get("call") == "Show" for l in ads), ads
