@@ -4,7 +4,9 @@
 #include "bench/support/CrowdedLevel.h"
 #include "level/FingerPower.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <random>
 #include <vector>
 
 namespace {
@@ -58,6 +60,66 @@ void BM_TenFingersOverACrowd(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(touchesHit), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_TenFingersOverACrowd)->Unit(benchmark::kMicrosecond)->MinTime(popMinTime);
+
+// The anchor for that frame: the same crowd as flat arrays in a uniform grid of cells one body
+// across; each of the ten touches finds every body under it, takes the balloon out of its cell and
+// puts a fresh one in at a random place, so the crowd keeps its size.
+void BM_TenFingersGridAnchor(benchmark::State& state) {
+    constexpr float radius = 120 * 0.48f; // the body's circle, in holder units
+    constexpr float lift = 18;            // its centre above the balloon's place
+    constexpr float cell = 2 * radius;
+    constexpr int columns = 4, rows = 6; // cover the crowd's box around the holder point
+    const Vec2 low{-2 * cell, -3 * cell};
+    std::mt19937 random(5);
+    auto range = [&](float a, float b) { return std::uniform_real_distribution<float>(a, b)(random); };
+    std::vector<Vec2> centres(crowd);
+    std::vector<std::vector<int>> cells(columns * rows);
+    auto cellOf = [&](Vec2 p) {
+        const int x = std::clamp(static_cast<int>((p.x - low.x) / cell), 0, columns - 1);
+        const int y = std::clamp(static_cast<int>((p.y - low.y) / cell), 0, rows - 1);
+        return y * columns + x;
+    };
+    auto place = [&](int i) {
+        centres[static_cast<size_t>(i)] = {range(-crowdHalf.x, crowdHalf.x),
+                                           range(-crowdHalf.y, crowdHalf.y) + lift};
+        cells[static_cast<size_t>(cellOf(centres[static_cast<size_t>(i)]))].push_back(i);
+    };
+    for (auto& c : cells)
+        c.reserve(crowd);
+    for (int i = 0; i < crowd; ++i)
+        place(i);
+    std::vector<Vec2> touches(10);
+    std::vector<int> hits;
+    hits.reserve(crowd);
+    long long popped = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (Vec2& t : touches)
+            t = {range(-110.0f, 110.0f), range(-230.0f, 230.0f)};
+        state.ResumeTiming();
+        for (Vec2 t : touches) {
+            hits.clear();
+            const int cx = cellOf(t) % columns, cy = cellOf(t) / columns;
+            for (int y = std::max(cy - 1, 0); y <= std::min(cy + 1, rows - 1); ++y)
+                for (int x = std::max(cx - 1, 0); x <= std::min(cx + 1, columns - 1); ++x)
+                    for (int i : cells[static_cast<size_t>(y * columns + x)]) {
+                        const Vec2 d{t.x - centres[static_cast<size_t>(i)].x,
+                                     t.y - centres[static_cast<size_t>(i)].y};
+                        if (d.x * d.x + d.y * d.y <= radius * radius)
+                            hits.push_back(i);
+                    }
+            for (int i : hits) {
+                std::erase(cells[static_cast<size_t>(cellOf(centres[static_cast<size_t>(i)]))], i);
+                place(i);
+            }
+            popped += static_cast<long long>(hits.size());
+        }
+        benchmark::DoNotOptimize(centres.data());
+    }
+    state.counters["pops/frame"] =
+        benchmark::Counter(static_cast<double>(popped), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_TenFingersGridAnchor)->Unit(benchmark::kMicrosecond);
 
 // The handlers' own share of that frame: the same ten touches handed straight to Click, without the
 // frame's UI pass over the touches.

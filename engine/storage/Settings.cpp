@@ -131,6 +131,17 @@ std::vector<MovedAside> MovedAsideCopies(const fs::path& file) {
     return copies;
 }
 
+// The store file and its folder entry reach the disk, as a commit with full sync leaves them.
+void MakeDurable(const fs::path& file) {
+    for (const fs::path& path : {file, file.parent_path()}) {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd >= 0) {
+            ::fsync(fd);
+            ::close(fd);
+        }
+    }
+}
+
 } // namespace
 
 Settings::Settings(Log& logTo, Trace* traceTo) : log(logTo), trace(traceTo) {}
@@ -188,6 +199,12 @@ void Settings::Open(const fs::path& dataDir, bool background) {
         log.Error("Stored settings kept in memory only, cannot open them: " + why);
     } else if (background) {
         writer = std::make_unique<Worker>(WorkerMode::Thread);
+        writer->Post([file]() -> std::function<void()> {
+            MakeDurable(file);
+            return nullptr;
+        });
+    } else {
+        MakeDurable(file);
     }
 }
 
@@ -200,6 +217,9 @@ Settings::OpenResult Settings::OpenDatabase(const fs::path& file, std::string& w
         return MeansDamaged(opened) ? OpenResult::Damaged : OpenResult::Failed;
     }
     sqlite3_busy_timeout(db, busyTimeoutMs);
+    // Opening only reads a store that is there; a fresh one is made without waiting for the disk
+    // at each step, and made durable as a whole before the first save (MakeDurable).
+    sqlite3_exec(db, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
     auto fail = [&](int result) {
         why = sqlite3_errmsg(db);
         Close();

@@ -142,6 +142,7 @@ TEST(DailyRewards, AStoredDayOutsideTheStreakStartsAfresh) {
             logged |= line["text"].get<std::string>().find("LevelReward " + std::to_string(stored)) !=
                       std::string::npos;
         EXPECT_TRUE(logged) << stored;
+        app.world.settings.Flush(); // what the next day's start reads is on the disk
         EXPECT_EQ(StartOn(dir.path, At(2026, 5, 6)).animated, "Day1") << stored;
     }
 }
