@@ -4,7 +4,7 @@ the main menu, a tap starts the level, ten fingers pop ten balloons in one frame
 pauses and so does a hidden page, the mouse is one finger, a reload keeps the settings, a second tab stays out, the game plays offline after one
 visit, promotion requests go through the browser's fetch and the catalogue they bring comes back offline, and with failing ads no banner shows. The page's trace (trace=console) says what happened.
 
-usage: browser_test.py BUILD_WEB_DIR [--screenshots DIR] [--report FILE]
+usage: browser_test.py BUILD_WEB_DIR [--nginx] [--screenshots DIR] [--report FILE]
 """
 import argparse
 import json
@@ -392,6 +392,57 @@ class Suite:
         finally:
             browser.close()
 
+    def test_a_new_version_on_the_host_plays_and_plays_offline(self):
+        """The host's folder swapped for the next version: the page plays the new files, whose names
+        differ, its service worker keeps them, and the next version plays offline."""
+        import re
+        import shutil
+        import tempfile
+        with open(os.path.join(self.build, "sw.js")) as sw:
+            version = re.search(r'const cacheName = "balloonpop-([0-9.]+)"', sw.read()).group(1)
+        parts = version.split(".")
+        following = ".".join(parts[:-1] + [str(int(parts[-1]) + 1)])
+        site = tempfile.mkdtemp(prefix="balloonpop-web-")
+        for name in os.listdir(self.build):
+            os.symlink(os.path.join(self.build, name), os.path.join(site, name))
+        server = Server(site)
+        browser = devtools.Browser(width=WIDTH, height=HEIGHT, scale=SCALE)
+        caches = "navigator.serviceWorker.ready.then(() => caches.keys()).then((names) => names.join(' '))"
+        try:
+            page = browser.page
+            open_game(page, server)
+            wait_for("the first version's cache", lambda: page.evaluate(caches) == f"balloonpop-{version}", 30)
+            # The next version, as a host unpacks it: the versioned files under their new names.
+            for name in os.listdir(self.build):
+                if version not in name and name not in ("index.html", "sw.js"):
+                    continue
+                os.remove(os.path.join(site, name))
+                renamed = os.path.join(site, name.replace(version, following))
+                if name.endswith((".wasm", ".data")):
+                    os.symlink(os.path.join(self.build, name), renamed)
+                    continue
+                with open(os.path.join(self.build, name)) as old:
+                    text = old.read()
+                for prefix in ("balloonpop-", "page-"):
+                    text = text.replace(prefix + version, prefix + following)
+                with open(renamed, "w") as out:
+                    out.write(text)
+            open_game(page, server)
+            loaded = page.evaluate("[...document.scripts].map((s) => s.src).join(' ')")
+            assert f"balloonpop-{following}.js" in loaded, loaded
+            wait_for("the next version's program kept for offline play", lambda: page.evaluate(
+                "caches.keys().then((names) => Promise.all(names.map((n) => caches.open(n).then((c) => c.keys()))))"
+                f".then((lists) => lists.flat().some((r) => r.url.endsWith('balloonpop-{following}.wasm')))"), 30)
+            url = server.url(QUIET)
+            server.stop()
+            page.clear_console()
+            page.call("Page.navigate", url=url)
+            wait_trace(page, "the next version's main menu with the server gone", menu_shown, timeout=40)
+        finally:
+            browser.close()
+            server.stop()
+            shutil.rmtree(site, ignore_errors=True)
+
     def test_failing_ads_show_no_banner(self):
         browser = devtools.Browser(width=WIDTH, height=HEIGHT, scale=SCALE)
         try:
@@ -536,10 +587,14 @@ class Suite:
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("build")
+    parser.add_argument("--nginx", action="store_true", help="serve the folder with nginx, as a static host")
     parser.add_argument("--screenshots", help="also write the intro, splash, menu and level here")
     parser.add_argument("--report", help="write the measured figures here as JSON")
     parser.add_argument("--only", help="run only the tests whose name holds this")
     args = parser.parse_args()
+    if args.nginx:
+        global Server
+        from nginx_server import NginxServer as Server
     suite = Suite(os.path.abspath(args.build), args.screenshots)
     passed, failed = suite.run(args.only)
     for what, figure in suite.report.items():
