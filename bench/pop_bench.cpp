@@ -97,8 +97,10 @@ void BM_TenFingersGridAnchor(benchmark::State& state) {
         for (Vec2& t : touches)
             t = {range(-110.0f, 110.0f), range(-230.0f, 230.0f)};
         state.ResumeTiming();
+        // A popped balloon is out of reach for the rest of the frame; fresh ones come at its end.
+        hits.clear();
         for (Vec2 t : touches) {
-            hits.clear();
+            const size_t first = hits.size();
             const int cx = cellOf(t) % columns, cy = cellOf(t) / columns;
             for (int y = std::max(cy - 1, 0); y <= std::min(cy + 1, rows - 1); ++y)
                 for (int x = std::max(cx - 1, 0); x <= std::min(cx + 1, columns - 1); ++x)
@@ -108,12 +110,13 @@ void BM_TenFingersGridAnchor(benchmark::State& state) {
                         if (d.x * d.x + d.y * d.y <= radius * radius)
                             hits.push_back(i);
                     }
-            for (int i : hits) {
-                std::erase(cells[static_cast<size_t>(cellOf(centres[static_cast<size_t>(i)]))], i);
-                place(i);
-            }
-            popped += static_cast<long long>(hits.size());
+            for (size_t k = first; k < hits.size(); ++k)
+                std::erase(cells[static_cast<size_t>(cellOf(centres[static_cast<size_t>(hits[k])]))],
+                           hits[k]);
         }
+        for (int i : hits)
+            place(i);
+        popped += static_cast<long long>(hits.size());
         benchmark::DoNotOptimize(centres.data());
     }
     state.counters["pops/frame"] =
