@@ -393,8 +393,9 @@ class Suite:
             browser.close()
 
     def test_a_new_version_on_the_host_plays_and_plays_offline(self):
-        """The host's folder swapped for the next version: the page plays the new files, whose names
-        differ, its service worker keeps them, and the next version plays offline."""
+        """The page's console names the version; the host's folder swapped for the next version, the
+        page plays the new files, whose names differ, its service worker keeps them, and the next
+        version plays offline."""
         import re
         import shutil
         import tempfile
@@ -411,6 +412,8 @@ class Suite:
         try:
             page = browser.page
             open_game(page, server)
+            said = [text for _, text in page.console_lines()]
+            assert f"balloonpop {version}" in said, f"the console does not name version {version}"
             wait_for("the first version's cache", lambda: page.evaluate(caches) == f"balloonpop-{version}", 30)
             # The next version, as a host unpacks it: the versioned files under their new names.
             for name in os.listdir(self.build):
