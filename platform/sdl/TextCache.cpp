@@ -1,6 +1,7 @@
 #include "platform/sdl/TextCache.h"
 
 #include "engine/diag/Log.h"
+#include "platform/sdl/Utf8.h"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_ttf.h>
@@ -12,34 +13,6 @@ namespace {
 constexpr const char* comfortaaBold = "/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf";
 constexpr unsigned long long keepFrames = 180;
 constexpr size_t mostTexts = 512;
-constexpr std::uint32_t replacement = 0xfffd;
-
-// The code points of UTF-8 text; a byte that starts no well-formed character reads as U+FFFD.
-void Decode(std::string_view text, std::vector<std::uint32_t>& out) {
-    // Per sequence length: the lead byte's payload bits and the smallest code point it may carry.
-    constexpr std::uint32_t leadBits[] = {0x7f, 0x1f, 0x0f, 0x07};
-    constexpr std::uint32_t least[] = {0, 0x80, 0x800, 0x10000};
-    out.clear();
-    for (size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        const size_t extra = lead < 0x80           ? 0
-                             : (lead >> 5) == 0x6  ? 1
-                             : (lead >> 4) == 0xe  ? 2
-                             : (lead >> 3) == 0x1e ? 3
-                                                   : 4;
-        bool ok = extra < 4 && i + extra < text.size();
-        std::uint32_t code = ok ? lead & leadBits[extra] : 0;
-        for (size_t k = 1; ok && k <= extra; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            ok = (next & 0xc0) == 0x80;
-            code = (code << 6) | (next & 0x3fu);
-        }
-        ok = ok && code >= least[extra] && code <= 0x10ffff && (code < 0xd800 || code > 0xdfff);
-        out.push_back(ok ? code : replacement);
-        i += ok ? extra + 1 : 1;
-    }
-}
-
 } // namespace
 
 std::filesystem::path TextCache::FindFont() {
@@ -187,7 +160,7 @@ const TextCache::Glyph& TextCache::GlyphOf(std::uint32_t code, int pixelSize) {
     Glyph glyph;
     std::uint32_t shown = code;
     if (!TTF_GlyphIsProvided32(font, shown))
-        shown = TTF_GlyphIsProvided32(font, replacement) ? replacement : '?';
+        shown = TTF_GlyphIsProvided32(font, utf8Replacement) ? utf8Replacement : '?';
     int minX = 0, maxX = 0, minY = 0, maxY = 0;
     if (TTF_GlyphMetrics32(font, shown, &minX, &maxX, &minY, &maxY, &glyph.advance) != 0)
         glyph.advance = 0;
@@ -216,7 +189,7 @@ const TextCache::Laid* TextCache::Lay(std::string_view text, int pixelSize, int 
     if (!font || !atlas || text.empty())
         return nullptr;
     pixelSize = std::clamp(pixelSize, 1, 512);
-    Decode(text, codes);
+    DecodeUtf8(text, codes);
     faces.clear();
     for (std::uint32_t code : codes)
         faces.push_back(code == '\n' ? nullptr : &GlyphOf(code, pixelSize));

@@ -4,6 +4,7 @@
 #include "platform/sdl/TextCache.h"
 #include "platform/sdl/TextureAtlas.h"
 #include "platform/sdl/TurnedCopies.h"
+#include "platform/sdl/Utf8.h"
 #include "tests/support/TempDir.h"
 
 #include <SDL2/SDL.h>
@@ -243,6 +244,32 @@ TEST_F(RenderCachesTest, WhatTheAtlasCannotHoldGetsATextureOfItsOwn) {
     ASSERT_TRUE(tall);
     EXPECT_EQ(tall.texture, atlas.White().texture);
     EXPECT_EQ(tall.rect.h, 2 * tall.rect.w);
+}
+
+TEST(Utf8, EachByteThatStartsNoWellFormedCharacterReadsAsAReplacement) {
+    constexpr std::uint32_t bad = utf8Replacement;
+    struct Case {
+        const char* text;
+        std::vector<std::uint32_t> codes;
+    } cases[] = {
+        {"a\xc5\xa1\xe2\x82\xac\xf0\x9f\x8e\x88", {'a', 0x161, 0x20ac, 0x1f388}},
+        {"\x80"
+         "a",
+         {bad, 'a'}},             // a stray continuation
+        {"\xe2\x82", {bad, bad}}, // cut short at the end
+        {"\xe2\x82"
+         "a",
+         {bad, bad, 'a'}},                          // cut short before a letter
+        {"\xc0\xaf", {bad, bad}},                   // an overlong slash
+        {"\xed\xa0\x80", {bad, bad, bad}},          // a surrogate
+        {"\xf4\x90\x80\x80", {bad, bad, bad, bad}}, // past U+10FFFF
+        {"\xff", {bad}},
+    };
+    std::vector<std::uint32_t> codes;
+    for (const Case& c : cases) {
+        DecodeUtf8(c.text, codes);
+        EXPECT_EQ(codes, c.codes) << c.text;
+    }
 }
 
 TEST_F(RenderCachesTest, TextsLaidFromLettersMatchWholeTexts) {
