@@ -5,6 +5,7 @@
 #include "engine/ads/MobileAds.h"
 #include "engine/ads/RewardedVideoAd.h"
 #include "engine/core/World.h"
+#include "engine/main/Engine.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -30,7 +31,7 @@ extern "C" int pthread_mutex_lock(pthread_mutex_t* mutex) noexcept {
 namespace {
 
 WorldConfig AdsConfig(double latency) {
-    WorldConfig config;
+    WorldConfig config = EngineConfig();
     config.adLatency = latency;
     return config;
 }

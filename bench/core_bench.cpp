@@ -2,6 +2,7 @@
 // minute of a 200-object scene at 60 frames per second.
 #include "bench/support/AllocationCounter.h"
 #include "engine/core/World.h"
+#include "engine/main/Engine.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdlib>
@@ -26,7 +27,7 @@ void Populate(World& world, int count) {
 }
 
 void BM_FrameWithMovingObjects(benchmark::State& state) {
-    World world{WorldConfig{}};
+    World world{EngineConfig()};
     const int count = static_cast<int>(state.range(0));
     Populate(world, count);
     world.Step(1.0f / 60);
@@ -57,7 +58,7 @@ BENCHMARK(BM_PlainLoop)->Arg(1000);
 
 void BM_MinuteOf200Objects(benchmark::State& state) {
     for (auto _ : state) {
-        World world{WorldConfig{}};
+        World world{EngineConfig()};
         Populate(world, 200);
         for (int frame = 0; frame < 60 * 60; ++frame)
             world.Step(1.0f / 60);

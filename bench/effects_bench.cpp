@@ -4,6 +4,7 @@
 #include "engine/animation/ParticleSystem.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/World.h"
+#include "engine/main/Engine.h"
 #include "engine/ui/Ui.h"
 
 #include <benchmark/benchmark.h>
@@ -57,7 +58,7 @@ void AddBursts(World& world, int count) {
 }
 
 void BM_EffectsFrame(benchmark::State& state) {
-    World world{WorldConfig{}};
+    World world{EngineConfig()};
     const int labels = static_cast<int>(state.range(0));
     AddLabels(world, labels);
     AddBursts(world, 20);

@@ -2,6 +2,7 @@
 // return to it from the level, which builds the whole scene again.
 #include "bench/support/AllocationCounter.h"
 #include "engine/core/World.h"
+#include "engine/main/Engine.h"
 #include "scenes/AppScenes.h"
 #include "scenes/PersistentObjects.h"
 
@@ -11,7 +12,7 @@
 namespace {
 
 WorldConfig MenuConfig() {
-    WorldConfig config;
+    WorldConfig config = EngineConfig();
     config.assetsDir = std::filesystem::path(__FILE__).parent_path().parent_path() / "assets";
     return config;
 }

@@ -2,6 +2,7 @@
 // trigger step with 200 rising balloons, with heap use of steady frames.
 #include "bench/support/AllocationCounter.h"
 #include "engine/core/World.h"
+#include "engine/main/Engine.h"
 #include "engine/physics/Physics2D.h"
 
 #include <benchmark/benchmark.h>
@@ -28,7 +29,7 @@ public:
 };
 
 struct BalloonScene {
-    World world{WorldConfig{}};
+    World world{EngineConfig()};
     SceneObject& holder = world.CreateObject("BaloonsHolder");
     WrapEdge* edge = nullptr;
 

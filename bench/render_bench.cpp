@@ -4,6 +4,7 @@
 #include "engine/animation/ParticleSystem.h"
 #include "engine/core/Camera.h"
 #include "engine/core/World.h"
+#include "engine/main/Engine.h"
 #include "engine/ui/Ui.h"
 #include "platform/sdl/SdlBackend.h"
 #include "platform/sdl/SdlFrontEnd.h"
@@ -33,7 +34,7 @@ public:
 
 // Turned balloons lean by up to 9 degrees either way.
 std::unique_ptr<World> BuildScene(bool turned) {
-    WorldConfig config;
+    WorldConfig config = EngineConfig();
     config.assetsDir = assetsDir;
     config.headless = false;
     auto world = std::make_unique<World>(config);

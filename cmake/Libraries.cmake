@@ -58,7 +58,7 @@ function(bp_library folder)
 endfunction()
 
 # The engine's services, bottom up. The core holds the object model and the world; the services
-# above it plug into the world, and engine/main, at the top, makes them and runs the frame.
+# above it plug into the world, and engine/main, at the top, makes them for a world that asks.
 bp_library(engine/thread)
 bp_library(engine/diag PRIVATE_DEPS nlohmann_json::nlohmann_json)
 # Each front end's backends: the desktop's libcurl and xdg-open, or the web page's fetch and tab.

@@ -4,6 +4,7 @@
 // and the same physics written directly on Box2D as the reference for its frames.
 #include "engine/core/Camera.h"
 #include "engine/core/World.h"
+#include "engine/main/Engine.h"
 #include "engine/physics/Physics2D.h"
 #include "level/Baloon.h"
 #include "level/DoublePointsSpawner.h"
@@ -35,7 +36,7 @@ struct CrowdedLevel {
     }
 
     static WorldConfig Config() {
-        WorldConfig config;
+        WorldConfig config = EngineConfig();
         config.assetsDir =
             std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "assets";
         // The start ad's one-off loaded event comes in the warm-up, not under a measurement.

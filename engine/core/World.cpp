@@ -1,12 +1,64 @@
 #include "engine/core/World.h"
 
+#include "engine/assets/Assets.h"
+#include "engine/assets/PictureDecoder.h"
 #include "engine/core/Assert.h"
 #include "engine/core/Camera.h"
 #include "engine/core/Scheduler.h"
+#include "engine/core/Statics.h"
 #include "engine/diag/FromChars.h"
+#include "engine/net/DownloadCache.h"
+#include "engine/net/WebRequests.h"
 
 #include <algorithm>
 #include <charconv>
+#include <filesystem>
+
+World::World(WorldConfig worldConfig)
+    : random(worldConfig.seed), log(worldConfig.trace), settings(log, worldConfig.trace),
+      system(log, worldConfig.trace, worldConfig.headless), scenes(*this), config(std::move(worldConfig)),
+      screenWidth(config.screenWidth), screenHeight(config.screenHeight) {
+    Statics::StartAll();
+    sceneRoot = std::unique_ptr<SceneObject>(new (&pool) SceneObject(*this, "<scene>"));
+    sceneRoot->isContainer = true;
+    persistentRoot = std::unique_ptr<SceneObject>(new (&pool) SceneObject(*this, "<persistent>"));
+    persistentRoot->isContainer = true;
+    persistentRoot->persistent = true;
+    live.reserve(1024);
+    updaters.reserve(256);
+    lateUpdaters.reserve(512);
+    unstarted.reserve(256);
+    texts.reserve(64);
+    added.reserve(256);
+    destroyQueue.reserve(256);
+    scheduler = std::make_unique<Scheduler>(*this);
+    assets = std::make_unique<Assets>(config.assetsDir, log);
+    system.SetOwnPages(config.assetsDir);
+    if (config.makeServices)
+        services = config.makeServices(*this);
+    web = std::make_unique<WebRequests>(log, config.trace);
+    cache = std::make_unique<DownloadCache>(config.dataDir.empty() ? std::filesystem::path{}
+                                                                   : config.dataDir / "cache",
+                                            *web, config.headless, config.workers);
+    // A headless run waits for each picture at the next frame, so its frames repeat exactly.
+    pictures = std::make_unique<PictureDecoder>(config.headless, config.workers);
+    if (!config.dataDir.empty())
+        settings.Open(config.dataDir, config.workers == WorkerMode::Thread);
+}
+
+World::~World() {
+    // Objects go first, while the services their components talk to still exist.
+    sceneRoot.reset();
+    persistentRoot.reset();
+    live.clear();
+    updaters.clear();
+    lateUpdaters.clear();
+    unstarted.clear();
+    texts.clear();
+    cameras.clear();
+    added.clear();
+    scheduler.reset();
+}
 
 void World::SetScreenSize(int width, int height) {
     screenWidth = std::max(1, width);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/Assert.h"
 #include "engine/core/Input.h"
 #include "engine/core/Random.h"
 #include "engine/core/Ref.h"
@@ -9,6 +10,7 @@
 #include "engine/core/Template.h"
 #include "engine/core/Time.h"
 #include "engine/core/WorldConfig.h"
+#include "engine/core/WorldServices.h"
 #include "engine/diag/Log.h"
 #include "engine/diag/Trace.h"
 #include "engine/storage/Settings.h"
@@ -21,15 +23,9 @@
 #include <vector>
 
 class Backend;
-class Physics2D;
-class EventSystem;
-class AnimationSystem;
-class ParticleSystems;
-class Audio;
 class Assets;
 class Camera;
 class Scheduler;
-class MobileAds;
 class WebRequests;
 class DownloadCache;
 class PictureDecoder;
@@ -41,7 +37,7 @@ class World {
     ObjectPool pool;
 
 public:
-    // Makes the services in their order; defined with the frame in engine/main, above them.
+    // Makes the core's services, then the ones above it that the config asks for.
     explicit World(WorldConfig config);
     ~World();
     World(const World&) = delete;
@@ -55,13 +51,15 @@ public:
     System system;
     SceneManager scenes;
 
-    Physics2D& Physics() { return *physics; }
-    EventSystem& Ui() { return *ui; }
-    AnimationSystem& Animation() { return *animation; }
-    ParticleSystems& Particles() { return *particles; }
-    Audio& Sound() { return *audio; }
+    // The services above the core; a world of the core alone has none (debug builds stop).
+    Physics2D& Physics() { return *Services().physics; }
+    EventSystem& Ui() { return *Services().ui; }
+    AnimationSystem& Animation() { return *Services().animation; }
+    ParticleSystems& Particles() { return *Services().particles; }
+    Audio& Sound() { return *Services().audio; }
     Assets& GetAssets() { return *assets; }
-    MobileAds& Ads() { return *ads; }
+    MobileAds& Ads() { return *Services().ads; }
+    bool HasServices() const { return services != nullptr; }
     WebRequests& Web() { return *web; }
     DownloadCache& Cache() { return *cache; }
     PictureDecoder& Pictures() { return *pictures; }
@@ -75,7 +73,7 @@ public:
     void SetScreenSize(int width, int height);
     void SetBackend(Backend* value) { backend = value; }
 
-    // Runs one frame of dt real seconds, in the order of the frame (see engine/main/Engine.cpp).
+    // Runs one frame of dt real seconds, in the order of the frame (see engine/core/Frame.cpp).
     void Step(float dt);
 
     // Time scale 0 freezes scaled time; every change is a trace line.
@@ -148,6 +146,7 @@ public:
         const ComponentTypeInfo* collider = nullptr; // counted per object for point queries
     };
     const TrackedTypes& Types() const { return types; }
+    void SetTrackedTypes(const TrackedTypes& tracked) { types = tracked; }
 
     // The live cameras in creation order, for the main camera's lookup.
     const std::vector<Component*>& Cameras() const { return cameras; }
@@ -171,6 +170,11 @@ private:
     void CollectForDestroy(SceneObject& object, std::vector<SceneObject*>& out);
     void UnloadScene();
     void ForEachComponent(auto&& fn);
+    WorldServices& Services() const {
+        EngineAssert(services != nullptr, "this world has no services above the core: make its config "
+                                          "with EngineConfig() (engine/main/Engine.h)");
+        return *services;
+    }
     struct StepScope {
         explicit StepScope(World& w) : world(w) { world.stepping = true; }
         ~StepScope() { world.stepping = false; }
@@ -211,13 +215,8 @@ private:
     std::vector<Component*> doomed; // the components those trees hold
     std::vector<SceneObject*> releasedFrom;
     std::unique_ptr<Scheduler> scheduler;
-    std::unique_ptr<Physics2D> physics;
-    std::unique_ptr<EventSystem> ui;
-    std::unique_ptr<AnimationSystem> animation;
-    std::unique_ptr<ParticleSystems> particles;
-    std::unique_ptr<Audio> audio;
+    std::unique_ptr<WorldServices> services;
     std::unique_ptr<Assets> assets;
-    std::unique_ptr<MobileAds> ads;
     std::unique_ptr<WebRequests> web;
     std::unique_ptr<DownloadCache> cache;
     std::unique_ptr<PictureDecoder> pictures;

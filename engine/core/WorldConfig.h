@@ -3,13 +3,16 @@
 #include "engine/thread/Worker.h"
 
 #include <filesystem>
+#include <memory>
 
 class Trace;
+class World;
+class WorldServices;
 
 // How the sandbox ad network answers: every load fills, every load fails, or no ads at all.
 enum class AdMode { Fill, Fail, Off };
 
-// What a world starts from: its random seed, folders, screen, trace and ad network.
+// What a world starts from: its random seed, folders, screen, trace, ad network and services.
 struct WorldConfig {
     unsigned seed = 1;
     std::filesystem::path dataDir; // empty: the XDG folders
@@ -25,4 +28,7 @@ struct WorldConfig {
 #else
     WorkerMode workers = WorkerMode::Thread;
 #endif
+    // Makes the services above the core (EngineConfig in engine/main sets it); null: the core
+    // alone, without physics, UI, animation, sound or ads.
+    std::unique_ptr<WorldServices> (*makeServices)(World& world) = nullptr;
 };

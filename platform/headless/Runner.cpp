@@ -3,6 +3,7 @@
 #include "engine/core/Snapshot.h"
 #include "engine/core/World.h"
 #include "engine/diag/FromChars.h"
+#include "engine/main/Engine.h"
 #include "engine/net/DownloadCache.h"
 #include "engine/net/WebRequests.h"
 #include "menus/ParentalGate.h"
@@ -68,7 +69,7 @@ bool ReadScript(const std::filesystem::path& file, std::string& text, std::strin
 }
 
 WorldConfig MakeConfig(const RunOptions& options, Trace* trace, bool headless) {
-    WorldConfig config;
+    WorldConfig config = EngineConfig();
     config.seed = options.seed;
     config.dataDir = options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
     config.assetsDir = options.assetsDir.empty() ? DefaultAssetsDir() : options.assetsDir;

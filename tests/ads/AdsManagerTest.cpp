@@ -5,6 +5,7 @@
 #include "engine/physics/Physics2D.h"
 #include "level/Baloon.h"
 #include "level/LevelManager.h"
+#include "tests/support/TestWorld.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -26,7 +27,7 @@ TEST_P(BannerHeight, ConvertsPixelsToWholeCanvasUnitsAndLogsEachStep) {
     TempDir dir;
     {
         Trace trace((dir.path / "trace.jsonl").string());
-        World world(WorldConfig{1, {}, {}, true, 720, c.screenHeight, &trace});
+        World world(BareConfig(&trace, c.screenHeight));
         world.CreateObject("Canvas").AddComponent<Canvas>().referenceResolution = {720, c.reference};
         auto& ads = world.CreateObject("Ads").AddComponent<AdsManager>();
         EXPECT_EQ(ads.GetRealHeightFromPix(c.pix), c.expected);
@@ -63,7 +64,7 @@ TEST(AdsManager, BannerHeightWithoutACanvasIsZeroAndSaysWhy) {
     TempDir dir;
     {
         Trace trace((dir.path / "trace.jsonl").string());
-        World world(WorldConfig{1, {}, {}, true, 720, 1280, &trace});
+        World world(BareConfig(&trace));
         auto& ads = world.CreateObject("Ads").AddComponent<AdsManager>();
         EXPECT_EQ(ads.GetRealHeightFromPix(100), 0);
     }

@@ -8,6 +8,7 @@
 #include "scenes/AdsManagerObject.h"
 #include "scenes/FakeLoadingObject.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestWorld.h"
 #include "tests/support/TraceLines.h"
 
 #include <algorithm>
@@ -23,7 +24,7 @@ const char* const loaded = "START INTERSTITIAL, AD JE LOADED POZOVI START";
 struct IntroFixture {
     explicit IntroFixture(AdMode mode, double latency)
         : trace(std::make_unique<Trace>((dir.path / "trace.jsonl").string())),
-          world(WorldConfig{1, {}, {}, true, 720, 1280, trace.get(), mode, latency}) {
+          world(BareConfig(trace.get(), 1280, mode, latency)) {
         // The app's loading overlay, which the start-up flow turns on for pauses.
         CreateFakeLoadingObject(world);
         world.scenes.SetTable({{0, "Intro", [](World& w) { BuildIntro(w); }}, {1, "Splash", [](World&) {}}});

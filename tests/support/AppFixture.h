@@ -3,6 +3,7 @@
 #include "engine/core/Backend.h"
 #include "engine/core/World.h"
 #include "engine/diag/Trace.h"
+#include "engine/main/Engine.h"
 #include "engine/ui/Ui.h"
 #include "menus/DailyRewards.h"
 #include "menus/MenuManager.h"
@@ -108,7 +109,7 @@ struct AppWorld {
         world.reset();
         trace.reset();
         trace.emplace(tracePath.string());
-        WorldConfig config;
+        WorldConfig config = EngineConfig();
         config.dataDir = dir.path / "data";
         config.trace = &*trace;
         config.assetsDir =

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/World.h"
+#include "engine/main/Engine.h"
 
 #include <filesystem>
 #include <stdexcept>
@@ -13,11 +14,23 @@ inline std::filesystem::path SourceAssets() {
 
 // A headless world on the repository's assets; dataDir empty keeps settings in memory.
 inline WorldConfig TestConfig(Trace* trace = nullptr, unsigned seed = 1, std::filesystem::path dataDir = {}) {
-    WorldConfig config;
+    WorldConfig config = EngineConfig();
     config.seed = seed;
     config.dataDir = std::move(dataDir);
     config.assetsDir = SourceAssets();
     config.trace = trace;
+    return config;
+}
+
+// The engine's world with no assets and no data folder, on the given trace, screen height and
+// sandbox ad network.
+inline WorldConfig BareConfig(Trace* trace, int screenHeight = 1280, AdMode adMode = AdMode::Fill,
+                              double adLatency = 1.0) {
+    WorldConfig config = EngineConfig();
+    config.screenHeight = screenHeight;
+    config.trace = trace;
+    config.adMode = adMode;
+    config.adLatency = adLatency;
     return config;
 }
 

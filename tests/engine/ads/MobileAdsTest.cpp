@@ -5,6 +5,7 @@
 #include "engine/ads/RewardedVideoAd.h"
 #include "engine/core/World.h"
 #include "engine/diag/Trace.h"
+#include "engine/main/Engine.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TraceLines.h"
 
@@ -17,7 +18,7 @@
 namespace {
 
 World MakeWorld(AdMode mode = AdMode::Fill, double latency = 0.5, WorkerMode workers = WorkerMode::Thread) {
-    WorldConfig config;
+    WorldConfig config = EngineConfig();
     config.adMode = mode;
     config.adLatency = latency;
     config.workers = workers;
@@ -192,7 +193,7 @@ TEST(MobileAds, SmartBannerHeightFollowsTheScreen) {
 TEST(MobileAds, ALoadWithoutRequestConfigurationIsTracedAsSuchWithAWarning) {
     TempDir dir;
     Trace trace((dir.path / "trace.jsonl").string());
-    WorldConfig config;
+    WorldConfig config = EngineConfig();
     config.trace = &trace;
     World world(config);
     auto ad = world.Ads().CreateInterstitial("unit");
@@ -221,7 +222,7 @@ TEST(MobileAds, ALoadWithoutRequestConfigurationIsTracedAsSuchWithAWarning) {
 
 TEST(MobileAds, TheFullScreenCloseButtonIsLargeAndClearOfTheBanner) {
     for (auto [w, h] : {std::pair{720, 1280}, {1080, 2340}, {1536, 2048}, {1280, 720}, {360, 640}}) {
-        WorldConfig config;
+        WorldConfig config = EngineConfig();
         config.screenWidth = w;
         config.screenHeight = h;
         World world(config);

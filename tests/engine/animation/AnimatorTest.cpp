@@ -1,6 +1,7 @@
 #include "engine/animation/Animator.h"
 
 #include "engine/core/World.h"
+#include "engine/main/Engine.h"
 #include "engine/ui/Ui.h"
 #include "tests/support/TestWorld.h"
 #include "tests/support/TraceLines.h"
@@ -169,7 +170,7 @@ TEST(Animator, AnUnknownStateWarnsAndChangesNothing) {
 }
 
 TEST(Animator, DefaultStatePlaysOnCreation) {
-    World world{WorldConfig{}};
+    World world{EngineConfig()};
     world.BeginBuild();
     SceneObject& o = world.CreateObject("Spinner");
     auto& a = o.AddComponent<Animator>();
@@ -185,7 +186,7 @@ TEST(Animator, DefaultStatePlaysOnCreation) {
 }
 
 TEST(Animator, PositionMovesAnOverlayRectsAnchoredPositionElseTheTransformKeepingZ) {
-    World world{WorldConfig{}};
+    World world{EngineConfig()};
     world.BeginBuild();
     SceneObject& overlay = world.CreateObject("Hud");
     overlay.AddComponent<Canvas>();
@@ -228,7 +229,7 @@ TEST(Animator, AMissingTargetWarnsOncePerTrackAndTheOtherTracksStillPlay) {
 }
 
 TEST(Animator, EventsFireOncePerPassOfTheClip) {
-    World world{WorldConfig{}};
+    World world{EngineConfig()};
     world.BeginBuild();
     SceneObject& o = world.CreateObject("Effects");
     auto& a = o.AddComponent<Animator>();
@@ -251,7 +252,7 @@ TEST(Animator, EventsFireOncePerPassOfTheClip) {
 }
 
 TEST(Animator, AnEventThatPlaysAnotherStateEndsTheOldStatesEvents) {
-    World world{WorldConfig{}};
+    World world{EngineConfig()};
     world.BeginBuild();
     SceneObject& o = world.CreateObject("Chain");
     auto& a = o.AddComponent<Animator>();

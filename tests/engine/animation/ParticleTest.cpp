@@ -1,5 +1,6 @@
 #include "engine/animation/ParticleSystem.h"
 #include "engine/core/World.h"
+#include "engine/main/Engine.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -10,7 +11,7 @@ namespace {
 constexpr float Frame = 1.0f / 60;
 
 WorldConfig Seeded(unsigned seed) {
-    WorldConfig config;
+    WorldConfig config = EngineConfig();
     config.seed = seed;
     return config;
 }

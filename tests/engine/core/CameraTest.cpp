@@ -1,6 +1,7 @@
 #include "engine/core/Camera.h"
 
 #include "engine/core/World.h"
+#include "engine/main/Engine.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,7 @@ class CameraScreens : public testing::TestWithParam<ScreenCase> {};
 
 TEST_P(CameraScreens, ScreenPointsMapToTheVisibleRectangleAndBack) {
     const ScreenCase& c = GetParam();
-    World world{WorldConfig{}};
+    World world{EngineConfig()};
     world.SetScreenSize(c.width, c.height);
     SceneObject& holder = world.CreateObject("Rig");
     holder.localPosition = {1, 0, 0};
@@ -50,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(PortraitAndLandscape, CameraScreens,
                                          ScreenCase{1280, 720, {0, 720}, {-landscapeHalf, -5}}));
 
 TEST(Camera, MainIsTheCameraOnTheActiveObjectTaggedMainCamera) {
-    World world{WorldConfig{}};
+    World world{EngineConfig()};
     EXPECT_EQ(Camera::Main(world), nullptr);
     world.CreateObject("Other").AddComponent<Camera>();
     SceneObject& hidden = world.CreateObject("Hidden");

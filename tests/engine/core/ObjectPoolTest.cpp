@@ -1,6 +1,7 @@
 #include "engine/core/ObjectPool.h"
 
 #include "engine/core/World.h"
+#include "engine/main/Engine.h"
 #include "engine/physics/Physics2D.h"
 
 #include <algorithm>
@@ -61,7 +62,7 @@ TEST(ObjectPool, BlocksOfMixedSizesNeverOverlapAndAreReused) {
 // A world's objects and their components come from the world's pool and go back to it when
 // destroyed; ones made apart from a world come from the general heap.
 TEST(ObjectPool, AWorldsObjectsAndComponentsLiveInItsPoolUntilDestroyed) {
-    World world{WorldConfig{}};
+    World world{EngineConfig()};
     SceneObject& balloon = world.CreateObject("Balloon");
     auto& collider = balloon.AddComponent<CircleCollider2D>();
     SceneObject& string = world.CreateObject("String", &balloon);

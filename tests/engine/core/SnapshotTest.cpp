@@ -2,6 +2,7 @@
 
 #include "engine/core/FieldWriter.h"
 #include "engine/core/World.h"
+#include "engine/main/Engine.h"
 #include "engine/ui/Ui.h"
 #include "tests/support/LevelFixture.h"
 
@@ -23,7 +24,7 @@ struct Pointer : Component {
 };
 
 struct SnapshotOfATree : ::testing::Test {
-    World world{WorldConfig{}};
+    World world{EngineConfig()};
     SceneObject& canvas = world.CreateObject("Canvas");
     SceneObject& label = world.CreateObject("TimerText", &canvas);
     SceneObject& icon = world.CreateObject("Icon", &canvas);

@@ -1,5 +1,6 @@
 #include "engine/core/World.h"
 
+#include "engine/main/Engine.h"
 #include "tests/support/TestWorld.h"
 #include "tests/support/TraceLines.h"
 
@@ -65,7 +66,7 @@ struct Waiter : Component {
 };
 
 struct Frames {
-    World world{WorldConfig{}};
+    World world{EngineConfig()};
     void Run(int frames, float dt = 1.0f / 60) {
         for (int i = 0; i < frames; ++i)
             world.Step(dt);

@@ -1,6 +1,7 @@
 #include "engine/physics/Physics2D.h"
 
 #include "engine/core/World.h"
+#include "engine/main/Engine.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -36,7 +37,7 @@ struct DisableOther : Component {
 };
 
 struct Scene {
-    World world{WorldConfig{}};
+    World world{EngineConfig()};
 
     CircleCollider2D& Circle(const char* name, Vec3 at, float radius, SceneObject* parent = nullptr) {
         SceneObject& o = world.CreateObject(name, parent);

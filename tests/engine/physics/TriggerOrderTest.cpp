@@ -1,4 +1,5 @@
 #include "engine/core/World.h"
+#include "engine/main/Engine.h"
 #include "engine/physics/Physics2D.h"
 
 #include <algorithm>
@@ -86,7 +87,7 @@ struct RawWorld : b2ContactFilter, b2ContactListener {
 // now and then taken out and put back: every frame's enters, and their order, are Box2D's own.
 // The edges meet each other in the first frame, in the order of their trees: compared as a set.
 TEST(TriggerOrder, EntersComeInTheFramesAndOrderOfBox2DsContacts) {
-    World world{WorldConfig{}};
+    World world{EngineConfig()};
     RawWorld raw;
     Enters enters;
     std::mt19937 random(11);
@@ -193,7 +194,7 @@ TEST(TriggerOrder, EntersComeInTheFramesAndOrderOfBox2DsContacts) {
 // Colliders taken out give their places back to the ones made next, as Box2D's bodies do, so two
 // triggers made after a crowd went meet each other in Box2D's order, which no sort evens out.
 TEST(TriggerOrder, TriggersMadeAfterACrowdWentMeetInBox2DsOrder) {
-    World world{WorldConfig{}};
+    World world{EngineConfig()};
     RawWorld raw;
     Enters enters;
     std::vector<SceneObject*> crowd;
@@ -239,7 +240,7 @@ TEST(TriggerOrder, TriggersMadeAfterACrowdWentMeetInBox2DsOrder) {
 // Colliders that become triggers in the same frame look for their pairs in the order the colliders
 // came, whatever order the flags were set in, as Box2D's bodies refiltered in that order do.
 TEST(TriggerOrder, CollidersTurnedTriggersInOneFrameMeetInTheOrderTheyCame) {
-    World world{WorldConfig{}};
+    World world{EngineConfig()};
     RawWorld raw;
     Enters enters;
     // Around a ball, each touching it and none another, so each new trigger finds one pair.

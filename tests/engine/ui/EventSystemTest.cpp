@@ -2,6 +2,7 @@
 
 #include "engine/core/Camera.h"
 #include "engine/core/World.h"
+#include "engine/main/Engine.h"
 #include "engine/ui/Ui.h"
 #include "scenes/SceneBuilding.h"
 
@@ -13,7 +14,7 @@ namespace {
 
 // An overlay canvas on a 720x1280 screen (one pixel a canvas unit) with buttons placed by hand.
 struct Touches : ::testing::Test {
-    World world{WorldConfig{}};
+    World world{EngineConfig()};
     SceneObject& canvas = MakeCanvas("Canvas", CanvasMode::Overlay, 0);
     std::vector<std::string> clicks;
 

@@ -3,6 +3,7 @@
 #include "engine/core/Camera.h"
 #include "engine/core/World.h"
 #include "engine/diag/Trace.h"
+#include "engine/main/Engine.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TraceLines.h"
 
@@ -99,7 +100,7 @@ struct Screen {
     Canvas& canvas;
     explicit Screen(int width = 720, int height = 1280)
         : world([&] {
-              WorldConfig c;
+              WorldConfig c = EngineConfig();
               c.screenWidth = width;
               c.screenHeight = height;
               return c;
@@ -217,7 +218,7 @@ struct ButtonFixture : ::testing::Test {
     TempDir dir;
     Trace trace{(dir.path / "trace.jsonl").string()};
     World world{[this] {
-        WorldConfig c;
+        WorldConfig c = EngineConfig();
         c.trace = &trace;
         return c;
     }()};

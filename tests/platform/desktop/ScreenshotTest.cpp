@@ -1,6 +1,7 @@
 #include "engine/animation/ParticleSystem.h"
 #include "engine/core/Camera.h"
 #include "engine/core/World.h"
+#include "engine/main/Engine.h"
 #include "engine/ui/Ui.h"
 #include "platform/sdl/SdlFrontEnd.h"
 #include "scenes/SceneBuilding.h"
@@ -48,7 +49,7 @@ protected:
             << R"(<svg xmlns="http://www.w3.org/2000/svg" width="4" height="4"><rect width="4" height="4" fill="#FFFFFF"/></svg>)";
         std::ofstream(dir.path / "assets" / "sprites" / "manifest.json")
             << R"({"White": {"file": "White.svg", "width": 4, "height": 4}})";
-        WorldConfig config;
+        WorldConfig config = EngineConfig();
         config.dataDir = dir.path / "data";
         config.assetsDir = dir.path / "assets";
         config.headless = false;

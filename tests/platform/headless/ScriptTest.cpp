@@ -1,6 +1,7 @@
 #include "platform/headless/Script.h"
 
 #include "engine/core/World.h"
+#include "engine/main/Engine.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "tests/support/TraceLines.h"
 
@@ -143,7 +144,7 @@ TEST(HeadlessBackend, TapsBeginAndEndTheNextFrameHeldTouchesMove) {
     Script s;
     std::string error;
     ASSERT_TRUE(Script::Parse("f1 touch 1,1 2,2\nf1 down 5 9,9\nf3 move 5 8,8\nf4 up 5\n", s, error));
-    World world{WorldConfig{}};
+    World world{EngineConfig()};
     HeadlessBackend backend(std::move(s));
     world.SetBackend(&backend);
     auto& log = world.CreateObject("Log").AddComponent<TouchLog>();
@@ -204,7 +205,7 @@ TEST(HeadlessBackend, MissingPathSkipsThatTouch) {
     Script s;
     std::string error;
     ASSERT_TRUE(Script::Parse("f0 touch @Nowhere 5,5\n", s, error));
-    World world{WorldConfig{}};
+    World world{EngineConfig()};
     HeadlessBackend backend(std::move(s));
     world.SetBackend(&backend);
     auto& log = world.CreateObject("Log").AddComponent<TouchLog>();
@@ -221,7 +222,7 @@ TEST(HeadlessBackend, AHeldTouchWhoseDownIsSkippedIsSkippedWholeAndTheRunGoesOn)
                               "f2 up 1\nf3 touch 5,5\n",
                               s, error))
         << error;
-    World world{WorldConfig{}};
+    World world{EngineConfig()};
     HeadlessBackend backend(std::move(s));
     world.SetBackend(&backend);
     auto& log = world.CreateObject("Log").AddComponent<TouchLog>();
@@ -243,7 +244,7 @@ TEST(HeadlessBackend, AnOptionalTouchThatFindsNothingIsNoSkip) {
     ASSERT_TRUE(s.Commands()[1].optional && !s.Commands()[0].optional);
     {
         Trace trace((dir.path / "trace.jsonl").string());
-        WorldConfig config;
+        WorldConfig config = EngineConfig();
         config.trace = &trace;
         World world(config);
         HeadlessBackend backend(std::move(s));

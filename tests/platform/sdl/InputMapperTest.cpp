@@ -1,6 +1,7 @@
 #include "platform/sdl/InputMapper.h"
 
 #include "engine/core/World.h"
+#include "engine/main/Engine.h"
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
@@ -311,7 +312,7 @@ struct AppRecorder : Component {
 };
 
 TEST(InputMapperTest, ApplyHandsTheFrameToTheWorld) {
-    World world{WorldConfig{}};
+    World world{EngineConfig()};
     auto& recorder = world.CreateObject("Recorder").AddComponent<AppRecorder>();
     Mapper m;
     m.Frame({Finger(SDL_FINGERDOWN, 1, 1, 0.5f, 0.5f), Key(SDL_SCANCODE_ESCAPE),
