@@ -466,6 +466,12 @@ struct Physics2D::Impl {
     }
 
     void SortFound(Vec2 point) {
+        hits.clear();
+        if (found.size() < 2) {
+            for (Collider2D* c : found)
+                hits.push_back({c, point});
+            return;
+        }
         // Each hit's place in drawing order is worked out once, not at every comparison.
         drawKeys.clear();
         foundKeys.clear();
@@ -478,7 +484,6 @@ struct Physics2D::Impl {
         for (size_t i = 1; i < foundKeys.size(); ++i)
             for (size_t j = i; j > 0 && DrawnAfter(foundKeys[j], foundKeys[j - 1]); --j)
                 std::swap(foundKeys[j], foundKeys[j - 1]);
-        hits.clear();
         for (const FoundKey& k : foundKeys)
             hits.push_back({k.collider, point});
     }
