@@ -50,6 +50,14 @@ SceneRenderer::SceneRenderer(SDL_Renderer* rendererIn, World& worldIn)
 void SceneRenderer::Draw() {
     // Nothing moves while the frame is drawn.
     World::TransformPassScope pass(world);
+    // Each scene fills the atlas afresh, so that what it draws fits on one page where it can,
+    // not behind what the scenes before it drew; a scene load is the time for uploads.
+    if (atlas && world.scenes.ActiveIndex() != atlasScene) {
+        atlasScene = world.scenes.ActiveIndex();
+        texts.ForgetLetters();
+        sprites.Clear();
+        atlas->Clear();
+    }
     camera = Camera::Main(world);
     Color clear = camera ? camera->backgroundColor : Color{0, 0, 0, 1};
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);

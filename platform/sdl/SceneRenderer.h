@@ -78,6 +78,7 @@ private:
     // from turned copies and particles unturned.
     bool software;
     std::unique_ptr<TextureAtlas> atlas; // GPU renderers only
+    int atlasScene = -2;                 // the scene whose pictures the atlas holds
     SpriteCache sprites;
     TextCache texts;
     TurnedCopies turned;

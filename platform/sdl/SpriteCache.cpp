@@ -28,8 +28,14 @@ SpriteCache::SpriteCache(SDL_Renderer* rendererIn, Assets& assetsIn, Log& logIn,
     : renderer(rendererIn), assets(assetsIn), log(logIn), atlas(atlasIn) {}
 
 SpriteCache::~SpriteCache() {
+    Clear();
+}
+
+void SpriteCache::Clear() {
     for (SDL_Texture* texture : owned)
         SDL_DestroyTexture(texture);
+    owned.clear();
+    records.clear();
 }
 
 int SpriteCache::TextureCount() const {

@@ -33,6 +33,8 @@ public:
     SDL_Texture* GetExact(const Sprite& sprite, int width, int height);
     // Textures held, all sizes counted.
     int TextureCount() const;
+    // Lets go of every texture, to be made again as asked for (the atlas is being emptied).
+    void Clear();
 
 private:
     struct Record {

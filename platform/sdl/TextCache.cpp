@@ -56,8 +56,7 @@ TextCache::TextCache(SDL_Renderer* rendererIn, Log& logIn, TextureAtlas* atlasIn
 
 TextCache::~TextCache() {
     Sweep(~0ULL);
-    for (SDL_Texture* texture : ownGlyphs)
-        SDL_DestroyTexture(texture);
+    ForgetLetters();
     if (font)
         TTF_CloseFont(font);
     if (ttfStarted)
@@ -132,6 +131,13 @@ void TextCache::Sweep(unsigned long long olderThan) {
             ++it;
         }
     }
+}
+
+void TextCache::ForgetLetters() {
+    for (SDL_Texture* texture : ownGlyphs)
+        SDL_DestroyTexture(texture);
+    ownGlyphs.clear();
+    glyphs.clear();
 }
 
 void TextCache::UseSize(int pixelSize) {

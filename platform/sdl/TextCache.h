@@ -51,6 +51,8 @@ public:
     const Laid* Lay(std::string_view text, int pixelSize, int maxWidth, Align align);
     // Counts frames for letting go of unused texts.
     void EndFrame();
+    // Lets go of every letter, to be made again as laid (the atlas is being emptied).
+    void ForgetLetters();
     int Count() const { return static_cast<int>(texts.size()); }
 
 private:

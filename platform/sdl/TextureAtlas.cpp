@@ -63,11 +63,29 @@ TextureAtlas::TextureAtlas(SDL_Renderer* rendererIn, Log& logIn) : renderer(rend
         side = std::min(side, info.max_texture_width);
     if (info.max_texture_height > 0)
         side = std::min(side, info.max_texture_height);
+    PlaceWhite();
+}
+
+void TextureAtlas::PlaceWhite() {
     if (SDL_Surface* square = SDL_CreateRGBSurfaceWithFormat(0, 2, 2, 32, SDL_PIXELFORMAT_ARGB8888)) {
         SDL_FillRect(square, nullptr, 0xffffffff);
         white = Place(square);
         SDL_FreeSurface(square);
     }
+}
+
+void TextureAtlas::Clear() {
+    // The first page is kept for what comes next; its old pixels are only ever overwritten.
+    for (size_t i = 1; i < pages.size(); ++i)
+        SDL_DestroyTexture(pages[i].texture);
+    if (pages.size() > 1)
+        pages.resize(1);
+    if (!pages.empty()) {
+        pages[0].shelves.clear();
+        pages[0].top = 0;
+    }
+    white = {};
+    PlaceWhite();
 }
 
 TextureAtlas::~TextureAtlas() {

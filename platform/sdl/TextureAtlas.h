@@ -34,6 +34,9 @@ public:
     // when no page can be made.
     TextureRegion White() const { return white; }
     int PageCount() const { return static_cast<int>(pages.size()); }
+    // Empties the atlas down to its first page, white square only; every region handed out
+    // before is void.
+    void Clear();
 
 private:
     struct Shelf {
@@ -45,6 +48,7 @@ private:
         int top; // the first row below the shelves
     };
     bool AddPage();
+    void PlaceWhite();
     // Where a w x h block fits on a page, or false.
     bool Reserve(int w, int h, Page*& page, SDL_Point& at);
 

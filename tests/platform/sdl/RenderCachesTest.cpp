@@ -232,6 +232,24 @@ TEST_F(RenderCachesTest, TheAtlasPlacesPicturesApartWithTheirEdgesRepeated) {
     EXPECT_EQ(atlas.PageCount(), 1);
 }
 
+TEST_F(RenderCachesTest, AnEmptiedAtlasPlacesFromTheStartOfItsFirstPage) {
+    TextureAtlas atlas(renderer, log);
+    SDL_Surface* big = SDL_CreateRGBSurfaceWithFormat(0, 200, 200, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_FillRect(big, nullptr, 0xff336699);
+    const TextureRegion first = atlas.Place(big);
+    while (atlas.PageCount() < 2)
+        ASSERT_TRUE(atlas.Place(big));
+    atlas.Clear();
+    EXPECT_EQ(atlas.PageCount(), 1);
+    ASSERT_TRUE(atlas.White());
+    const TextureRegion again = atlas.Place(big);
+    SDL_FreeSurface(big);
+    EXPECT_EQ(again.texture, first.texture);
+    EXPECT_TRUE(SDL_RectEquals(&again.rect, &first.rect));
+    const TextureRegion corner{again.texture, {again.rect.x, again.rect.y, 4, 4}};
+    EXPECT_EQ(AroundRegion(renderer, corner), std::vector<Uint32>(36, 0xff336699u)) << "uploaded again";
+}
+
 TEST_F(RenderCachesTest, WhatTheAtlasCannotHoldGetsATextureOfItsOwn) {
     TextureAtlas atlas(renderer, log);
     SDL_Surface* huge = SDL_CreateRGBSurfaceWithFormat(0, 3000, 8, 32, SDL_PIXELFORMAT_ARGB8888);
