@@ -118,7 +118,7 @@ bool TextureAtlas::Reserve(int w, int h, Page*& page, SDL_Point& at) {
         if (i == pages.size() && !AddPage())
             return false;
         Page& p = pages[i];
-        // The lowest shelf it fits on, unless that wastes more than a quarter of the shelf and a
+        // The shortest shelf it fits on, unless that wastes more than a quarter of the shelf and a
         // new shelf can still be opened.
         Shelf* best = nullptr;
         for (Shelf& shelf : p.shelves)
