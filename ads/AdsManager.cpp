@@ -13,18 +13,6 @@
 #include <cmath>
 #include <cstdio>
 
-float AdsManager::bannerHeight;
-bool AdsManager::allowBannerShowing;
-bool AdsManager::videoReady;
-Ref<AdsManager> AdsManager::instance;
-
-const Statics AdsManager::statics([] {
-    bannerHeight = 0;
-    allowBannerShowing = true;
-    videoReady = false;
-    instance = {};
-});
-
 namespace {
 
 // General number format: a float with at most 7 significant digits, a double with 15.
@@ -47,9 +35,10 @@ template <class... Args> auto AdsManager::Bind(void (AdsManager::*handler)(Args.
 }
 
 void AdsManager::Describe(FieldWriter& w) const {
-    w.Field("bannerHeight", bannerHeight);
-    w.Field("allowBannerShowing", allowBannerShowing);
-    w.Field("videoReady", videoReady);
+    Shared& shared = In(GetWorld());
+    w.Field("bannerHeight", shared.bannerHeight);
+    w.Field("allowBannerShowing", shared.allowBannerShowing);
+    w.Field("videoReady", shared.videoReady);
     w.Field("privacyPolicyLink", privacyPolicyLink);
     w.Field("adMobAppID", adMobAppID);
     w.Field("interstitalAdMobId", interstitalAdMobId);
@@ -86,7 +75,7 @@ void AdsManager::Update() {
         return;
     bannerScreenWidth = world.ScreenWidth();
     bannerScreenHeight = world.ScreenHeight();
-    bannerHeight = GetRealHeightFromPix(banner->GetHeightInPixels());
+    In(GetWorld()).bannerHeight = GetRealHeightFromPix(banner->GetHeightInPixels());
 }
 
 void AdsManager::OnDisable() {
@@ -97,9 +86,10 @@ void AdsManager::OnDisable() {
 }
 
 AdsManager* AdsManager::Instance(World& world) {
-    if (!instance)
-        instance = world.FindObjectOfType<AdsManager>();
-    return instance.Get();
+    Ref<AdsManager>& known = In(world).instance;
+    if (!known)
+        known = world.FindObjectOfType<AdsManager>();
+    return known.Get();
 }
 
 void AdsManager::Initialize() {
@@ -180,8 +170,9 @@ bool AdsManager::isVideoAvaiable() {
 }
 
 void AdsManager::IsVideoRewardAvailable() {
-    videoReady = isVideoAvaiable();
-    GetWorld().log.Info(videoReady ? "Video reward is available!" : "Video reward is not available!");
+    Shared& shared = In(GetWorld());
+    shared.videoReady = isVideoAvaiable();
+    GetWorld().log.Info(shared.videoReady ? "Video reward is available!" : "Video reward is not available!");
 }
 
 void AdsManager::VideoRewarded() {
@@ -204,13 +195,14 @@ void AdsManager::LoadBanner() {
 }
 
 void AdsManager::ShowBanner(bool shouldAllowBanner) {
+    Shared& shared = In(GetWorld());
     if (shouldAllowBanner)
-        allowBannerShowing = true;
-    if (!allowBannerShowing || !banner)
+        shared.allowBannerShowing = true;
+    if (!shared.allowBannerShowing || !banner)
         return;
     // A banner still loading, or one that never came, takes no room until its loaded event.
     if (banner->IsLoaded()) {
-        bannerHeight = GetRealHeightFromPix(banner->GetHeightInPixels());
+        shared.bannerHeight = GetRealHeightFromPix(banner->GetHeightInPixels());
         bannerScreenWidth = GetWorld().ScreenWidth();
         bannerScreenHeight = GetWorld().ScreenHeight();
     }
@@ -218,11 +210,12 @@ void AdsManager::ShowBanner(bool shouldAllowBanner) {
 }
 
 void AdsManager::HideBanner(bool shouldDisallowBanner) {
+    Shared& shared = In(GetWorld());
     if (shouldDisallowBanner)
-        allowBannerShowing = false;
+        shared.allowBannerShowing = false;
     if (banner)
         banner->Hide();
-    bannerHeight = 0;
+    shared.bannerHeight = 0;
     bannerScreenWidth = bannerScreenHeight = 0;
 }
 

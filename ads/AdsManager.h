@@ -4,12 +4,11 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
-#include "engine/core/Statics.h"
+#include "engine/core/World.h"
 
 #include <memory>
 #include <string>
 
-class World;
 class InterstitialAd;
 class RewardedVideoAd;
 class BannerView;
@@ -44,12 +43,17 @@ public:
     AdRequest bannerRequest;
     std::unique_ptr<BannerView> banner;
 
-    // Height of the visible banner in canvas units; 0 while hidden or not loaded.
-    static float bannerHeight;
-    // Whether the banner may be shown at all.
-    static bool allowBannerShowing;
-    // A rewarded video may be offered to continue a lost game.
-    static bool videoReady;
+    // The banner's and the video's state, and the live manager, one copy for each world.
+    struct Shared {
+        // Height of the visible banner in canvas units; 0 while hidden or not loaded.
+        float bannerHeight = 0;
+        // Whether the banner may be shown at all.
+        bool allowBannerShowing = true;
+        // A rewarded video may be offered to continue a lost game.
+        bool videoReady = false;
+        Ref<AdsManager> instance;
+    };
+    static Shared& In(World& world) { return world.Slot<Shared>(); }
 
     // What every request of the app asks for: child-directed treatment, rating G, no
     // personalisation; given to the SDK when the manager is created.
@@ -104,12 +108,8 @@ public:
     void HandleOnAdFailedToLoadBanner(const std::string& message);
 
 private:
-    // The statics' first values, which each World starts them from.
-    static const Statics statics;
-
     // Wraps a handler so that it does nothing once this manager is gone.
     template <class... Args> auto Bind(void (AdsManager::*handler)(Args...));
-    static Ref<AdsManager> instance;
     // The video being shown has already handed its reward on.
     bool rewardHandedOn = false;
     // The screen that bannerHeight was measured on, while the banner shows; 0 while hidden.

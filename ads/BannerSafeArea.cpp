@@ -16,7 +16,7 @@ void BannerSafeArea::Update() {
     auto* rect = Object().GetComponent<RectTransform>();
     if (!rect)
         return;
-    float cover = AdsManager::bannerHeight;
+    float cover = AdsManager::In(GetWorld()).bannerHeight;
     // bannerHeight counts units of the reference height spread over the screen's height; a canvas
     // that expands to keep its width on a tall screen has larger units, so fewer of them are covered.
     const Canvas* canvas = Canvas::Of(Object());

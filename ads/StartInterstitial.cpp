@@ -8,20 +8,12 @@
 #include "engine/core/FieldWriter.h"
 #include "engine/core/World.h"
 
-bool StartInterstitial::appStart;
-Ref<StartInterstitial> StartInterstitial::instance;
-
-const Statics StartInterstitial::statics([] {
-    appStart = true;
-    instance = {};
-});
-
 StartInterstitial::StartInterstitial() = default;
 StartInterstitial::~StartInterstitial() = default;
 
 void StartInterstitial::Describe(FieldWriter& w) const {
     w.Field("adLoaded", adLoaded);
-    w.Field("appStart", appStart);
+    w.Field("appStart", In(GetWorld()).appStart);
     w.Field("startInterstitial", startInterstitial != nullptr);
 }
 
@@ -31,9 +23,10 @@ void StartInterstitial::Awake() {
 }
 
 StartInterstitial* StartInterstitial::Instance(World& world) {
-    if (!instance)
-        instance = world.FindObjectOfType<StartInterstitial>();
-    return instance.Get();
+    Ref<StartInterstitial>& known = In(world).instance;
+    if (!known)
+        known = world.FindObjectOfType<StartInterstitial>();
+    return known.Get();
 }
 
 Routine StartInterstitial::StartLoad() {
@@ -67,7 +60,7 @@ Routine StartInterstitial::StartLoad() {
 }
 
 void StartInterstitial::ShowStartInterstitial() {
-    if (!appStart)
+    if (!In(GetWorld()).appStart)
         return;
     GetWorld().log.Info("START INTERSTITIAL PUSHTEN");
     if (startInterstitial)
@@ -77,14 +70,14 @@ void StartInterstitial::ShowStartInterstitial() {
 void StartInterstitial::HandleOnAdLoaded() {
     GetWorld().log.Info("START INTERSTITIAL AD LOADED: ");
     adLoaded = true;
-    if (appStart)
+    if (In(GetWorld()).appStart)
         if (StartInterstitialIntro* intro = StartInterstitialIntro::Instance(GetWorld()))
             intro->SpeedUp();
 }
 
 void StartInterstitial::HandleOnAdFailedToLoad(const std::string&) {
     GetWorld().log.Info("START INTERSTITIAL AD FAILED TO LOAD");
-    if (appStart)
+    if (In(GetWorld()).appStart)
         if (StartInterstitialIntro* intro = StartInterstitialIntro::Instance(GetWorld()))
             intro->SpeedUp();
 }
@@ -96,7 +89,7 @@ void StartInterstitial::HandleOnAdOpened() {
 void StartInterstitial::HandleOnAdClosed() {
     GetWorld().log.Info("START INTERSTITIAL AD CLOSED!!");
     adLoaded = false;
-    if (appStart) {
+    if (In(GetWorld()).appStart) {
         if (StartInterstitialIntro* intro = StartInterstitialIntro::Instance(GetWorld()))
             intro->EnableFakeLoadingAndLoadSplash();
     } else if (LoadingOverlay* loading = GetWorld().FindObjectOfType<LoadingOverlay>()) {

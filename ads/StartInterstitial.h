@@ -3,11 +3,10 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
-#include "engine/core/Statics.h"
+#include "engine/core/World.h"
 
 #include <memory>
 
-class World;
 class InterstitialAd;
 
 // The interstitial shown once while the app starts, under the intro's progress bar. Persistent;
@@ -23,8 +22,12 @@ public:
     std::unique_ptr<InterstitialAd> startInterstitial;
     // From the ad's loaded event until it closes, or until a return from the background.
     bool adLoaded = false;
-    // The app is still in its start sequence; cleared for good at the hand-over to "Splash".
-    static bool appStart;
+    struct Shared {
+        // The app is still in its start sequence; cleared for good at the hand-over to "Splash".
+        bool appStart = true;
+        Ref<StartInterstitial> instance;
+    };
+    static Shared& In(World& world) { return world.Slot<Shared>(); }
 
     // The live component, found and remembered on first use; null when none exists.
     static StartInterstitial* Instance(World& world);
@@ -38,10 +41,4 @@ public:
     void HandleOnAdFailedToLoad(const std::string& message);
     void HandleOnAdOpened();
     void HandleOnAdClosed();
-
-private:
-    // The statics' first values, which each World starts them from.
-    static const Statics statics;
-
-    static Ref<StartInterstitial> instance;
 };

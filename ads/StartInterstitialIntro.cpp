@@ -8,35 +8,24 @@
 
 #include <algorithm>
 
-float StartInterstitialIntro::timeout;
-float StartInterstitialIntro::speedupStep;
-float StartInterstitialIntro::step;
-Ref<StartInterstitialIntro> StartInterstitialIntro::instance;
-
-const Statics StartInterstitialIntro::statics([] {
-    timeout = 15.0f;
-    speedupStep = 0.017f;
-    step = 0;
-    instance = {};
-});
-
 void StartInterstitialIntro::Describe(FieldWriter& w) const {
     w.Field("stopTimer", stopTimer);
     w.Field("speedUp", speedUp);
     w.Field("interstitialCalled", interstitialCalled);
-    w.Field("step", step);
+    w.Field("step", In(GetWorld()).step);
     w.Field("progressBar", progressBar);
     w.Field("blackBg", blackBg);
 }
 
 StartInterstitialIntro* StartInterstitialIntro::Instance(World& world) {
-    if (!instance)
-        instance = world.FindObjectOfType<StartInterstitialIntro>();
-    return instance.Get();
+    Ref<StartInterstitialIntro>& known = In(world).instance;
+    if (!known)
+        known = world.FindObjectOfType<StartInterstitialIntro>();
+    return known.Get();
 }
 
 void StartInterstitialIntro::Start() {
-    speedupStep = 0.017f;
+    In(GetWorld()).speedupStep = 0.017f;
     StartRoutine("StartProgressBar", StartProgressBar());
 }
 
@@ -50,21 +39,22 @@ void StartInterstitialIntro::SetFill(float value) {
 }
 
 Routine StartInterstitialIntro::StartProgressBar() {
+    Shared& shared = In(GetWorld());
     co_await WaitForSeconds(0.2f);
     const Time& time = GetWorld().time;
     const float start = static_cast<float>(time.time);
     for (;;) {
         const float elapsed = static_cast<float>(time.time) - start;
-        if (elapsed > timeout || stopTimer) {
+        if (elapsed > shared.timeout || stopTimer) {
             SetFill(1);
             HandleStartInterstitial();
             co_return;
         }
         if (speedUp) {
-            SetFill(Fill() + step);
+            SetFill(Fill() + shared.step);
         } else {
-            step = elapsed / timeout;
-            SetFill(step);
+            shared.step = elapsed / shared.timeout;
+            SetFill(shared.step);
         }
         if (Fill() == 1)
             stopTimer = true;
@@ -73,8 +63,9 @@ Routine StartInterstitialIntro::StartProgressBar() {
 }
 
 void StartInterstitialIntro::SpeedUp() {
+    Shared& shared = In(GetWorld());
     speedUp = true;
-    step = speedupStep;
+    shared.step = shared.speedupStep;
 }
 
 void StartInterstitialIntro::HandleStartInterstitial() {
@@ -94,7 +85,7 @@ void StartInterstitialIntro::HandleStartInterstitial() {
 void StartInterstitialIntro::EnableFakeLoadingAndLoadSplash() {
     if (LoadingOverlay* overlay = GetWorld().FindObjectOfType<LoadingOverlay>())
         overlay->ShowOnPauses();
-    StartInterstitial::appStart = false;
+    StartInterstitial::In(GetWorld()).appStart = false;
     GetWorld().scenes.LoadScene("Splash");
 }
 

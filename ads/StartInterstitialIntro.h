@@ -3,9 +3,8 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
-#include "engine/core/Statics.h"
+#include "engine/core/World.h"
 
-class World;
 class Image;
 
 // The intro's progress bar under which the start interstitial loads: it fills over the time-out,
@@ -23,9 +22,14 @@ public:
     bool stopTimer = false;
     bool speedUp = false;
     bool interstitialCalled = false;
-    static float timeout;
-    static float speedupStep;
-    static float step;
+    struct Shared {
+        float timeout = 15.0f;
+        float speedupStep = 0.017f;
+        float step = 0;
+        Ref<StartInterstitialIntro> instance;
+    };
+    // The bar's timing and the live component, one copy for each world.
+    static Shared& In(World& world) { return world.Slot<Shared>(); }
 
     // The live component, found and remembered on first use; null when none exists.
     static StartInterstitialIntro* Instance(World& world);
@@ -39,10 +43,6 @@ public:
     void EnableFakeLoadingAndLoadSplash();
 
 private:
-    // The statics' first values, which each World starts them from.
-    static const Statics statics;
-
     float Fill() const;
     void SetFill(float value);
-    static Ref<StartInterstitialIntro> instance;
 };

@@ -33,7 +33,7 @@ void Baloon::Awake() {
     SceneObject& self = Object();
     if (self.tag != "Baloon" && self.tag != "InnerBaloon")
         return;
-    LevelManager* level = LevelManager::levelManager.Get();
+    LevelManager* level = LevelManager::Instance(GetWorld());
     if (!level) {
         GetWorld().log.Warning("Baloon: no level manager; the balloon keeps its template kind");
         return;
@@ -89,7 +89,7 @@ void Baloon::DrawAsInnerBaloons() {
     World& world = GetWorld();
     world.BeginBuild(); // ends at once: the parts queued so far are created first
     world.EndBuild();
-    const LevelManager& level = *LevelManager::levelManager.Get();
+    const LevelManager& level = *LevelManager::Instance(world);
     const int toys = static_cast<int>(level.listOfToys.size());
     const int images = static_cast<int>(level.baloonImages.size());
     for (int i = 0; i < innerBaloonCount; ++i) {
@@ -101,8 +101,8 @@ void Baloon::DrawAsInnerBaloons() {
 }
 
 void Baloon::AddRandomToy() {
-    LevelManager* level = LevelManager::levelManager.Get();
     World& world = GetWorld();
+    LevelManager* level = LevelManager::Instance(world);
     if (level->listOfToys.empty()) {
         world.log.Error("Baloon: listOfToys is empty; no toy added");
         return;

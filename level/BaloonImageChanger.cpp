@@ -5,8 +5,8 @@
 #include "level/LevelManager.h"
 
 void BaloonImageChanger::Awake() {
-    LevelManager* level = LevelManager::levelManager.Get();
     World& world = GetWorld();
+    LevelManager* level = LevelManager::Instance(world);
     if (!level) {
         world.log.Warning("BaloonImageChanger: no level manager; the picture is kept");
         return;

@@ -20,7 +20,8 @@ void DoublePointsSpawner::Start() {
 
 Routine DoublePointsSpawner::DropDoublePointsBaloon(bool first) {
     World& world = GetWorld();
-    float game = LevelManager::levelManager ? LevelManager::levelManager->gameTimeOrig : 60.0f;
+    LevelManager* level = LevelManager::Instance(world);
+    float game = level ? level->gameTimeOrig : 60.0f;
     co_await WaitForSeconds(first ? world.random.Range(firstWaitMin * game, firstWaitMax * game)
                                   : world.random.Range(laterWaitMin * game, laterWaitMax * game));
     Drop();
@@ -29,7 +30,7 @@ Routine DoublePointsSpawner::DropDoublePointsBaloon(bool first) {
 
 void DoublePointsSpawner::Drop() {
     World& world = GetWorld();
-    LevelManager* level = LevelManager::levelManager.Get();
+    LevelManager* level = LevelManager::Instance(world);
     if (!level || !level->baloonsHolder || !doublePointsBaloonPrefab) {
         world.log.Warning("DoublePointsSpawner: no level, holder or template; nothing dropped");
         return;

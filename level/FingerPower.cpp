@@ -49,18 +49,18 @@ void FingerPower::Update() {
     // A slot outside 0..9 never matches a touch.
     if (slot >= 0 && slot < slotCount && touchCount > slot) {
         const Touch& touch = world.input.GetTouch(slot);
-        if (touch.phase == TouchPhase::Began && !LevelManager::gamePaused && !LevelManager::gameOver &&
-            !world.Ui().TouchBeganOnButton(slot))
+        if (touch.phase == TouchPhase::Began && !LevelManager::In(world).gamePaused &&
+            !LevelManager::In(world).gameOver && !world.Ui().TouchBeganOnButton(slot))
             Click({touch.position.x, touch.position.y, 0});
     }
 
-    if (LevelManager* level = LevelManager::levelManager.Get())
+    if (LevelManager* level = LevelManager::Instance(world))
         level->CloseDoublePointsWhenOver();
 }
 
 void FingerPower::Click(Vec3 clickPosition) {
     World& world = GetWorld();
-    LevelManager* level = LevelManager::levelManager.Get();
+    LevelManager* level = LevelManager::Instance(world);
     Camera* camera = MainCamera();
     if (!level || !camera) {
         world.log.Warning("FingerPower: touch ignored, no level manager or main camera");

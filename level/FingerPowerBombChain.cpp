@@ -72,7 +72,7 @@ void FingerPower::BombChain(LevelManager& level, SceneObject& bomb, bool pierceM
 
 void FingerPower::ClickOnBaloonWithoutRaycast(SceneObject& baloon) {
     Baloon* kind = baloon.GetComponent<Baloon>();
-    LevelManager* level = LevelManager::levelManager.Get();
+    LevelManager* level = LevelManager::Instance(GetWorld());
     if (!kind || !level)
         return;
     // A balloon whose body is already off was popped and waits for its removal.
@@ -151,7 +151,7 @@ Routine FingerPower::ChangeParentForInnerBallonsToBaloonsHolder(Ref<SceneObject>
         std::vector<SceneObject*> others;
         for (const auto& child : moreBaloons->Children())
             (child->GetComponent<Baloon>() ? inner : others).push_back(child.get());
-        LevelManager* level = LevelManager::levelManager.Get();
+        LevelManager* level = LevelManager::Instance(world);
         SceneObject* holder = level ? level->baloonsHolder.Get() : nullptr;
         // Without a holder to go to, the inner balloons go with the cluster.
         if (holder)
@@ -169,7 +169,7 @@ Routine FingerPower::ChangeParentForInnerBallonsToBaloonsHolder(Ref<SceneObject>
 Routine FingerPower::CallDestroyBaloonsWithBombAfterDelay(Ref<SceneObject> bombBaloon) {
     co_await WaitForSeconds(0.05f);
     SceneObject* bomb = bombBaloon.Get();
-    LevelManager* level = LevelManager::levelManager.Get();
+    LevelManager* level = LevelManager::Instance(GetWorld());
     if (!bomb || !level)
         co_return;
     // Collected first: a popped toy moves between the holders while they are walked.

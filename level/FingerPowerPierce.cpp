@@ -54,7 +54,7 @@ void FingerPower::CatchToy(LevelManager& level, SceneObject& toy, SceneObject& b
         if (auto* collider = toy.GetComponent<Collider2D>())
             collider->SetEnabled(false);
     level.ScorePoint(3);
-    SoundManager::PlaySound("ToyPop");
+    SoundManager::PlaySound(GetWorld(), "ToyPop");
     // An animated toy moves inside its balloon, so its own offset is where it is seen.
     Vec3 at = baloon.localPosition;
     if (toy.GetComponent<Animator>())
@@ -69,7 +69,7 @@ void FingerPower::PierceBaloonByKind(LevelManager& level, SceneObject& baloon, B
     switch (kind.Kind()) {
     case BaloonKind::Plain:
         level.ScorePoint(1);
-        SoundManager::PlaySound("BaloonPop");
+        SoundManager::PlaySound(GetWorld(), "BaloonPop");
         level.PlayAddPointOnPosition(baloon.localPosition, 1);
         EndOfPop(level, &baloon, baloon);
         break;
@@ -79,7 +79,7 @@ void FingerPower::PierceBaloonByKind(LevelManager& level, SceneObject& baloon, B
         ToyDrop(level, baloon, kind);
         level.ScorePoint(1);
         level.PlayAddPointOnPosition(baloon.localPosition, 1);
-        SoundManager::PlaySound("BaloonPop");
+        SoundManager::PlaySound(GetWorld(), "BaloonPop");
         // Without a toy at child 2 there is nothing to keep: the whole balloon goes.
         EndOfPop(level, baloon.ChildCount() > 2 ? baloon.GetChild(0) : &baloon, baloon);
         break;
@@ -89,26 +89,26 @@ void FingerPower::PierceBaloonByKind(LevelManager& level, SceneObject& baloon, B
             spread->Play("BaloonsSpread");
         level.ScorePoint(1);
         level.PlayAddPointOnPosition(baloon.localPosition, 1);
-        SoundManager::PlaySound("BaloonPop");
+        SoundManager::PlaySound(GetWorld(), "BaloonPop");
         StartRelease(baloon);
         EndOfPop(level, &body, baloon);
         break;
     case BaloonKind::AddTime:
-        SoundManager::PlaySound("PlusSec");
+        SoundManager::PlaySound(GetWorld(), "PlusSec");
         level.PlayAddTimeOnPosition(baloon.localPosition);
         if (Timer* timer = level.timer.Get())
             timer->AddTime(level.addTimeAmount);
         EndOfPop(level, &baloon, baloon);
         break;
     case BaloonKind::LoseTime:
-        SoundManager::PlaySound("MinusSec");
+        SoundManager::PlaySound(GetWorld(), "MinusSec");
         level.PlayLoseTimeOnPosition(baloon.localPosition);
         if (Timer* timer = level.timer.Get())
             timer->AddTime(-level.substractTimeAmount);
         EndOfPop(level, &baloon, baloon);
         break;
     case BaloonKind::Bomb:
-        SoundManager::PlaySound("BombSound");
+        SoundManager::PlaySound(GetWorld(), "BombSound");
         if (auto* panel = ComponentOf<Animator>(level.gamePanel.Get()))
             panel->Play("Bomb", 0, 0);
         BombChain(level, baloon, true);
@@ -156,12 +156,12 @@ void FingerPower::PierceInnerBaloon(LevelManager& level, Collider2D& collider, S
         ToyDrop(level, baloon, *kind);
         level.ScorePoint(1);
         level.PlayAddPointOnPosition(baloon.localPosition, 1);
-        SoundManager::PlaySound("BaloonPop");
+        SoundManager::PlaySound(GetWorld(), "BaloonPop");
         EndOfPop(level, baloon.ChildCount() > 2 ? baloon.GetChild(0) : &baloon, baloon);
     } else if (type == BaloonKind::Plain) {
         level.ScorePoint(1);
         level.PlayAddPointOnPosition(baloon.localPosition, 1);
-        SoundManager::PlaySound("BaloonPop");
+        SoundManager::PlaySound(GetWorld(), "BaloonPop");
         EndOfPop(level, &baloon, baloon);
     } else {
         level.PlayParticleOnPosition(baloon.localPosition);

@@ -40,7 +40,7 @@ void FingerPower::SingleHitBaloonByKind(LevelManager& level, SceneObject& baloon
     switch (kind.Kind()) {
     case BaloonKind::Plain:
         level.ScorePoint(1);
-        SoundManager::PlaySound("BaloonPop");
+        SoundManager::PlaySound(GetWorld(), "BaloonPop");
         EndOfPop(level, &baloon, baloon);
         break;
     case BaloonKind::Toy:
@@ -50,27 +50,27 @@ void FingerPower::SingleHitBaloonByKind(LevelManager& level, SceneObject& baloon
         if (auto* spread = ComponentOf<Animator>(ChildOf(baloon.GetChild(0), 0)))
             spread->Play("BaloonsSpread");
         level.ScorePoint(1);
-        SoundManager::PlaySound("BaloonPop");
+        SoundManager::PlaySound(GetWorld(), "BaloonPop");
         StartRelease(baloon);
         EndOfPop(level, &body, baloon);
         break;
     case BaloonKind::AddTime:
         level.ScorePoint(1);
-        SoundManager::PlaySound("PlusSec");
+        SoundManager::PlaySound(GetWorld(), "PlusSec");
         if (Timer* timer = level.timer.Get())
             timer->AddTime(level.addTimeAmount);
         EndOfPop(level, &baloon, baloon);
         break;
     case BaloonKind::LoseTime:
         level.ScorePoint(1);
-        SoundManager::PlaySound("MinusSec");
+        SoundManager::PlaySound(GetWorld(), "MinusSec");
         if (Timer* timer = level.timer.Get())
             timer->AddTime(-level.substractTimeAmount);
         EndOfPop(level, &baloon, baloon);
         break;
     case BaloonKind::Bomb:
         level.ScorePoint(1);
-        SoundManager::PlaySound("BombSound");
+        SoundManager::PlaySound(GetWorld(), "BombSound");
         BombChain(level, baloon, false);
         EndOfPop(level, &baloon, baloon);
         break;
@@ -96,7 +96,7 @@ void FingerPower::SingleHitToyDrop(LevelManager& level, SceneObject& baloon, Bal
         kind.movingSpeed = level.fallingSpeed;
     }
     level.ScorePoint(1);
-    SoundManager::PlaySound("BaloonPop");
+    SoundManager::PlaySound(GetWorld(), "BaloonPop");
     EndOfPop(level, baloon.GetChild(removedChild), baloon);
 }
 
@@ -106,7 +106,7 @@ void FingerPower::SingleHitInnerBaloon(LevelManager& level, SceneObject& baloon,
         SingleHitToyDrop(level, baloon, kind, 0, 1);
     } else if (kind.Kind() == BaloonKind::Plain) {
         level.ScorePoint(1);
-        SoundManager::PlaySound("BaloonPop");
+        SoundManager::PlaySound(GetWorld(), "BaloonPop");
         EndOfPop(level, &baloon, baloon);
     } else {
         level.PlayParticleOnPosition(baloon.localPosition);

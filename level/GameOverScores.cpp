@@ -13,7 +13,7 @@ void GameOverScores::Describe(FieldWriter& w) const {
 }
 
 void GameOverScores::Update() {
-    if (LevelManager* level = LevelManager::levelManager.Get(); level && scoreText)
+    if (LevelManager* level = LevelManager::Instance(GetWorld()); level && scoreText)
         scoreText->text = "Score: " + std::to_string(level->pointsScored);
     if (bestScoreText)
         bestScoreText->text = "Best: " + std::to_string(GetWorld().settings.GetInt("ScoreOfTheHighes", 0));

@@ -14,20 +14,6 @@
 #include <cstdio>
 #include <string>
 
-bool LevelManager::gamePaused;
-bool LevelManager::gameOver;
-bool LevelManager::doublePointsActive;
-bool LevelManager::alreadyContinuedWithVideo;
-Ref<LevelManager> LevelManager::levelManager;
-
-const Statics LevelManager::statics([] {
-    gamePaused = false;
-    gameOver = false;
-    doublePointsActive = false;
-    alreadyContinuedWithVideo = false;
-    levelManager = {};
-});
-
 namespace {
 
 template <class Play> void LendFromPool(std::vector<Ref<SceneObject>>& pool, Vec3 position, Play play) {
@@ -52,6 +38,7 @@ std::string TimeLabel(char sign, float seconds) {
 } // namespace
 
 void LevelManager::Describe(FieldWriter& w) const {
+    Shared& shared = In(GetWorld());
     w.Field("minBaloonSpawnTime", minBaloonSpawnTime);
     w.Field("maxBaloonSpewnTime", maxBaloonSpewnTime);
     w.Field("minBaloonSpeed", minBaloonSpeed);
@@ -90,23 +77,24 @@ void LevelManager::Describe(FieldWriter& w) const {
     w.Field("pointsScored", pointsScored);
     w.Field("pointsMultiplier", pointsMultiplier);
     w.Field("doublePointsStartTime", doublePointsStartTime);
-    w.Field("gamePaused", gamePaused);
-    w.Field("gameOver", gameOver);
-    w.Field("doublePointsActive", doublePointsActive);
-    w.Field("alreadyContinuedWithVideo", alreadyContinuedWithVideo);
+    w.Field("gamePaused", shared.gamePaused);
+    w.Field("gameOver", shared.gameOver);
+    w.Field("doublePointsActive", shared.doublePointsActive);
+    w.Field("alreadyContinuedWithVideo", shared.alreadyContinuedWithVideo);
 }
 
 void LevelManager::Awake() {
+    Shared& shared = In(GetWorld());
     fallingSpeed = -fallingSpeed;
     pointsScored = 0;
     pointsMultiplier = 1;
     SetUpTimer();
-    doublePointsActive = false;
+    shared.doublePointsActive = false;
     doublePointsStartTime = -1 - doublePointsDuration;
-    gamePaused = false;
-    gameOver = false;
-    AdsManager::videoReady = false;
-    alreadyContinuedWithVideo = false;
+    shared.gamePaused = false;
+    shared.gameOver = false;
+    AdsManager::In(GetWorld()).videoReady = false;
+    shared.alreadyContinuedWithVideo = false;
     if (pauseButtonHolder)
         pauseButtonHolder->anchoredPosition = {-90, -90};
     if (timerHolder)
@@ -115,7 +103,7 @@ void LevelManager::Awake() {
         pointsHolder->anchoredPosition = {22, -142};
     if (cloudBlocker)
         GetWorld().Destroy(*cloudBlocker);
-    levelManager = this;
+    shared.levelManager = this;
 }
 
 void LevelManager::Start() {
@@ -142,7 +130,7 @@ void LevelManager::ShowScore() {
 }
 
 void LevelManager::OpenDoublePoints() {
-    doublePointsActive = true;
+    In(GetWorld()).doublePointsActive = true;
     doublePointsStartTime = static_cast<float>(GetWorld().time.time);
     pointsMultiplier = 2;
     if (SceneObject* indicator = doubleCoinsIndicator.Get(); indicator && !indicator->ActiveSelf())
@@ -150,10 +138,11 @@ void LevelManager::OpenDoublePoints() {
 }
 
 void LevelManager::CloseDoublePointsWhenOver() {
-    if (!doublePointsActive ||
+    Shared& shared = In(GetWorld());
+    if (!shared.doublePointsActive ||
         static_cast<float>(GetWorld().time.time) <= doublePointsStartTime + doublePointsDuration)
         return;
-    doublePointsActive = false;
+    shared.doublePointsActive = false;
     pointsMultiplier = 1;
     if (SceneObject* indicator = doubleCoinsIndicator.Get())
         indicator->SetActive(false);
@@ -165,7 +154,8 @@ void LevelManager::ScorePoint(int points) {
 }
 
 void LevelManager::PauseGame() {
-    if (gamePaused || gameOver)
+    Shared& shared = In(GetWorld());
+    if (shared.gamePaused || shared.gameOver)
         return;
     LevelPopups* menus = LevelPopups::OnCanvas(GetWorld());
     if (menus && menus->PopupOpened())
@@ -173,7 +163,7 @@ void LevelManager::PauseGame() {
     if (menus)
         menus->ShowPopUpMenu(pausePopup.Get());
     GetWorld().SetTimeScale(0);
-    gamePaused = true;
+    shared.gamePaused = true;
     if (timer)
         timer->gamePaused = true;
 }
@@ -183,12 +173,13 @@ void LevelManager::ContinueGame() {
 }
 
 Routine LevelManager::UnpauseGameCoroutine() {
+    Shared& shared = In(GetWorld());
     if (LevelPopups* menus = LevelPopups::OnCanvas(GetWorld()))
         menus->ClosePopUpMenu(pausePopup.Get());
     GetWorld().SetTimeScale(1);
     co_await WaitForSeconds(0.1f);
-    if (gamePaused && !gameOver) {
-        gamePaused = false;
+    if (shared.gamePaused && !shared.gameOver) {
+        shared.gamePaused = false;
         if (timer)
             timer->gamePaused = false;
     }
@@ -208,6 +199,7 @@ void LevelManager::RestartGame() {
 
 Routine LevelManager::RestartGameCoroutine() {
     World& world = GetWorld();
+    Shared& shared = In(world);
     world.SetTimeScale(1);
     StopRoutines("SpawnBaloon");
     if (Camera* camera = Camera::Main(world))
@@ -221,10 +213,10 @@ Routine LevelManager::RestartGameCoroutine() {
     world.log.Info("Trebalo bi da se pozove interstitial");
     co_await WaitForSeconds(0.5f);
     gameTime = gameTimeOrig;
-    gamePaused = false;
+    shared.gamePaused = false;
     if (timer)
         timer->gamePaused = false;
-    AdsManager::videoReady = false;
+    AdsManager::In(world).videoReady = false;
     pointsScored = 0;
     ShowScore();
     SetUpTimer();
@@ -232,8 +224,8 @@ Routine LevelManager::RestartGameCoroutine() {
         timer->gameoverCalled = false;
         timer->gamePaused = false;
     }
-    gameOver = false;
-    alreadyContinuedWithVideo = false;
+    shared.gameOver = false;
+    shared.alreadyContinuedWithVideo = false;
     if (SceneObject* timerText = world.Find("TimerText"))
         if (auto* found = timerText->GetComponent<Timer>())
             found->videoAvailableChecked = false;
@@ -246,7 +238,7 @@ void LevelManager::HomeButtonPressed() {
 }
 
 void LevelManager::WatchVideoForContinue() {
-    if (!AdsManager::videoReady)
+    if (!AdsManager::In(GetWorld()).videoReady)
         return;
     if (AdsManager* ads = AdsManager::Instance(GetWorld()))
         ads->ShowVideoReward();
@@ -258,15 +250,16 @@ void LevelManager::ContinueGameAfterVideoIsWatched() {
 
 Routine LevelManager::ContinueCoroutine() {
     World& world = GetWorld();
+    Shared& shared = In(world);
     if (LevelPopups* menus = LevelPopups::OnCanvas(world))
         menus->ClosePopUpMenu(gameOverPopup.Get());
     world.SetTimeScale(1);
-    alreadyContinuedWithVideo = true;
+    shared.alreadyContinuedWithVideo = true;
     co_await WaitForSeconds(0.4f);
     if (watchVideoPanelHolder)
         watchVideoPanelHolder->SetActive(false);
-    gameOver = false;
-    gamePaused = false;
+    shared.gameOver = false;
+    shared.gamePaused = false;
     gameTime = 20;
     SetUpTimer();
     if (timer) {

@@ -6,8 +6,8 @@
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
-#include "engine/core/Statics.h"
 #include "engine/core/Template.h"
+#include "engine/core/World.h"
 
 #include <vector>
 
@@ -70,13 +70,18 @@ public:
     int pointsMultiplier = 1;
     float doublePointsStartTime = -1;
 
-    // Shared flags, one copy for the program; creation resets them.
-    static bool gamePaused;
-    static bool gameOver;
-    static bool doublePointsActive;
-    static bool alreadyContinuedWithVideo;
-    // The level scene's manager; reads null once its scene is gone.
-    static Ref<LevelManager> levelManager;
+    // The flags the timer, the fingers, the menus and the ads share, one copy for each world.
+    struct Shared {
+        bool gamePaused = false;
+        bool gameOver = false;
+        bool doublePointsActive = false;
+        bool alreadyContinuedWithVideo = false;
+        // The level scene's manager; reads null once its scene is gone.
+        Ref<LevelManager> levelManager;
+    };
+    static Shared& In(World& world) { return world.Slot<Shared>(); }
+    // The level scene's manager of that world, or null.
+    static LevelManager* Instance(World& world) { return In(world).levelManager.Get(); }
 
     // Adds points times the multiplier and shows the new score.
     void ScorePoint(int points);
@@ -113,9 +118,6 @@ public:
     void PlayAddPointOnPosition(Vec3 position, int points);
 
 private:
-    // The statics' first values, which each World starts them from.
-    static const Statics statics;
-
     void SetUpTimer();
     void ShowScore();
 };

@@ -64,7 +64,7 @@ void Timer::Update() {
             timer->color = {1, 0, 0, timer->color.a};
         if (!videoAvailableChecked) {
             videoAvailableChecked = true;
-            if (!LevelManager::alreadyContinuedWithVideo)
+            if (!LevelManager::In(GetWorld()).alreadyContinuedWithVideo)
                 if (AdsManager* ads = AdsManager::Instance(GetWorld()))
                     ads->IsVideoRewardAvailable();
         }
@@ -93,12 +93,12 @@ void Timer::Update() {
 
 void Timer::GameOver() {
     World& world = GetWorld();
-    LevelManager::gameOver = true;
+    LevelManager::In(world).gameOver = true;
     world.SetTimeScale(0);
-    LevelManager* level = LevelManager::levelManager.Get();
+    LevelManager* level = LevelManager::Instance(world);
     if (LevelPopups* menus = LevelPopups::OnCanvas(world); menus && level)
         menus->ShowPopUpMenu(level->gameOverPopup.Get());
-    if (level && AdsManager::videoReady && !LevelManager::alreadyContinuedWithVideo &&
+    if (level && AdsManager::In(world).videoReady && !LevelManager::In(world).alreadyContinuedWithVideo &&
         level->watchVideoPanelHolder)
         level->watchVideoPanelHolder->SetActive(true);
     gameoverCalled = true;
@@ -114,7 +114,8 @@ void Timer::GameOver() {
     // Every game reaches the board of the ten best, not only a new best; a continued game's
     // second time-up replaces its first.
     if (ScoreBoard* global = world.FindObjectOfType<ScoreBoard>())
-        global->PostScoreToLeaderboard(level->pointsScored, LevelManager::alreadyContinuedWithVideo);
+        global->PostScoreToLeaderboard(level->pointsScored,
+                                       LevelManager::In(world).alreadyContinuedWithVideo);
 }
 
 void Timer::AddTime(float sec) {

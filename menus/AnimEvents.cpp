@@ -9,5 +9,5 @@ void AnimEvents::LoadScene() {
 
 void AnimEvents::PlayButtonClickSound(bool playButtonSound) {
     if (playButtonSound)
-        SoundManager::PlaySound("ButtonClick");
+        SoundManager::PlaySound(GetWorld(), "ButtonClick");
 }

@@ -12,9 +12,6 @@
 #include <ctime>
 
 const std::array<int, 7> DailyRewards::DailyRewardAmount = {0, 100, 200, 300, 400, 500, 1000};
-int DailyRewards::LevelReward;
-
-const Statics DailyRewards::statics([] { LevelReward = 0; });
 
 namespace {
 constexpr int lastDay = 6;
@@ -58,7 +55,7 @@ bool ParseTime(const std::string& text, std::tm& out) {
 } // namespace
 
 void DailyRewards::Describe(FieldWriter& w) const {
-    w.Field("LevelReward", LevelReward);
+    w.Field("LevelReward", In(GetWorld()).LevelReward);
     w.Field("rewardCompleted", rewardCompleted);
     w.Field("moneyText", moneyText);
     w.Field("lastPlayDate", lastPlayDate);
@@ -90,6 +87,7 @@ void DailyRewards::Awake() {
 
 void DailyRewards::CheckStreak() {
     World& world = GetWorld();
+    Shared& shared = In(world);
     Settings& settings = world.settings;
     SceneObject* label = world.Find(coinLabelPath);
     moneyText = label ? label->GetComponent<Text>() : nullptr;
@@ -100,10 +98,10 @@ void DailyRewards::CheckStreak() {
     enterMonth = std::to_string(now.tm_mon + 1);
     enterYear = std::to_string(now.tm_year + 1900);
     const int storedDay = settings.GetInt("LevelReward", 0);
-    LevelReward = std::clamp(storedDay, 0, lastDay);
+    shared.LevelReward = std::clamp(storedDay, 0, lastDay);
 
     bool firstRun = !settings.HasKey("VremeQuit");
-    if (storedDay != LevelReward) {
+    if (storedDay != shared.LevelReward) {
         world.log.Warning("DailyRewards: stored LevelReward " + std::to_string(storedDay) +
                           " is not a streak day, starting afresh");
         firstRun = true;
@@ -115,7 +113,7 @@ void DailyRewards::CheckStreak() {
         }
     }
     if (firstRun) {
-        LevelReward = 0;
+        shared.LevelReward = 0;
         settings.SetInt("LevelReward", 0);
         // A first day that ends in the level must still count as a day played.
         WriteQuitTime();
@@ -132,10 +130,10 @@ void DailyRewards::CheckStreak() {
     if (Animator* animator = popup ? popup->GetComponent<Animator>() : nullptr)
         animator->Play("DailyRewardArrival");
     if (streak == Streak::NextDay)
-        LevelReward = LevelReward < lastDay ? LevelReward + 1 : 1;
+        shared.LevelReward = shared.LevelReward < lastDay ? shared.LevelReward + 1 : 1;
     else
-        LevelReward = 1;
-    MarkDay(LevelReward, streak == Streak::Gap);
+        shared.LevelReward = 1;
+    MarkDay(shared.LevelReward, streak == Streak::Gap);
     // Today has been judged: coming back to the menu later today must not move the streak again.
     WriteQuitTime();
 }
@@ -170,7 +168,7 @@ void DailyRewards::OnApplicationQuit() {
 }
 
 void DailyRewards::Collect() {
-    if (LevelReward < lastDay)
+    if (In(GetWorld()).LevelReward < lastDay)
         TakeReward();
     else
         TakeSixthReward();
@@ -181,11 +179,12 @@ int DailyRewards::CollectedAmount(int day) {
 }
 
 void DailyRewards::TakeReward() {
+    Shared& shared = In(GetWorld());
     if (rewardCompleted)
         return;
-    if (LevelReward != lastDay && LevelReward >= 0 &&
-        LevelReward < static_cast<int>(DailyRewardAmount.size()))
-        StartRoutine("CountCoins", CountCoins(CollectedAmount(LevelReward)));
+    if (shared.LevelReward != lastDay && shared.LevelReward >= 0 &&
+        shared.LevelReward < static_cast<int>(DailyRewardAmount.size()))
+        StartRoutine("CountCoins", CountCoins(CollectedAmount(shared.LevelReward)));
     rewardCompleted = true;
 }
 

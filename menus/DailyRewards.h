@@ -3,7 +3,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
-#include "engine/core/Statics.h"
+#include "engine/core/World.h"
 
 #include <array>
 #include <chrono>
@@ -31,8 +31,12 @@ public:
 
     // Coins by streak day, 0 to 6.
     static const std::array<int, 7> DailyRewardAmount;
-    // The streak day: 0 before the first streak, then 1 to 6; kept in "LevelReward".
-    static int LevelReward;
+    struct Shared {
+        // The streak day: 0 before the first streak, then 1 to 6; kept in "LevelReward".
+        int LevelReward = 0;
+    };
+    // One streak day for each world.
+    static Shared& In(World& world) { return world.Slot<Shared>(); }
 
     bool rewardCompleted = false;
     // "DailyReward/AnimationHolder/Body/CoinsHolder/AnimationHolder/Text".
@@ -56,9 +60,6 @@ public:
     Routine CountCoins(int amount);
 
 private:
-    // The statics' first values, which each World starts them from.
-    static const Statics statics;
-
     void CheckStreak();
     void MarkDay(int day, bool onDayOne);
     void WriteQuitTime();

@@ -8,27 +8,16 @@
 #include <charconv>
 #include <string>
 
-Ref<FakeLoading> FakeLoading::instance;
-bool FakeLoading::showFakeLoading;
-bool FakeLoading::fakeLoadingCurrentlyActive;
-int FakeLoading::fakeLoadingRemovalTimer;
-
-const Statics FakeLoading::statics([] {
-    instance = {};
-    showFakeLoading = false;
-    fakeLoadingCurrentlyActive = false;
-    fakeLoadingRemovalTimer = 2;
-});
-
 namespace {
 constexpr std::string_view removalName = "DisableFakeLoadingPopup";
 constexpr std::string_view realTimeRemovalName = "RemoveFakeLoadingAfterRealTime";
 } // namespace
 
 void FakeLoading::Describe(FieldWriter& w) const {
-    w.Field("showFakeLoading", showFakeLoading);
-    w.Field("fakeLoadingCurrentlyActive", fakeLoadingCurrentlyActive);
-    w.Field("fakeLoadingRemovalTimer", fakeLoadingRemovalTimer);
+    Shared& shared = In(GetWorld());
+    w.Field("showFakeLoading", shared.showFakeLoading);
+    w.Field("fakeLoadingCurrentlyActive", shared.fakeLoadingCurrentlyActive);
+    w.Field("fakeLoadingRemovalTimer", shared.fakeLoadingRemovalTimer);
 }
 
 void FakeLoading::Awake() {
@@ -44,9 +33,10 @@ void FakeLoading::OnDisable() {
 }
 
 FakeLoading* FakeLoading::Instance(World& world) {
-    if (!instance)
-        instance = world.FindObjectOfType<FakeLoading>();
-    return instance.Get();
+    Ref<FakeLoading>& known = In(world).instance;
+    if (!known)
+        known = world.FindObjectOfType<FakeLoading>();
+    return known.Get();
 }
 
 SceneObject* FakeLoading::Overlay() const {
@@ -60,14 +50,15 @@ bool FakeLoading::OverlayShown() const {
 
 void FakeLoading::OnApplicationPause(bool paused) {
     World& world = GetWorld();
+    Shared& shared = In(world);
     if (paused) {
-        if (!showFakeLoading)
+        if (!shared.showFakeLoading)
             return;
         CancelInvoke(removalName);
         ActivateFakeLoading(true);
-        fakeLoadingCurrentlyActive = true;
+        shared.fakeLoadingCurrentlyActive = true;
         if (world.time.timeScale == 1)
-            ScheduleRemoval(static_cast<float>(fakeLoadingRemovalTimer));
+            ScheduleRemoval(static_cast<float>(shared.fakeLoadingRemovalTimer));
         return;
     }
     // A removal in scaled time never comes while the game's time stands.
@@ -77,14 +68,14 @@ void FakeLoading::OnApplicationPause(bool paused) {
     }
     // Frames that ran during the pause (a desktop window in the background) do not count: the
     // overlay stays its full time after the return, as on a phone.
-    if (fakeLoadingCurrentlyActive && OverlayShown()) {
+    if (shared.fakeLoadingCurrentlyActive && OverlayShown()) {
         CancelInvoke(removalName);
-        ScheduleRemoval(static_cast<float>(fakeLoadingRemovalTimer));
+        ScheduleRemoval(static_cast<float>(shared.fakeLoadingRemovalTimer));
     }
 }
 
 Routine FakeLoading::RemoveFakeLoadingAfterRealTime() {
-    const double until = GetWorld().time.realtimeSinceStartup + fakeLoadingRemovalTimer;
+    const double until = GetWorld().time.realtimeSinceStartup + In(GetWorld()).fakeLoadingRemovalTimer;
     while (GetWorld().time.realtimeSinceStartup < until)
         co_await WaitForNextFrame();
     if (OverlayShown())
@@ -92,7 +83,7 @@ Routine FakeLoading::RemoveFakeLoadingAfterRealTime() {
 }
 
 void FakeLoading::DisableFakeLoadingPopup() {
-    fakeLoadingCurrentlyActive = false;
+    In(GetWorld()).fakeLoadingCurrentlyActive = false;
     ActivateFakeLoading(false);
 }
 
@@ -108,11 +99,12 @@ void FakeLoading::ScheduleRemoval(float seconds) {
 }
 
 void FakeLoading::ShowOnPauses() {
-    showFakeLoading = true;
+    In(GetWorld()).showFakeLoading = true;
 }
 
 void FakeLoading::SetShowFakeLoading(std::string_view message) {
-    showFakeLoading = true;
+    Shared& shared = In(GetWorld());
+    shared.showFakeLoading = true;
     if (!OverlayShown())
         return;
     CancelInvoke(removalName);
@@ -124,7 +116,7 @@ void FakeLoading::SetShowFakeLoading(std::string_view message) {
     auto [end, ec] = FromChars(message.data(), message.data() + message.size(), seconds);
     if (ec != std::errc() || end != message.data() + message.size() || !(seconds >= 0)) {
         GetWorld().log.Warning("FakeLoading: removal delay is no number of seconds: " + std::string(message));
-        seconds = static_cast<float>(fakeLoadingRemovalTimer);
+        seconds = static_cast<float>(shared.fakeLoadingRemovalTimer);
     }
     ScheduleRemoval(seconds);
 }

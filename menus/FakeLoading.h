@@ -4,11 +4,9 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
-#include "engine/core/Statics.h"
+#include "engine/core/World.h"
 
 #include <string_view>
-
-class World;
 
 // The loading overlay that covers the screen while the app is paused and for a short time after
 // it comes back, once the start-up flow has asked for it. Lives on an object that survives scene
@@ -22,13 +20,17 @@ public:
     void OnDisable() override;
     void OnApplicationPause(bool paused) override;
 
-    static Ref<FakeLoading> instance;
-    // App pauses show the overlay.
-    static bool showFakeLoading;
-    // The overlay shows because of a pause.
-    static bool fakeLoadingCurrentlyActive;
-    // Seconds the overlay stays once the app is back.
-    static int fakeLoadingRemovalTimer;
+    // The overlay's flags and the live overlay, one copy for each world.
+    struct Shared {
+        Ref<FakeLoading> instance;
+        // App pauses show the overlay.
+        bool showFakeLoading = false;
+        // The overlay shows because of a pause.
+        bool fakeLoadingCurrentlyActive = false;
+        // Seconds the overlay stays once the app is back.
+        int fakeLoadingRemovalTimer = 2;
+    };
+    static Shared& In(World& world) { return world.Slot<Shared>(); }
 
     // The live overlay object, found on first use; null when there is none.
     static FakeLoading* Instance(World& world);
@@ -47,9 +49,6 @@ public:
     Routine RemoveFakeLoadingAfterRealTime();
 
 private:
-    // The statics' first values, which each World starts them from.
-    static const Statics statics;
-
     SceneObject* Overlay() const;
     bool OverlayShown() const;
     void ScheduleRemoval(float seconds);

@@ -5,22 +5,15 @@
 
 #include <algorithm>
 
-std::string GlobalVariables::applicationID;
-Ref<GlobalVariables> GlobalVariables::globalVariables;
-
-const Statics GlobalVariables::statics([] {
-    applicationID = {};
-    globalVariables = {};
-});
-
 void GlobalVariables::Awake() {
     World& world = GetWorld();
-    applicationID = world.system.StoreIdentifier();
+    Shared& shared = In(world);
+    shared.applicationID = world.system.StoreIdentifier();
     if (!world.settings.HasKey("ScoreOfTheHighes")) {
         world.settings.SetIntKeepHighest("ScoreOfTheHighes", 0);
         world.settings.Save();
     }
-    globalVariables = this;
+    shared.globalVariables = this;
     world.DontDestroyOnLoad(Object());
 }
 

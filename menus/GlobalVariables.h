@@ -2,8 +2,8 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
-#include "engine/core/Statics.h"
 #include "engine/core/Template.h"
+#include "engine/core/World.h"
 #include "level/ScoreBoard.h"
 #include "menus/BestScores.h"
 
@@ -20,9 +20,12 @@ public:
     const char* TypeName() const override { return "GlobalVariables"; }
     void Awake() override;
 
-    static std::string applicationID;
-    // The live object; reads null once it is gone.
-    static Ref<GlobalVariables> globalVariables;
+    struct Shared {
+        std::string applicationID;
+        // The live object; reads null once it is gone.
+        Ref<GlobalVariables> globalVariables;
+    };
+    static Shared& In(World& world) { return world.Slot<Shared>(); }
 
     // Puts a game's score on the stored board of the ten best, dated today, and saves it. A
     // score that continues the game posted last (a continue after a video) takes that game's
@@ -38,9 +41,6 @@ public:
     void SetLeaderboardPopUp(Template popUp) { leaderboardPopUp = std::move(popUp); }
 
 private:
-    // The statics' first values, which each World starts them from.
-    static const Statics statics;
-
     Template leaderboardPopUp;
     Ref<SceneObject> leaderboardShown;
     std::optional<BestScore> lastPosted;

@@ -14,10 +14,6 @@
 #include "promotion/CrosspromotionMenuManager.h"
 #include "sound/SoundManager.h"
 
-bool MenuManager::mainSceneLoaded;
-
-const Statics MenuManager::statics([] { mainSceneLoaded = false; });
-
 namespace {
 constexpr int mainSceneIndex = 2;
 constexpr int levelSceneIndex = 3;
@@ -54,11 +50,11 @@ void MenuManager::Describe(FieldWriter& w) const {
 }
 
 void MenuManager::Awake() {
-    SoundManager* sound = SoundManager::Instance();
+    SoundManager* sound = SoundManager::Instance(GetWorld());
     if (!sound)
         return;
     sound->AttachSwitch(*this, *this);
-    if (SoundManager::soundOn == 0)
+    if (SoundManager::In(GetWorld()).soundOn == 0)
         ShowSoundSwitch(sound->musicOffImageHolder, sound->musicOffSprite);
 }
 
@@ -87,7 +83,7 @@ void MenuManager::Start() {
         ShowMenu(&currentMenu->Object());
     if (inMainScene) {
         ShowRatePopUpOrPromotion();
-        mainSceneLoaded = true;
+        In(world).mainSceneLoaded = true;
     }
     // A rate popup shown just now counts as no popup open.
     popupOpened = false;
@@ -118,19 +114,20 @@ void MenuManager::WirePromotion() {
 
 void MenuManager::ShowRatePopUpOrPromotion() {
     Settings& settings = GetWorld().settings;
-    Rate::alreadyRated = settings.HasKey("alreadyRated") ? settings.GetInt("alreadyRated") : 0;
-    if (Rate::alreadyRated == 0) {
-        Rate::appStartedNumber = settings.GetInt("appStartedNumber", 0);
-        GetWorld().log.Info("appStartedNumber " + std::to_string(Rate::appStartedNumber));
-        if (Rate::appStartedNumber >= rateEveryStarts) {
-            Rate::appStartedNumber = 0;
+    Rate::Shared& rate = Rate::In(GetWorld());
+    rate.alreadyRated = settings.HasKey("alreadyRated") ? settings.GetInt("alreadyRated") : 0;
+    if (rate.alreadyRated == 0) {
+        rate.appStartedNumber = settings.GetInt("appStartedNumber", 0);
+        GetWorld().log.Info("appStartedNumber " + std::to_string(rate.appStartedNumber));
+        if (rate.appStartedNumber >= rateEveryStarts) {
+            rate.appStartedNumber = 0;
             settings.SetInt("appStartedNumber", 0);
             settings.Save();
             ShowPopUpMenu(ratePopUp.Get());
             return;
         }
     }
-    if (!mainSceneLoaded)
+    if (!In(GetWorld()).mainSceneLoaded)
         return;
     AdsManager* ads = AdsManager::Instance(GetWorld());
     if (ads)
@@ -165,16 +162,16 @@ void MenuManager::AnswerBackKey() {
         return;
     }
     if (index == levelSceneIndex && !popupOpened) {
-        if (LevelManager* level = LevelManager::levelManager.Get())
+        if (LevelManager* level = LevelManager::Instance(world))
             level->PauseGame();
     } else if (popupOpened && popupFullyOpened && index != levelSceneIndex) {
         if (Menu* popup = currentPopUpMenu.Get())
             ClosePopUpMenu(&popup->Object());
-    } else if (popupOpened && index == levelSceneIndex && !LevelManager::gameOver) {
+    } else if (popupOpened && index == levelSceneIndex && !LevelManager::In(world).gameOver) {
         // Only the pause popup unpauses: behind the game-over popup, also while it closes after a
         // rewarded video, unpausing would close a popup that is not open and free the popup state.
         Menu* popup = currentPopUpMenu.Get();
-        if (LevelManager* level = LevelManager::levelManager.Get();
+        if (LevelManager* level = LevelManager::Instance(world);
             level && popup && &popup->Object() == level->pausePopup.Get())
             level->ContinueGame();
     }
@@ -213,7 +210,7 @@ void MenuManager::ShowPopUpMenu(SceneObject* menu) {
     currentPopUpMenu = menu->GetComponent<Menu>();
     if (currentPopUpMenu)
         currentPopUpMenu->SetIsOpen(true);
-    SoundManager::PlaySound("PopupArrive");
+    SoundManager::PlaySound(GetWorld(), "PopupArrive");
     StartRoutine("PopUpOpeningWait", PopUpOpeningWait());
 }
 
@@ -382,7 +379,7 @@ void MenuManager::NextPatientPressed() {
 }
 
 void MenuManager::RateButtonClicked() {
-    OpenAfterGate("market://details?id=" + GlobalVariables::applicationID);
+    OpenAfterGate("market://details?id=" + GlobalVariables::In(GetWorld()).applicationID);
 }
 
 void MenuManager::OpenPrivacyPolicyLink() {
@@ -396,16 +393,16 @@ void MenuManager::OpenAfterGate(const std::string& url) {
 }
 
 void MenuManager::ShowLeaderboard() {
-    if (GlobalVariables* shared = GlobalVariables::globalVariables.Get())
+    if (GlobalVariables* shared = GlobalVariables::In(GetWorld()).globalVariables.Get())
         shared->ShowLeaderboard();
 }
 
 void MenuManager::ToggleSound() {
-    SoundManager::ToggleSound();
+    SoundManager::ToggleSound(GetWorld());
 }
 
 void MenuManager::PlayButtonClickSound() {
-    SoundManager::PlaySound("ButtonClick");
+    SoundManager::PlaySound(GetWorld(), "ButtonClick");
 }
 
 void MenuManager::ShowStartInterstitial() {}

@@ -4,7 +4,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
-#include "engine/core/Statics.h"
+#include "engine/core/World.h"
 #include "level/LevelPopups.h"
 #include "sound/SoundSwitch.h"
 
@@ -53,8 +53,11 @@ public:
     // the back key first.
     Ref<CrosspromotionMenuManager> cpmm;
 
-    // Set at the end of the main menu's first start-up; stays set for the process.
-    static bool mainSceneLoaded;
+    struct Shared {
+        // Set at the end of the main menu's first start-up; stays set for the world.
+        bool mainSceneLoaded = false;
+    };
+    static Shared& In(World& world) { return world.Slot<Shared>(); }
     // The menu manager on the scene's "Canvas", or null when there is none.
     static MenuManager* OnCanvas(World& world);
 
@@ -102,9 +105,6 @@ public:
     void ShowExitInterstitial();
 
 private:
-    // The statics' first values, which each World starts them from.
-    static const Statics statics;
-
     Routine PopUpOpeningWait();
     Routine HidePopUpMenu(Ref<SceneObject> menu);
     Routine LoadingRoutine(std::string sceneName);

@@ -67,7 +67,7 @@ void ParentalGate::Ask(const std::string& address, std::function<void()> go) {
             label->text = std::to_string(digits[i]);
     if (SceneObject* popup = gate.Get())
         popup->SetActive(true);
-    SoundManager::PlaySound("PopupArrive");
+    SoundManager::PlaySound(GetWorld(), "PopupArrive");
     TraceGate("open");
 }
 

@@ -7,14 +7,6 @@
 #include "menus/GlobalVariables.h"
 #include "menus/MenuManager.h"
 
-int Rate::appStartedNumber;
-int Rate::alreadyRated;
-
-const Statics Rate::statics([] {
-    appStartedNumber = 0;
-    alreadyRated = 0;
-});
-
 namespace {
 constexpr int starCount = 5;
 constexpr float starSeconds = 0.5f;
@@ -31,7 +23,7 @@ void Rate::Start() {
     const size_t first = rateUrlAndroid.find('?');
     if (first == std::string::npos) {
         // Without a query there is nothing to take over; the app's own page is the one to rate.
-        rateURL = "market://details?id=" + GlobalVariables::applicationID;
+        rateURL = "market://details?id=" + GlobalVariables::In(GetWorld()).applicationID;
         return;
     }
     const size_t next = rateUrlAndroid.find('?', first + 1);
@@ -41,7 +33,7 @@ void Rate::Start() {
 }
 
 void Rate::MarkRated() {
-    alreadyRated = 1;
+    In(GetWorld()).alreadyRated = 1;
     Settings& settings = GetWorld().settings;
     settings.SetInt("alreadyRated", 1);
     settings.Save();

@@ -2,7 +2,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Routine.h"
-#include "engine/core/Statics.h"
+#include "engine/core/World.h"
 
 #include <string>
 
@@ -23,10 +23,13 @@ public:
     // A star has been touched on this popup; further stars are ignored.
     bool rateClicked = false;
 
-    // The start count as the menu manager read it last.
-    static int appStartedNumber;
-    // 1 once the player has rated or declined.
-    static int alreadyRated;
+    struct Shared {
+        // The start count as the menu manager read it last.
+        int appStartedNumber = 0;
+        // 1 once the player has rated or declined.
+        int alreadyRated = 0;
+    };
+    static Shared& In(World& world) { return world.Slot<Shared>(); }
 
     // Lights the stars up to number, opens the store and closes the popup; once per popup, and
     // only once the grown-up check (when there is one) lets the store link through.
@@ -39,9 +42,6 @@ public:
     void ShowRateMenu();
 
 private:
-    // The statics' first values, which each World starts them from.
-    static const Statics statics;
-
     // The star's effects, the rating stored first.
     void Rated(int number);
     Routine StarRoutine(int number);

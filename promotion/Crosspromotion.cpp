@@ -13,18 +13,6 @@
 
 #include <utility>
 
-std::string Crosspromotion::appID;
-bool Crosspromotion::crossPromoLoaded;
-Ref<Crosspromotion> Crosspromotion::instance;
-bool Crosspromotion::applicationIsQuitting;
-
-const Statics Crosspromotion::statics([] {
-    appID = {};
-    crossPromoLoaded = false;
-    instance = {};
-    applicationIsQuitting = false;
-});
-
 struct Crosspromotion::Bundle {
     explicit Bundle(Assets& to) : assets(to) {}
     ~Bundle() {
@@ -84,31 +72,32 @@ void Crosspromotion::Describe(FieldWriter& w) const {
     w.Field("serverPath", serverPath);
     w.Field("localVersion", localVersion);
     w.Field("serverVersion", serverVersion);
-    w.Field("crossPromoLoaded", crossPromoLoaded);
+    w.Field("crossPromoLoaded", In(GetWorld()).crossPromoLoaded);
     w.Field("appCount", promotionData ? static_cast<int>(promotionData->PlatformApps().size()) : 0);
     w.Field("promotionData", promotionData != nullptr);
     w.Field("assetsPathXML", assetsPathXML);
 }
 
 Crosspromotion* Crosspromotion::Instance(World& world) {
-    if (applicationIsQuitting)
+    Shared& shared = In(world);
+    if (shared.applicationIsQuitting)
         return nullptr;
-    if (Crosspromotion* known = instance.Get(); known && &known->GetWorld() == &world)
+    if (Crosspromotion* known = shared.instance.Get())
         return known;
-    instance = world.FindObjectOfType<Crosspromotion>();
-    if (!instance)
+    shared.instance = world.FindObjectOfType<Crosspromotion>();
+    if (!shared.instance)
         world.log.Error("Crosspromotion error. Ne postoji instanca ovog tipa");
-    return instance.Get();
+    return shared.instance.Get();
 }
 
 void Crosspromotion::Awake() {
     Object().name = "Crosspromotion";
     GetWorld().DontDestroyOnLoad(Object());
-    if (!instance || &instance->GetWorld() != &GetWorld()) {
-        // A loader made in a new run of the app (tests run several) starts from scratch.
-        instance = this;
-        applicationIsQuitting = false;
-        crossPromoLoaded = false;
+    if (Shared& shared = In(GetWorld()); !shared.instance) {
+        // The world's first loader, or one made after its last quit, starts from scratch.
+        shared.instance = this;
+        shared.applicationIsQuitting = false;
+        shared.crossPromoLoaded = false;
     }
     Settings& settings = GetWorld().settings;
     baseAddress = settings.GetString(promotionServerKey);
@@ -120,13 +109,14 @@ void Crosspromotion::Awake() {
 }
 
 void Crosspromotion::OnEnable() {
-    if (instance.Get() != this)
+    if (In(GetWorld()).instance.Get() != this)
         GetWorld().Destroy(Object());
 }
 
 void Crosspromotion::OnApplicationQuit() {
-    instance = nullptr;
-    applicationIsQuitting = true;
+    Shared& shared = In(GetWorld());
+    shared.instance = nullptr;
+    shared.applicationIsQuitting = true;
 }
 
 std::shared_ptr<const CrosspromotionSettings> Crosspromotion::BuiltInCatalogue() {
@@ -147,11 +137,12 @@ std::shared_ptr<const CrosspromotionSettings> Crosspromotion::BuiltInCatalogue()
 }
 
 void Crosspromotion::Start() {
-    appID = GetWorld().system.StoreIdentifier();
+    Shared& shared = In(GetWorld());
+    shared.appID = GetWorld().system.StoreIdentifier();
     promotionData = BuiltInCatalogue();
     if (!promotionData) {
         offlinePromoActive = false;
-        crossPromoLoaded = false;
+        shared.crossPromoLoaded = false;
         GetWorld().log.Error(
             std::string(
                 "Crosspromotion error.  SO za offline promociju se ne nalazi na odgovarajucoj putanji "
@@ -320,6 +311,7 @@ void Crosspromotion::StartArchiveLoad(const std::string& address, int version, b
 
 // The archive held stays until the new one has loaded: it may be the current catalogue.
 Routine Crosspromotion::LoadFromCacheOrDownloadPromotion(std::string address, int version, bool download) {
+    Shared& shared = In(GetWorld());
     downloadingPromotionActive = true;
     DownloadCache& cache = GetWorld().Cache();
     DownloadCache* readyCache = &cache;
@@ -378,7 +370,7 @@ Routine Crosspromotion::LoadFromCacheOrDownloadPromotion(std::string address, in
     for (const std::string& line : asset.Skipped())
         GetWorld().log.Warning("Crosspromotion: left out " + line +
                                ": its store identifier is not a package name");
-    if (loaded && !Usable(asset.Settings(), appID)) {
+    if (loaded && !Usable(asset.Settings(), shared.appID)) {
         loaded = false;
         error = "no app it could show";
     }
@@ -392,7 +384,7 @@ Routine Crosspromotion::LoadFromCacheOrDownloadPromotion(std::string address, in
     bundle->catalogue = std::make_shared<CrosspromotionSettings>(asset.Settings());
     // The catalogue in use stays until the next scene load.
     KeepOrBuiltIn();
-    crossPromoLoaded = true;
+    shared.crossPromoLoaded = true;
     promotionBundle = bundle;
     Store(bundle);
     downloadingPromotionActive = false;
@@ -428,12 +420,13 @@ void Crosspromotion::ArchiveFailed(const std::string& address, int version, cons
 }
 
 void Crosspromotion::LoadOfflinePromotion() {
+    Shared& shared = In(GetWorld());
     if (offlinePromoActive)
         return;
     promotionData = BuiltInCatalogue();
     if (!promotionData) {
         offlinePromoActive = false;
-        crossPromoLoaded = false;
+        shared.crossPromoLoaded = false;
         GetWorld().log.Error(
             std::string("Crosspromotion error. SO za offline promociju se ne nalazi na odgovarajucoj putanji "
                         "Resources/") +
@@ -442,27 +435,28 @@ void Crosspromotion::LoadOfflinePromotion() {
     }
     currentBundle.reset();
     offlinePromoActive = true;
-    crossPromoLoaded = true;
+    shared.crossPromoLoaded = true;
 }
 
 void Crosspromotion::LoadPromotion() {
-    if (crossPromoLoaded)
+    if (In(GetWorld()).crossPromoLoaded)
         return;
     LoadOfflinePromotion();
     LoadNextArchive();
 }
 
 void Crosspromotion::OnSceneLoaded() {
-    if (!IsActiveAndEnabled() || instance.Get() != this)
+    Shared& shared = In(GetWorld());
+    if (!IsActiveAndEnabled() || shared.instance.Get() != this)
         return;
-    if (!crossPromoLoaded)
+    if (!shared.crossPromoLoaded)
         return;
     // The newest good archive takes over, from the built-in copy or from an older version.
     if (promotionBundle && promotionBundle != currentBundle) {
         currentBundle = promotionBundle;
         promotionData = currentBundle->catalogue;
         offlinePromoActive = false;
-        crossPromoLoaded = true;
+        shared.crossPromoLoaded = true;
         GetWorld().log.Info("Crosspromotion: downloaded catalogue version " +
                             std::to_string(currentBundle->version) + " is current");
         return;

@@ -3,7 +3,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
-#include "engine/core/Statics.h"
+#include "engine/core/World.h"
 #include "promotion/CrossPromotionSetup.h"
 
 #include <memory>
@@ -12,7 +12,6 @@
 
 class AssetArchive;
 class WebRequest;
-class World;
 class XmlDocument;
 
 // Stored-settings key of the archive address of the version in "localVersionPromotion",
@@ -47,8 +46,14 @@ public:
     int serverVersion = 0;
 
     static constexpr const char* offlinePromotionPath = "Crosspromotion/CrosspromotionData";
-    static std::string appID;
-    static bool crossPromoLoaded;
+    // The running app's identifier, the loader and whether quitting began, one copy for each world.
+    struct Shared {
+        std::string appID;
+        bool crossPromoLoaded = false;
+        Ref<Crosspromotion> instance;
+        bool applicationIsQuitting = false;
+    };
+    static Shared& In(World& world) { return world.Slot<Shared>(); }
 
     // The single loader; null (with an error line when none is found) or after quitting began.
     static Crosspromotion* Instance(World& world);
@@ -60,9 +65,6 @@ public:
     bool HoldsArchive() const { return promotionBundle != nullptr; }
 
 private:
-    // The statics' first values, which each World starts them from.
-    static const Statics statics;
-
     struct Bundle;
     Routine CheckInternetConnection();
     Routine LoadAssetsPathXML();
@@ -106,7 +108,4 @@ private:
     bool localTried = false;
     // The archive the server announces, from its version file until it has been considered.
     std::string announcedAddress;
-
-    static Ref<Crosspromotion> instance;
-    static bool applicationIsQuitting;
 };

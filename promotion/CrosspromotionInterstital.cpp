@@ -7,10 +7,6 @@
 #include "promotion/CrosspromotionMenuManager.h"
 #include "promotion/StoreLink.h"
 
-Ref<CrosspromotionInterstital> CrosspromotionInterstital::instance;
-
-const Statics CrosspromotionInterstital::statics([] { instance = {}; });
-
 void CrosspromotionInterstital::Describe(FieldWriter& w) const {
     w.Field("bundleID", bundleID);
     w.Field("numberOfApps", numberOfApps);
@@ -21,15 +17,16 @@ void CrosspromotionInterstital::Describe(FieldWriter& w) const {
 }
 
 CrosspromotionInterstital* CrosspromotionInterstital::Instance(World& world) {
-    if (CrosspromotionInterstital* known = instance.Get(); known && &known->GetWorld() == &world)
-        return known;
-    SceneObject* panel = world.Find("CanvasPromotion/CrosspromotionInterstital");
-    instance = panel ? panel->GetComponent<CrosspromotionInterstital>() : nullptr;
-    return instance.Get();
+    Ref<CrosspromotionInterstital>& known = In(world).instance;
+    if (!known) {
+        SceneObject* panel = world.Find("CanvasPromotion/CrosspromotionInterstital");
+        known = panel ? panel->GetComponent<CrosspromotionInterstital>() : nullptr;
+    }
+    return known.Get();
 }
 
 void CrosspromotionInterstital::Awake() {
-    instance = this;
+    In(GetWorld()).instance = this;
     PromotionAccess::LoadIfNeeded(GetWorld());
 }
 
@@ -49,7 +46,7 @@ void CrosspromotionInterstital::Prepare() {
         numberOfApps = static_cast<int>(apps.size());
         SetApp();
     }
-    referral = referral + Crosspromotion::appID + "&utm_medium=Interstital";
+    referral = referral + Crosspromotion::In(world).appID + "&utm_medium=Interstital";
     if (Button* button = cover ? cover->Object().GetComponent<Button>() : nullptr)
         coverListener = button->AddListener([this] { OpenApp(); });
     if (Button* exit = exitButton.Get())
@@ -66,7 +63,7 @@ void CrosspromotionInterstital::OnDestroy() {
 void CrosspromotionInterstital::SetApp() {
     std::vector<int> others;
     for (int i = 0; i < numberOfApps; ++i)
-        if (apps[static_cast<size_t>(i)].appBundle != Crosspromotion::appID)
+        if (apps[static_cast<size_t>(i)].appBundle != Crosspromotion::In(GetWorld()).appID)
             others.push_back(i);
     if (others.empty()) {
         bundleID.clear();

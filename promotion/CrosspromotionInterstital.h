@@ -2,7 +2,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
-#include "engine/core/Statics.h"
+#include "engine/core/World.h"
 #include "promotion/CrossPromotionSetup.h"
 
 #include <string>
@@ -10,7 +10,6 @@
 
 class Button;
 class RawImage;
-class World;
 
 // The promotion interstitial: a full-screen picture of one app drawn at random, never the
 // running app; the picture opens the store, the exit button closes the panel.
@@ -41,12 +40,13 @@ public:
     void SetApp();
 
 private:
-    // The statics' first values, which each World starts them from.
-    static const Statics statics;
-
     void Prepare();
     bool prepared = false;
     int coverListener = 0;
     int exitListener = 0;
-    static Ref<CrosspromotionInterstital> instance;
+    // The known interstitial, one for each world.
+    struct Shared {
+        Ref<CrosspromotionInterstital> instance;
+    };
+    static Shared& In(World& world) { return world.Slot<Shared>(); }
 };

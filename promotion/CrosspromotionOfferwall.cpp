@@ -37,7 +37,7 @@ void CrosspromotionOfferwall::Start() {
     PromotionAccess::LoadIfNeeded(world);
     if (!PromotionAccess::PromotionOn(world))
         return;
-    referral = referral + Crosspromotion::appID + "&utm_medium=OfferwallPromoApp";
+    referral = referral + Crosspromotion::In(world).appID + "&utm_medium=OfferwallPromoApp";
     auto wire = [this](Button* button, std::function<void()> fn) {
         if (button)
             wired.push_back({button, button->AddListener(std::move(fn))});
@@ -45,7 +45,7 @@ void CrosspromotionOfferwall::Start() {
     wire(PromoApp.Get(), [this] { OpenPromoApp(); });
     apps = PromotionAccess::PlatformApps(world);
     for (size_t i = apps.size(); i-- > 0;)
-        if (apps[i].appBundle == Crosspromotion::appID)
+        if (apps[i].appBundle == Crosspromotion::In(world).appID)
             apps.erase(apps.begin() + static_cast<long>(i));
     const int n = static_cast<int>(apps.size());
     numberOfApps = n;

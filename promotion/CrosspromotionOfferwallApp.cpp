@@ -13,7 +13,7 @@ void CrosspromotionOfferwallApp::Describe(FieldWriter& w) const {
 }
 
 void CrosspromotionOfferwallApp::Awake() {
-    referral = referral + Crosspromotion::appID + "&utm_medium=Offerwall";
+    referral = referral + Crosspromotion::In(GetWorld()).appID + "&utm_medium=Offerwall";
     if (auto* button = Object().GetComponent<Button>())
         listener = button->AddListener([this] { OpenApp(); });
 }

@@ -36,7 +36,7 @@ std::vector<AppPromotion> PlatformApps(World& world) {
 }
 
 void LoadIfNeeded(World& world) {
-    if (Crosspromotion::crossPromoLoaded)
+    if (Crosspromotion::In(world).crossPromoLoaded)
         return;
     if (Crosspromotion* loader = Crosspromotion::Instance(world))
         loader->LoadPromotion();

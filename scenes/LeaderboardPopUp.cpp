@@ -19,8 +19,8 @@ constexpr float firstRowY = 215;
 constexpr float rowStep = 62;
 
 void CloseOnClick(Button& button, LeaderboardPopUp& board) {
-    button.AddListener([boardRef = Ref<LeaderboardPopUp>(&board)] {
-        SoundManager::PlaySound("ButtonClick");
+    button.AddListener([&world = board.GetWorld(), boardRef = Ref<LeaderboardPopUp>(&board)] {
+        SoundManager::PlaySound(world, "ButtonClick");
         if (LeaderboardPopUp* target = boardRef.Get())
             target->Close();
     });

@@ -139,7 +139,8 @@ Button& PillButton(SceneObject& parent, std::string name, std::string_view sprit
 void BuildRatePopUp(SceneObject& popups, MenuManager& menus) {
     SceneObject& popup = Popup(popups, "PopUpRate", "Do you like it?", {620, 640});
     auto& rate = popup.AddComponent<Rate>();
-    rate.rateUrlAndroid = "https://play.google.com/store/apps/details?id=" + GlobalVariables::applicationID;
+    rate.rateUrlAndroid = "https://play.google.com/store/apps/details?id=" +
+                          GlobalVariables::In(popups.GetWorld()).applicationID;
     SceneObject& body = *popup.Find("AnimationHolder/Body");
     SceneObject& content = UiObject(body, "ContentHolder", {0, 20}, {560, 360});
     AddText(UiObject(content, "Message", {0, 110}, {540, 120}), "Tap a star to rate Balloon Pop!", 42,
@@ -240,12 +241,12 @@ void BuildDailyReward(SceneObject& canvas) {
 
     Button& collect = PillButton(body, "CollectButton", "ButtonPillGreen", "Collect", {0, -325});
     auto& rewards = popup.AddComponent<DailyRewards>();
-    collect.AddListener([rewardsRef = Ref<DailyRewards>(&rewards)] {
-        SoundManager::PlaySound("ButtonClick");
+    collect.AddListener([&world = canvas.GetWorld(), rewardsRef = Ref<DailyRewards>(&rewards)] {
+        SoundManager::PlaySound(world, "ButtonClick");
         if (DailyRewards* target = rewardsRef.Get()) {
             target->Collect();
             // The last day counts nothing, so nothing else sends the popup away.
-            if (DailyRewards::LevelReward >= 6)
+            if (DailyRewards::In(world).LevelReward >= 6)
                 target->HideAfterSixtDay();
         }
     });

@@ -16,8 +16,8 @@ constexpr Color ink{0.15f, 0.25f, 0.45f, 1};
 constexpr Color softInk{0.3f, 0.4f, 0.58f, 1};
 
 template <class Action> void OnClick(Button& button, ParentalGate& check, Action action) {
-    button.AddListener([checkRef = Ref<ParentalGate>(&check), action] {
-        SoundManager::PlaySound("ButtonClick");
+    button.AddListener([&world = check.GetWorld(), checkRef = Ref<ParentalGate>(&check), action] {
+        SoundManager::PlaySound(world, "ButtonClick");
         if (ParentalGate* target = checkRef.Get())
             action(*target);
     });

@@ -7,16 +7,6 @@
 
 #include <algorithm>
 
-int SoundManager::soundOn;
-int SoundManager::musicOn;
-Ref<SoundManager> SoundManager::instance;
-
-const Statics SoundManager::statics([] {
-    soundOn = 1;
-    musicOn = 1;
-    instance = {};
-});
-
 namespace {
 constexpr int mainSceneIndex = 2;
 constexpr int levelSceneIndex = 3;
@@ -24,6 +14,7 @@ constexpr float musicFadeStep = 0.03f;
 } // namespace
 
 void SoundManager::Describe(FieldWriter& w) const {
+    Shared& shared = In(GetWorld());
     w.Field("buttonClick", buttonClick);
     w.Field("popupArrive", popupArrive);
     w.Field("bombSound", bombSound);
@@ -36,29 +27,30 @@ void SoundManager::Describe(FieldWriter& w) const {
     w.Field("musicOnSprite", musicOnSprite);
     w.Field("musicOffImageHolder", musicOffImageHolder);
     w.Field("musicOffSprite", musicOffSprite);
-    w.Field("soundOn", soundOn);
-    w.Field("musicOn", musicOn);
+    w.Field("soundOn", shared.soundOn);
+    w.Field("musicOn", shared.musicOn);
 }
 
 void SoundManager::Awake() {
-    // Static calls carry no world to search, so the first manager records itself.
-    if (!instance)
-        instance = this;
+    Shared& shared = In(GetWorld());
+    // The first manager of the world is the one every sound goes through.
+    if (!shared.instance)
+        shared.instance = this;
     // Read on creation, so a menu built before this manager's first frame shows the right switch.
     Settings& settings = GetWorld().settings;
     if (!settings.HasKey("SoundOn")) {
         settings.SetInt("SoundOn", 1);
         settings.SetInt("MusicOn", 1);
-        musicOn = 1;
-        soundOn = 1;
+        shared.musicOn = 1;
+        shared.soundOn = 1;
     } else {
-        musicOn = settings.GetInt("MusicOn", 0);
-        soundOn = settings.GetInt("SoundOn");
+        shared.musicOn = settings.GetInt("MusicOn", 0);
+        shared.soundOn = settings.GetInt("SoundOn");
         // Any other value would silence the game for good behind a switch showing "on".
-        if (soundOn != 0 && soundOn != 1) {
-            GetWorld().log.Warning("SoundManager: stored SoundOn " + std::to_string(soundOn) +
+        if (shared.soundOn != 0 && shared.soundOn != 1) {
+            GetWorld().log.Warning("SoundManager: stored SoundOn " + std::to_string(shared.soundOn) +
                                    " is neither 0 nor 1; sound is on");
-            soundOn = 1;
+            shared.soundOn = 1;
         }
     }
 }
@@ -70,10 +62,6 @@ void SoundManager::Start() {
     world.scenes.OnSceneLoaded(*this, [this](const SceneInfo& scene) { SceneLoaded(scene.index); });
     // The scene this manager was born with has loaded already; it gets the same treatment.
     SceneLoaded(world.scenes.ActiveIndex());
-}
-
-SoundManager* SoundManager::Instance() {
-    return instance.Get();
 }
 
 AudioSource* SoundManager::SourceFor(std::string_view soundName) const {
@@ -97,39 +85,40 @@ AudioSource* SoundManager::SourceFor(std::string_view soundName) const {
     return source ? source->Get() : nullptr;
 }
 
-void SoundManager::PlaySound(std::string_view soundName) {
-    SoundManager* manager = Instance();
-    if (soundOn != 1 || !manager)
+void SoundManager::PlaySound(World& world, std::string_view soundName) {
+    SoundManager* manager = Instance(world);
+    if (In(world).soundOn != 1 || !manager)
         return;
     if (AudioSource* source = manager->SourceFor(soundName))
         source->Play();
 }
 
-void SoundManager::StopSound(std::string_view soundName) {
-    SoundManager* manager = Instance();
-    if (soundOn != 1 || !manager || soundName != "Music" || !manager->menuMusic)
+void SoundManager::StopSound(World& world, std::string_view soundName) {
+    SoundManager* manager = Instance(world);
+    if (In(world).soundOn != 1 || !manager || soundName != "Music" || !manager->menuMusic)
         return;
     manager->StartRoutine("FadeOut", manager->FadeOut(manager->menuMusic, musicFadeStep));
 }
 
-bool SoundManager::IsSoundPlaying(std::string_view soundName) {
-    SoundManager* manager = Instance();
-    if (soundOn != 1 || !manager)
+bool SoundManager::IsSoundPlaying(World& world, std::string_view soundName) {
+    SoundManager* manager = Instance(world);
+    if (In(world).soundOn != 1 || !manager)
         return false;
     AudioSource* source = manager->SourceFor(soundName);
     return source && source->IsPlaying();
 }
 
-void SoundManager::ToggleSound() {
-    SoundManager* manager = Instance();
+void SoundManager::ToggleSound(World& world) {
+    SoundManager* manager = Instance(world);
     if (!manager)
         return;
-    Settings& settings = manager->GetWorld().settings;
+    Settings& settings = world.settings;
+    int& soundOn = In(world).soundOn;
     if (soundOn == 0) {
         soundOn = 1;
         settings.SetInt("SoundOn", 1);
         manager->SetAllMuted(false);
-        PlaySound("Music");
+        PlaySound(world, "Music");
         manager->ShowSwitchOnButton(manager->musicOnImageHolder, manager->musicOnSprite);
     } else if (soundOn == 1) {
         soundOn = 0;
@@ -160,10 +149,10 @@ void SoundManager::SceneLoaded(int buildIndex) {
             if (AudioSource* music = menuMusic.Get())
                 music->SetVolume(1);
         }
-        if (!IsSoundPlaying("Music"))
-            PlaySound("Music");
+        if (!IsSoundPlaying(GetWorld(), "Music"))
+            PlaySound(GetWorld(), "Music");
     } else if (buildIndex == levelSceneIndex) {
-        StopSound("Music");
+        StopSound(GetWorld(), "Music");
     }
 }
 

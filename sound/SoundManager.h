@@ -4,7 +4,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
-#include "engine/core/Statics.h"
+#include "engine/core/World.h"
 #include "sound/SoundSwitch.h"
 
 #include <string_view>
@@ -37,23 +37,27 @@ public:
     Sprite musicOffImageHolder;
     Sprite musicOffSprite;
 
-    // 1 on, 0 off; every play needs exactly 1.
-    static int soundOn;
-    // Loaded at start; nothing reads it.
-    static int musicOn;
-    // The live manager, recorded by the first one created.
-    static Ref<SoundManager> instance;
+    // The switch and the live manager, one copy for each world.
+    struct Shared {
+        // 1 on, 0 off; every play needs exactly 1.
+        int soundOn = 1;
+        // Loaded at start; nothing reads it.
+        int musicOn = 1;
+        // The live manager, recorded by the first one created.
+        Ref<SoundManager> instance;
+    };
+    static Shared& In(World& world) { return world.Slot<Shared>(); }
 
-    // The live manager, or null before one exists.
-    static SoundManager* Instance();
+    // The world's live manager, or null before one exists.
+    static SoundManager* Instance(World& world) { return In(world).instance.Get(); }
     // Restarts the named source from its beginning while sound is on; unknown names do nothing.
-    static void PlaySound(std::string_view soundName);
+    static void PlaySound(World& world, std::string_view soundName);
     // Fades "Music" out while sound is on; every other name does nothing.
-    static void StopSound(std::string_view soundName);
+    static void StopSound(World& world, std::string_view soundName);
     // Whether the named source plays; false while sound is off or for an unknown name.
-    static bool IsSoundPlaying(std::string_view soundName);
+    static bool IsSoundPlaying(World& world, std::string_view soundName);
     // Flips the switch, mutes or unmutes every source and shows the state on the sound button.
-    static void ToggleSound();
+    static void ToggleSound(World& world);
 
     // The switch that shows the state from now on, while its component lives.
     void AttachSwitch(Component& owner, SoundSwitch& view);
@@ -62,9 +66,6 @@ public:
     Routine FadeOut(Ref<AudioSource> source, float step);
 
 private:
-    // The statics' first values, which each World starts them from.
-    static const Statics statics;
-
     Ref<Component> switchOwner;
     SoundSwitch* switchView = nullptr;
 

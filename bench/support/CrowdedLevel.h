@@ -49,7 +49,7 @@ struct CrowdedLevel {
         CreatePersistentObjects(world);
         world.scenes.LoadNow("Level");
         world.Step(frame);
-        level = LevelManager::levelManager.Get();
+        level = LevelManager::Instance(world);
         level->StopRoutines("SpawnBaloon");
         if (auto* doubler = world.FindObjectOfType<DoublePointsSpawner>())
             doubler->StopRoutines("DropDoublePointsBaloon");

@@ -5,7 +5,6 @@
 #include "engine/core/Assert.h"
 #include "engine/core/Camera.h"
 #include "engine/core/Scheduler.h"
-#include "engine/core/Statics.h"
 #include "engine/diag/FromChars.h"
 #include "engine/net/DownloadCache.h"
 #include "engine/net/WebRequests.h"
@@ -18,7 +17,6 @@ World::World(WorldConfig worldConfig)
     : random(worldConfig.seed), log(worldConfig.trace), settings(log, worldConfig.trace),
       system(log, worldConfig.trace, worldConfig.headless), scenes(*this), config(std::move(worldConfig)),
       screenWidth(config.screenWidth), screenHeight(config.screenHeight) {
-    Statics::StartAll();
     sceneRoot = std::unique_ptr<SceneObject>(new (&pool) SceneObject(*this, "<scene>"));
     sceneRoot->isContainer = true;
     persistentRoot = std::unique_ptr<SceneObject>(new (&pool) SceneObject(*this, "<persistent>"));

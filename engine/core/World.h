@@ -10,6 +10,7 @@
 #include "engine/core/Template.h"
 #include "engine/core/Time.h"
 #include "engine/core/WorldConfig.h"
+#include "engine/core/WorldSlots.h"
 #include "engine/core/WorldServices.h"
 #include "engine/diag/Log.h"
 #include "engine/diag/Trace.h"
@@ -35,6 +36,8 @@ class PictureDecoder;
 class World {
     // First, so that it goes last: every scene object and component of the world lives in it.
     ObjectPool pool;
+    // Next to go: components may read their class's slot until the last of them is destroyed.
+    WorldSlots slots;
 
 public:
     // Makes the core's services, then the ones above it that the config asks for.
@@ -50,6 +53,9 @@ public:
     Settings settings;
     System system;
     SceneManager scenes;
+
+    // This world's slot of type T (see WorldSlots), made on first use.
+    template <class T> T& Slot() { return slots.Get<T>(); }
 
     // The services above the core; a world of the core alone has none (debug builds stop).
     Physics2D& Physics() { return *Services().physics; }

@@ -10,7 +10,7 @@
 #include <cmath>
 
 int FillLevelWithCrowd(World& world, int count, float speed) {
-    LevelManager* level = LevelManager::levelManager.Get();
+    LevelManager* level = LevelManager::Instance(world);
     if (!level || !level->baloonsHolder || !level->toysHolder)
         return 0;
     level->StopRoutines("SpawnBaloon");

@@ -108,8 +108,8 @@ TEST_P(BannerSequence, EndsShownOrHiddenAsThePermissionSays) {
     }
     f.Run(1);
     EXPECT_EQ(f.Sdk().VisibleBanner() != nullptr, c.visible);
-    EXPECT_EQ(AdsManager::bannerHeight, c.height);
-    EXPECT_EQ(AdsManager::allowBannerShowing, c.allowed);
+    EXPECT_EQ(AdsManager::In(f.W()).bannerHeight, c.height);
+    EXPECT_EQ(AdsManager::In(f.W()).allowBannerShowing, c.allowed);
     // The HUD's top bar stays below the banner.
     EXPECT_EQ(f.level->Obj("TopBar").GetComponent<RectTransform>()->anchoredPosition.y, -c.height);
 }
@@ -156,7 +156,7 @@ TEST_P(BannerOverHud, TopBarStartsJustBelowTheBanner) {
     }
     const int width = f.W().ScreenWidth(), height = f.W().ScreenHeight();
     const float pixels = BannerView::SmartHeightInPixels(width, height);
-    EXPECT_EQ(AdsManager::bannerHeight, std::trunc(1280.0f / static_cast<float>(height) * pixels));
+    EXPECT_EQ(AdsManager::In(f.W()).bannerHeight, std::trunc(1280.0f / static_cast<float>(height) * pixels));
     const float top = f.level->Obj("TopBar").GetComponent<RectTransform>()->ScreenRect().y;
     EXPECT_GE(top, pixels - 1) << "the banner of " << pixels << " px covers the top bar";
     EXPECT_LE(top, pixels + 3) << "a gap under the banner of " << pixels << " px";
@@ -216,7 +216,7 @@ TEST(AdsManager, FailedBannerIsHiddenAndNeverLoadedAgain) {
     f.StartAds();
     f.RunSeconds(3);
     EXPECT_EQ(f.Sdk().VisibleBanner(), nullptr);
-    EXPECT_EQ(AdsManager::bannerHeight, 0);
+    EXPECT_EQ(AdsManager::In(f.W()).bannerHeight, 0);
     EXPECT_EQ(f.Count(f.AdLines(), "call LoadAd banner"), 1);
     EXPECT_EQ(f.Count(f.LogTexts(), "HandleFailedToReceiveAd event received with message: No fill"), 1);
 }
@@ -249,10 +249,10 @@ TEST(AdsManager, InterstitialShownWhileLoadingLoadsAgainAndShowsNothing) {
 TEST(AdsManager, VideoAvailabilityIsLoggedAndKeptInVideoReady) {
     AdsFixture f;
     f.Ads().IsVideoRewardAvailable();
-    EXPECT_FALSE(AdsManager::videoReady);
+    EXPECT_FALSE(AdsManager::In(f.W()).videoReady);
     f.StartAds();
     f.Ads().IsVideoRewardAvailable();
-    EXPECT_TRUE(AdsManager::videoReady);
+    EXPECT_TRUE(AdsManager::In(f.W()).videoReady);
     auto logs = f.LogTexts();
     std::vector<std::string> asked;
     for (auto& text : logs)
@@ -267,7 +267,7 @@ TEST(AdsManager, AdsOffRequestsNothing) {
     f.Ads().Initialize();
     f.RunSeconds(2);
     f.Ads().IsVideoRewardAvailable();
-    EXPECT_FALSE(AdsManager::videoReady);
+    EXPECT_FALSE(AdsManager::In(f.W()).videoReady);
     EXPECT_TRUE(f.AdLines().empty());
 }
 

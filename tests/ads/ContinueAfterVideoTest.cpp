@@ -29,8 +29,8 @@ struct LostGame : AdsFixture {
 
 TEST(ContinueAfterVideo, OfferedAtTimeUpWhenTheVideoIsLoaded) {
     LostGame f;
-    EXPECT_TRUE(LevelManager::gameOver);
-    EXPECT_TRUE(AdsManager::videoReady);
+    EXPECT_TRUE(LevelManager::In(f.W()).gameOver);
+    EXPECT_TRUE(AdsManager::In(f.W()).videoReady);
     EXPECT_TRUE(f.PanelShown());
 }
 
@@ -41,7 +41,7 @@ TEST(ContinueAfterVideo, NotOfferedWhenTheVideoFailedToLoad) {
     f.level->Countdown().minutes = 0;
     f.level->Countdown().seconds = 2;
     f.RunSeconds(3);
-    EXPECT_TRUE(LevelManager::gameOver);
+    EXPECT_TRUE(LevelManager::In(f.W()).gameOver);
     EXPECT_FALSE(f.level->Obj("Canvas/PopUpGameOver/Panel/WatchVideoPanel").ActiveSelf());
     // The panel's button does nothing while no video is ready.
     f.level->Obj("PopUpGameOver/Panel/WatchVideoPanel/WatchVideoButton").GetComponent<Button>()->Invoke();
@@ -66,8 +66,8 @@ TEST_P(VideoClosed, ContinuesOnlyAfterTheRewardAndLoadsTheNextVideo) {
     f.Sdk().CloseShownAd();
     f.RunSeconds(1.5f);
     EXPECT_EQ(f.Sdk().Shown(), nullptr);
-    EXPECT_EQ(LevelManager::alreadyContinuedWithVideo, c.continued);
-    EXPECT_EQ(LevelManager::gameOver, !c.continued);
+    EXPECT_EQ(LevelManager::In(f.W()).alreadyContinuedWithVideo, c.continued);
+    EXPECT_EQ(LevelManager::In(f.W()).gameOver, !c.continued);
     EXPECT_EQ(f.level->Obj("Canvas/PopUpGameOver").ActiveSelf(), !c.continued);
     EXPECT_EQ(f.PanelShown(), !c.continued);
     auto logs = f.LogTexts();
@@ -94,11 +94,11 @@ TEST(ContinueAfterVideo, GoesOnForTwentySecondsWithTheScoreAndTwoSpawners) {
     f.Sdk().FinishShownAd();
     f.Run(1);
     // Touches are still ignored during the 0.4 s before the game runs again.
-    EXPECT_TRUE(LevelManager::gameOver);
+    EXPECT_TRUE(LevelManager::In(f.W()).gameOver);
     EXPECT_EQ(f.level->TimerLabel().text, "0:00");
     f.RunSeconds(0.45f);
-    EXPECT_FALSE(LevelManager::gameOver);
-    EXPECT_FALSE(LevelManager::gamePaused);
+    EXPECT_FALSE(LevelManager::In(f.W()).gameOver);
+    EXPECT_FALSE(LevelManager::In(f.W()).gamePaused);
     EXPECT_EQ(f.W().time.timeScale, 1);
     EXPECT_EQ(level.pointsScored, 37);
     EXPECT_EQ(level.gameTime, 20);
@@ -110,14 +110,14 @@ TEST(ContinueAfterVideo, GoesOnForTwentySecondsWithTheScoreAndTwoSpawners) {
     // The second time-up ends the game without the offer, and scores again.
     level.pointsScored = 45;
     f.RunSeconds(21.2f);
-    EXPECT_TRUE(LevelManager::gameOver);
+    EXPECT_TRUE(LevelManager::In(f.W()).gameOver);
     EXPECT_FALSE(f.PanelShown());
     EXPECT_EQ(f.W().settings.GetInt("ScoreOfTheHighes", 0), 45);
 
     // A restart gives one spawner again and allows a new continue.
     f.level->Press("PopUpGameOver/Panel/RestartButton");
     f.level->RunUntilRestarted();
-    EXPECT_FALSE(LevelManager::alreadyContinuedWithVideo);
+    EXPECT_FALSE(LevelManager::In(f.W()).alreadyContinuedWithVideo);
     EXPECT_EQ(level.RunningRoutineCount("SpawnBaloon"), 1);
     f.RunOut();
     EXPECT_TRUE(f.PanelShown());
@@ -126,14 +126,14 @@ TEST(ContinueAfterVideo, GoesOnForTwentySecondsWithTheScoreAndTwoSpawners) {
 // Taps under the overlay would pop balloons blind while the bonus seconds run.
 TEST(ContinueAfterVideo, TheLoadingOverlayIsGoneWhenTheBonusSecondsStart) {
     LostGame f;
-    FakeLoading::showFakeLoading = true;
+    FakeLoading::In(f.W()).showFakeLoading = true;
     f.Watch();
     f.Run(2);
     SceneObject& overlay = *FakeLoading::Instance(f.W())->Object().GetChild(0);
     ASSERT_TRUE(overlay.ActiveSelf()) << "the video sent the app away";
     f.Sdk().FinishShownAd();
     f.RunSeconds(0.45f);
-    ASSERT_FALSE(LevelManager::gameOver);
+    ASSERT_FALSE(LevelManager::In(f.W()).gameOver);
     EXPECT_FALSE(overlay.ActiveSelf());
 }
 
@@ -143,16 +143,16 @@ TEST(ContinueAfterVideo, StretchLastsTwentySecondsPlusTheHundredthsRest) {
     f.level->Countdown().miliseconds = 97;
     f.Watch();
     f.Sdk().FinishShownAd();
-    for (int frames = 0; LevelManager::gameOver && frames < 60; ++frames)
+    for (int frames = 0; LevelManager::In(f.W()).gameOver && frames < 60; ++frames)
         f.Run(1);
     const float rest = f.level->Countdown().miliseconds;
     EXPECT_NEAR(rest, 57, 2);
     f.Run(1);
     EXPECT_TRUE(f.level->TimerLabel().text.starts_with("0:20:5")) << f.level->TimerLabel().text;
     f.RunSeconds(20 + rest / 100 - 0.1f);
-    EXPECT_FALSE(LevelManager::gameOver);
+    EXPECT_FALSE(LevelManager::In(f.W()).gameOver);
     f.RunSeconds(0.2f);
-    EXPECT_TRUE(LevelManager::gameOver);
+    EXPECT_TRUE(LevelManager::In(f.W()).gameOver);
 }
 
 TEST(ContinueAfterVideo, ARewardArrivingTwiceContinuesOnce) {
@@ -169,7 +169,7 @@ TEST(ContinueAfterVideo, ARewardAfterTheLevelIsGoneIsOnlyLogged) {
     LostGame f;
     f.W().scenes.LoadScene("MainScene");
     f.Run(1);
-    ASSERT_FALSE(LevelManager::levelManager);
+    ASSERT_FALSE(LevelManager::Instance(f.W()));
     f.Ads().HandleRewardBasedVideoOpenedAdMob();
     f.Ads().HandleRewardBasedVideoRewardedAdMob(Reward{"coins", 2.5});
     auto logs = f.LogTexts();

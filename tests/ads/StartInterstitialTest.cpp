@@ -90,8 +90,8 @@ TEST(StartInterstitial, NoNetworkSpeedsTheBarUpAndGoesOnWithoutAnAd) {
     EXPECT_LE(handedOver - failed, 60);
     f.Run(1);
     EXPECT_EQ(f.world.scenes.ActiveName(), "Splash");
-    EXPECT_FALSE(StartInterstitial::appStart);
-    EXPECT_TRUE(FakeLoading::showFakeLoading);
+    EXPECT_FALSE(StartInterstitial::In(f.world).appStart);
+    EXPECT_TRUE(FakeLoading::In(f.world).showFakeLoading);
     EXPECT_EQ(f.world.Ads().Shown(), nullptr);
 }
 
@@ -102,7 +102,7 @@ TEST(StartInterstitial, LoadedAfterThreeSecondsFillsTheBarIn48FramesThenShows) {
     long long loadedAt = f.RunUntilLogged("START INTERSTITIAL AD LOADED: ");
     ASSERT_GT(loadedAt, 0);
     // The frame of the loaded event already adds the first fast step to about 0.2.
-    EXPECT_NEAR(f.bar->fillAmount - StartInterstitialIntro::speedupStep, 0.2f, 0.01f);
+    EXPECT_NEAR(f.bar->fillAmount - StartInterstitialIntro::In(f.world).speedupStep, 0.2f, 0.01f);
     int frames = 1;
     while (f.bar->fillAmount < 1 && frames < 100) {
         f.Run(1);
@@ -144,8 +144,9 @@ TEST(StartInterstitial, ReturnFromTheShownAdLoadsTheSplashOnClose) {
     f.Run(2);
     EXPECT_EQ(f.Logged("START INTERSTITIAL AD CLOSED!!"), 1);
     EXPECT_EQ(f.world.scenes.ActiveName(), "Splash");
-    EXPECT_FALSE(StartInterstitial::appStart);
-    EXPECT_TRUE(FakeLoading::showFakeLoading) << "app pauses show the loading overlay from now on";
+    EXPECT_FALSE(StartInterstitial::In(f.world).appStart);
+    EXPECT_TRUE(FakeLoading::In(f.world).showFakeLoading)
+        << "app pauses show the loading overlay from now on";
     // Shown at most once a run.
     f.Start().ShowStartInterstitial();
     f.Run(1);

@@ -81,13 +81,13 @@ TEST_P(BlockedTouch, TouchBeganWhileBlockedIsNeverResolved) {
     PopFixture scene(true);
     SceneObject& b = scene.AddBaloon(0, {0, 0});
     scene.Step();
-    LevelManager::gamePaused = GetParam().paused;
-    LevelManager::gameOver = GetParam().over;
+    LevelManager::In(scene.world).gamePaused = GetParam().paused;
+    LevelManager::In(scene.world).gameOver = GetParam().over;
     auto& touches = scene.world.input.EditTouches();
     touches = {{0, TouchPhase::Began, scene.ScreenOf({0, 0})}};
     scene.Step();
-    LevelManager::gamePaused = false;
-    LevelManager::gameOver = false;
+    LevelManager::In(scene.world).gamePaused = false;
+    LevelManager::In(scene.world).gameOver = false;
     touches[0].phase = TouchPhase::Stationary;
     scene.Step(5);
     EXPECT_FALSE(Popped(b));
@@ -159,7 +159,7 @@ TEST(FingerPower, DoublePointsWindowClosesOnTheFirstFrameAfterItsEnd) {
     touches.clear();
     float start = static_cast<float>(scene.world.time.time);
     EXPECT_FLOAT_EQ(scene.level->doublePointsStartTime, start);
-    EXPECT_TRUE(LevelManager::doublePointsActive);
+    EXPECT_TRUE(LevelManager::In(scene.world).doublePointsActive);
     EXPECT_TRUE(scene.indicator->ActiveSelf());
     EXPECT_EQ(scene.Score(), 1);
     EXPECT_TRUE(Popped(doubler));
@@ -173,17 +173,17 @@ TEST(FingerPower, DoublePointsWindowClosesOnTheFirstFrameAfterItsEnd) {
     scene.world.SetTimeScale(0);
     for (int i = 0; i < 40; ++i)
         scene.world.Step(dt);
-    EXPECT_TRUE(LevelManager::doublePointsActive);
+    EXPECT_TRUE(LevelManager::In(scene.world).doublePointsActive);
     scene.world.SetTimeScale(1);
 
     while (scene.world.time.time + dt <= start + 1.0 + 1e-9)
         scene.world.Step(dt);
     EXPECT_DOUBLE_EQ(scene.world.time.time, start + 1.0);
-    EXPECT_TRUE(LevelManager::doublePointsActive);
+    EXPECT_TRUE(LevelManager::In(scene.world).doublePointsActive);
     EXPECT_EQ(scene.level->pointsMultiplier, 2);
 
     scene.world.Step(dt);
-    EXPECT_FALSE(LevelManager::doublePointsActive);
+    EXPECT_FALSE(LevelManager::In(scene.world).doublePointsActive);
     EXPECT_EQ(scene.level->pointsMultiplier, 1);
     EXPECT_FALSE(scene.indicator->ActiveSelf());
     touches = {{0, TouchPhase::Began, scene.ScreenOf({-300, 0})}};

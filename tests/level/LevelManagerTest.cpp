@@ -10,18 +10,20 @@
 namespace {
 
 TEST(LevelManager, CreationPreparesAFreshGame) {
-    LevelManager::gamePaused = true;
-    LevelManager::gameOver = true;
-    LevelManager::doublePointsActive = true;
-    LevelManager::alreadyContinuedWithVideo = true;
-    AdsManager::videoReady = true;
+    // A game left every flag of the world set; the level scene made next starts afresh.
     LevelFixture f;
+    LevelManager::In(f.world).gamePaused = true;
+    LevelManager::In(f.world).gameOver = true;
+    LevelManager::In(f.world).doublePointsActive = true;
+    LevelManager::In(f.world).alreadyContinuedWithVideo = true;
+    AdsManager::In(f.world).videoReady = true;
+    f.world.scenes.LoadNow("Level");
     LevelManager& level = f.Level();
-    EXPECT_FALSE(LevelManager::gamePaused);
-    EXPECT_FALSE(LevelManager::gameOver);
-    EXPECT_FALSE(LevelManager::doublePointsActive);
-    EXPECT_FALSE(LevelManager::alreadyContinuedWithVideo);
-    EXPECT_FALSE(AdsManager::videoReady);
+    EXPECT_FALSE(LevelManager::In(f.world).gamePaused);
+    EXPECT_FALSE(LevelManager::In(f.world).gameOver);
+    EXPECT_FALSE(LevelManager::In(f.world).doublePointsActive);
+    EXPECT_FALSE(LevelManager::In(f.world).alreadyContinuedWithVideo);
+    EXPECT_FALSE(AdsManager::In(f.world).videoReady);
     EXPECT_EQ(level.fallingSpeed, -600);
     EXPECT_EQ(level.pointsScored, 0);
     EXPECT_EQ(level.pointsMultiplier, 1);
@@ -68,7 +70,7 @@ TEST(LevelManager, PauseFreezesTheGameBehindThePausePopup) {
     LevelFixture f;
     f.Run(5);
     f.Press("PauseButton");
-    EXPECT_TRUE(LevelManager::gamePaused);
+    EXPECT_TRUE(LevelManager::In(f.world).gamePaused);
     EXPECT_TRUE(f.Countdown().gamePaused);
     EXPECT_EQ(f.world.time.timeScale, 0);
     EXPECT_TRUE(f.Obj("Canvas/PopUpPause").ActiveSelf());
@@ -78,9 +80,9 @@ TEST(LevelManager, PauseFreezesTheGameBehindThePausePopup) {
     EXPECT_EQ(f.world.time.timeScale, 1);
     // Touches and the countdown wait 0.1 s longer than the balloons.
     f.Run(3);
-    EXPECT_TRUE(LevelManager::gamePaused);
+    EXPECT_TRUE(LevelManager::In(f.world).gamePaused);
     f.Run(4);
-    EXPECT_FALSE(LevelManager::gamePaused);
+    EXPECT_FALSE(LevelManager::In(f.world).gamePaused);
     EXPECT_FALSE(f.Countdown().gamePaused);
     f.RunSeconds(0.2f);
     EXPECT_FALSE(f.Obj("Canvas/PopUpPause").ActiveSelf());
@@ -107,7 +109,7 @@ TEST(LevelManager, PauseIsRefusedWhileOverOrWhileAPopupIsOpenOrClosing) {
         float scale = f.world.time.timeScale;
         level.PauseGame();
         level.OnApplicationPause(true);
-        EXPECT_FALSE(LevelManager::gamePaused) << static_cast<int>(setup);
+        EXPECT_FALSE(LevelManager::In(f.world).gamePaused) << static_cast<int>(setup);
         EXPECT_FALSE(f.Obj("Canvas/PopUpPause").ActiveSelf()) << static_cast<int>(setup);
         EXPECT_EQ(f.world.time.timeScale, scale);
     }
@@ -117,10 +119,10 @@ TEST(LevelManager, AppGoingToTheBackgroundPauses) {
     LevelFixture f;
     f.Run(2);
     f.world.SendApplicationPause(true);
-    EXPECT_TRUE(LevelManager::gamePaused);
+    EXPECT_TRUE(LevelManager::In(f.world).gamePaused);
     f.world.SendApplicationPause(false);
     f.Run(10);
-    EXPECT_TRUE(LevelManager::gamePaused);
+    EXPECT_TRUE(LevelManager::In(f.world).gamePaused);
     EXPECT_TRUE(f.Obj("Canvas/PopUpPause").ActiveSelf());
 }
 
@@ -128,12 +130,12 @@ TEST(LevelManager, ResumeWhileOverLeavesBothFlagsButLetsTimeRun) {
     LevelFixture f;
     f.Run(2);
     f.Level().PauseGame();
-    LevelManager::gameOver = true;
+    LevelManager::In(f.world).gameOver = true;
     f.Level().ContinueGame();
     f.RunSeconds(0.5f);
     EXPECT_EQ(f.world.time.timeScale, 1);
-    EXPECT_TRUE(LevelManager::gamePaused);
-    EXPECT_TRUE(LevelManager::gameOver);
+    EXPECT_TRUE(LevelManager::In(f.world).gamePaused);
+    EXPECT_TRUE(LevelManager::In(f.world).gameOver);
     EXPECT_FALSE(f.Obj("Canvas/PopUpPause").ActiveSelf());
 }
 
@@ -166,8 +168,8 @@ TEST(LevelManager, RestartFromEitherPopupGivesOneSpawnerScoreZeroAndAFreshTimer)
         EXPECT_EQ(level.pointsScored, 0) << popup;
         EXPECT_EQ(f.Obj("PointsText").GetComponent<Text>()->text, "0");
         EXPECT_EQ(level.RunningRoutineCount("SpawnBaloon"), 1);
-        EXPECT_FALSE(LevelManager::gamePaused);
-        EXPECT_FALSE(LevelManager::gameOver);
+        EXPECT_FALSE(LevelManager::In(f.world).gamePaused);
+        EXPECT_FALSE(LevelManager::In(f.world).gameOver);
         Timer& timer = f.Countdown();
         EXPECT_EQ(timer.minutes, 1);
         EXPECT_EQ(timer.seconds, 0);
@@ -211,13 +213,13 @@ TEST(LevelManager, RestartKeepsAnOpenDoublePointsWindow) {
     LevelFixture f;
     f.Run(1);
     LevelManager& level = f.Level();
-    LevelManager::doublePointsActive = true;
+    LevelManager::In(f.world).doublePointsActive = true;
     level.doublePointsStartTime = static_cast<float>(f.world.time.time);
     level.pointsMultiplier = 2;
     level.doubleCoinsIndicator->SetActive(true);
     level.RestartGame();
     f.RunSeconds(1);
-    EXPECT_TRUE(LevelManager::doublePointsActive);
+    EXPECT_TRUE(LevelManager::In(f.world).doublePointsActive);
     EXPECT_EQ(level.pointsMultiplier, 2);
     EXPECT_TRUE(level.doubleCoinsIndicator->ActiveSelf());
 }
@@ -230,11 +232,11 @@ TEST(LevelManager, HomeWhilePausedReachesTheMainMenuWithTimeRunning) {
     f.Run(1);
     EXPECT_EQ(f.world.scenes.ActiveName(), "MainScene");
     EXPECT_EQ(f.world.time.timeScale, 1);
-    EXPECT_FALSE(LevelManager::levelManager);
+    EXPECT_FALSE(LevelManager::Instance(f.world));
     f.Press("PlayButton");
     f.Run(1);
     EXPECT_EQ(f.world.scenes.ActiveName(), "Level");
-    EXPECT_TRUE(LevelManager::levelManager);
+    EXPECT_TRUE(LevelManager::Instance(f.world));
 }
 
 TEST(LevelManager, SpawnerKeepsItsIntervalAndPutsEachNewBaloonFirst) {

@@ -62,7 +62,7 @@ TEST(LevelPop, SceneHasTenPierceHandlersWithSlotZeroOnTheMainCamera) {
     }
     EXPECT_EQ(std::count(slots.begin(), slots.end(), true), 10);
     EXPECT_EQ(Camera::Main(scene.world)->Object().GetComponent<FingerPower>()->slot, 0);
-    EXPECT_NE(SoundManager::Instance(), nullptr);
+    EXPECT_NE(SoundManager::Instance(scene.world), nullptr);
 }
 
 TEST(LevelPop, ToyBalloonOfTheTemplateDropsItsToyForACatch) {
@@ -119,7 +119,7 @@ TEST(LevelPop, LoseTimeAtOneMinuteOneBorrowsFromTheMinuteAndTheGameGoesOn) {
     timer.miliseconds = 50;
     scene.Tap(*b.GetChild(0));
     scene.Run(1);
-    EXPECT_FALSE(LevelManager::gameOver);
+    EXPECT_FALSE(LevelManager::In(scene.world).gameOver);
     EXPECT_EQ(scene.world.Find("TimerText")->GetComponent<Text>()->text.substr(0, 5), "0:56:");
 }
 

@@ -40,7 +40,7 @@ protected:
         World& world = app->world;
         StartApp(world, "Level");
         app->Run(2);
-        LevelManager::levelManager->StopRoutines("SpawnBaloon");
+        LevelManager::Instance(world)->StopRoutines("SpawnBaloon");
         if (c.resizedWidth > 0) {
             world.SetScreenSize(c.resizedWidth, c.resizedHeight);
             app->Run(1);
@@ -53,7 +53,7 @@ protected:
 // as it rises, and is born below the screen's bottom edge.
 TEST_P(PlayAreaOnScreen, EverySpawnPositionIsWhollyOnScreen) {
     World& world = app->world;
-    LevelManager& level = *LevelManager::levelManager;
+    LevelManager& level = *LevelManager::Instance(world);
     const float width = static_cast<float>(world.ScreenWidth());
     const float height = static_cast<float>(world.ScreenHeight());
     for (float x : {-3.0f, 0.0f, 3.0f}) {

@@ -50,7 +50,7 @@ TEST(Timer, TwentySecondGameTimeline) {
             f.Run(1);
             texts.push_back(label.text);
             colors.push_back(label.color);
-            if (timeUpFrame < 0 && LevelManager::gameOver)
+            if (timeUpFrame < 0 && LevelManager::In(f.world).gameOver)
                 timeUpFrame = frame;
         }
         EXPECT_EQ(texts[0], "0:19:98");
@@ -109,7 +109,7 @@ TEST(Timer, LoseTimeNearTheEndRunsOutAfterTheHundredthsLeft) {
     f.Run(1);
     EXPECT_EQ(f.TimerLabel().text, "0:00:40");
     int frames = 1;
-    while (!LevelManager::gameOver && frames < 100) {
+    while (!LevelManager::In(f.world).gameOver && frames < 100) {
         f.Run(1);
         ++frames;
     }
@@ -145,7 +145,7 @@ TEST(Timer, NoQuestionToTheAdsManagerAfterAContinue) {
     LevelFixture f;
     auto& ads = f.world.CreateObject("Ads").AddComponent<AdsManager>();
     (void)ads;
-    LevelManager::alreadyContinuedWithVideo = true;
+    LevelManager::In(f.world).alreadyContinuedWithVideo = true;
     f.Countdown().minutes = 0;
     f.Countdown().seconds = 3;
     f.Run(2);
@@ -172,11 +172,11 @@ TEST(Timer, WatchVideoPanelShowsOnlyWhenAVideoIsReadyAndNotYetUsed) {
     };
     for (Case c : {Case{true, false, true}, Case{false, false, false}, Case{true, true, false}}) {
         LevelFixture f;
-        AdsManager::videoReady = c.videoReady;
-        LevelManager::alreadyContinuedWithVideo = c.continued;
+        AdsManager::In(f.world).videoReady = c.videoReady;
+        LevelManager::In(f.world).alreadyContinuedWithVideo = c.continued;
         f.EndTimeNow();
         f.Run(1);
-        EXPECT_TRUE(LevelManager::gameOver);
+        EXPECT_TRUE(LevelManager::In(f.world).gameOver);
         EXPECT_EQ(f.Obj("Canvas/PopUpGameOver/Panel/WatchVideoPanel").ActiveSelf(), c.wantPanel)
             << c.videoReady << c.continued;
     }

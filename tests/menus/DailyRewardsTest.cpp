@@ -94,7 +94,7 @@ TEST(DailyRewards, ComingBackToTheMenuTheSameDayDoesNotMoveTheStreakAgain) {
     StartOn(dir.path, At(2026, 5, 4));
     AppStart app(dir.path, "MainScene", At(2026, 5, 5));
     app.Run(1);
-    EXPECT_EQ(DailyRewards::LevelReward, 1);
+    EXPECT_EQ(DailyRewards::In(app.world).LevelReward, 1);
     app.Press("PlayButton");
     app.Run(2);
     app.world.scenes.LoadScene("MainScene");
@@ -134,7 +134,7 @@ TEST(DailyRewards, AStoredDayOutsideTheStreakStartsAfresh) {
         }
         AppStart app(dir.path, "MainScene", At(2026, 5, 5));
         app.Run(1);
-        EXPECT_EQ(DailyRewards::LevelReward, 0) << stored;
+        EXPECT_EQ(DailyRewards::In(app.world).LevelReward, 0) << stored;
         EXPECT_EQ(app.world.settings.GetInt("LevelReward"), 0) << stored;
         EXPECT_EQ(app.Obj("DailyReward").GetComponent<Animator>()->CurrentState(), "") << stored;
         bool logged = false;
@@ -183,7 +183,7 @@ TEST(DailyRewards, CollectingCountsTheCoinsInTenStepsOnceAndTheSixthDayCountsNon
     }
     AppStart app(dir.path, "MainScene", At(2026, 5, 6));
     app.Run(1);
-    DailyRewards::LevelReward = 6;
+    DailyRewards::In(app.world).LevelReward = 6;
     app.Press("CollectButton");
     app.RunSeconds(1);
     EXPECT_EQ(app.Obj("DailyReward/AnimationHolder/Body/CoinsHolder/AnimationHolder/Text")

@@ -12,7 +12,7 @@ namespace {
 // The app in its main menu with the overlay object; the overlay is in use unless told otherwise.
 struct Overlay : AppWorld {
     explicit Overlay(bool inUse = true) {
-        FakeLoading::showFakeLoading = inUse;
+        FakeLoading::In(*world).showFakeLoading = inUse;
         StartInMainMenu();
     }
     FakeLoading& Loading() { return *FakeLoading::Instance(*world); }
@@ -36,12 +36,12 @@ TEST_P(PauseAtFullSpeed, ShowsTheOverlayUntilTwoSecondsOfGameTimeAfterTheReturn)
     ASSERT_FALSE(app.Shown());
     app.world->SendApplicationPause(true);
     EXPECT_TRUE(app.Shown());
-    EXPECT_TRUE(FakeLoading::fakeLoadingCurrentlyActive);
+    EXPECT_TRUE(FakeLoading::In(*app.world).fakeLoadingCurrentlyActive);
     app.Step(GetParam());
     EXPECT_TRUE(app.Shown());
     app.world->SendApplicationPause(false);
     EXPECT_NEAR(app.SecondsUntilGone(), 2, 0.02f);
-    EXPECT_FALSE(FakeLoading::fakeLoadingCurrentlyActive);
+    EXPECT_FALSE(FakeLoading::In(*app.world).fakeLoadingCurrentlyActive);
 }
 
 INSTANTIATE_TEST_SUITE_P(FakeLoading, PauseAtFullSpeed, testing::Values(0, 1, 60));
@@ -89,7 +89,7 @@ TEST_P(SetShowFakeLoadingMessage, RemovesAShowingOverlayAtOnceOrAfterTheSecondsG
         EXPECT_FALSE(app.Shown());
     else
         EXPECT_NEAR(app.SecondsUntilGone(), c.secondsUntilGone, 0.02f);
-    EXPECT_TRUE(FakeLoading::showFakeLoading);
+    EXPECT_TRUE(FakeLoading::In(*app.world).showFakeLoading);
     bool logged = false;
     for (const std::string& text : app.LogTexts())
         logged = logged || text.rfind("FakeLoading:", 0) == 0;

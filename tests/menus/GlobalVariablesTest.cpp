@@ -33,8 +33,8 @@ TEST(GlobalVariables, ZeroIsSavedAtOnceSoAKilledFirstRunKeepsIt) {
 TEST(GlobalVariables, ApplicationIdIsTheStoreIdentifier) {
     AppWorld app;
     CreateGlobalVariablesObject(*app.world);
-    EXPECT_EQ(GlobalVariables::applicationID, "com.Quillomir.Vesperine");
-    EXPECT_EQ(app.world->system.StoreIdentifier(), GlobalVariables::applicationID);
+    EXPECT_EQ(GlobalVariables::In(*app.world).applicationID, "com.Quillomir.Vesperine");
+    EXPECT_EQ(app.world->system.StoreIdentifier(), GlobalVariables::In(*app.world).applicationID);
 }
 
 TEST(GlobalVariables, OneObjectSurvivesSceneLoadsAndItsHooksAreReachable) {
@@ -45,7 +45,7 @@ TEST(GlobalVariables, OneObjectSurvivesSceneLoadsAndItsHooksAreReachable) {
     app.world->scenes.LoadNow("MainScene");
     app.Step();
     EXPECT_EQ(app.world->FindObjectsOfType<GlobalVariables>().size(), 1u);
-    GlobalVariables* global = GlobalVariables::globalVariables.Get();
+    GlobalVariables* global = GlobalVariables::In(*app.world).globalVariables.Get();
     ASSERT_NE(global, nullptr);
     EXPECT_TRUE(global->Object().IsPersistent());
     global->PostScoreToLeaderboard(12);
@@ -56,7 +56,7 @@ TEST(GlobalVariables, DisableLogSilencesTheLogForTheRestOfTheRun) {
     AppWorld app;
     CreateGlobalVariablesObject(*app.world);
     app.world->log.Info("before");
-    GlobalVariables::globalVariables->DisableLog("ignored");
+    GlobalVariables::In(*app.world).globalVariables->DisableLog("ignored");
     app.world->log.Warning("after");
     app.world->scenes.LoadScene("NoSuchScene");
     EXPECT_EQ(app.LogTexts(), std::vector<std::string>{"before"});

@@ -15,13 +15,13 @@ std::tm Day(int day) {
 
 // Plays a game in the level to its time-up with that score, then restarts.
 void PlayGame(AppStart& app, int score) {
-    LevelManager::levelManager->pointsScored = score;
+    LevelManager::Instance(app.world)->pointsScored = score;
     Timer& timer = *app.Obj("TimerText").GetComponent<Timer>();
     timer.minutes = 0;
     timer.seconds = 0;
     timer.miliseconds = 0;
     app.Run(3);
-    LevelManager::levelManager->RestartGame();
+    LevelManager::Instance(app.world)->RestartGame();
     app.RunSeconds(1.5f);
 }
 
@@ -75,7 +75,7 @@ TEST(Leaderboard, KeepsTheTenBestAndAContinuedGameCountsOnce) {
     TempDir dir;
     AppStart app(dir.path, "MainScene", Day(24));
     app.Run(2);
-    GlobalVariables& global = *GlobalVariables::globalVariables;
+    GlobalVariables& global = *GlobalVariables::In(app.world).globalVariables;
     for (int score : {5, 50, 0, 7, 30, 9, 30, 11, 2, 60, 8, 1, 3})
         global.PostScoreToLeaderboard(score);
     // The last game went on after a video and ended with more.
@@ -117,7 +117,7 @@ TEST_P(LeaderboardBadData, ShowsAnEmptyBoardWithOneLogLineAndTheNextGameStartsAF
     for (auto& line : app.Lines("log"))
         lines += line["text"].get<std::string>().starts_with("BestScores: the stored board is unreadable");
     EXPECT_EQ(lines, 1);
-    GlobalVariables::globalVariables->PostScoreToLeaderboard(14);
+    GlobalVariables::In(app.world).globalVariables->PostScoreToLeaderboard(14);
     ASSERT_EQ(BestScores::Read(app.world).size(), 1u);
     EXPECT_EQ(BestScores::Read(app.world)[0], (BestScore{14, "2026-12-24"}));
 }

@@ -171,7 +171,7 @@ TEST(RatePopUp, AStarLightsTheStarsUpToItOpensTheStoreAndCloses) {
             << i;
     auto urls = app.Lines("url");
     ASSERT_EQ(urls.size(), 1u);
-    EXPECT_EQ(urls[0]["url"], "market://details?id=" + GlobalVariables::applicationID);
+    EXPECT_EQ(urls[0]["url"], "market://details?id=" + GlobalVariables::In(app.world).applicationID);
     app.RunSeconds(0.45f);
     EXPECT_TRUE(app.Obj("PopUpRate").GetComponent<Menu>()->IsOpen());
     app.RunSeconds(0.1f);
@@ -188,7 +188,7 @@ TEST(RatePopUp, StoreLinkTakesTheQueryOfThePageAddress) {
     for (const Case& c :
          {Case{"https://play.google.com/store/apps/details?id=com.a.b", "market://details?id=com.a.b"},
           Case{"https://x/details?id=one?two", "market://details?id=one"},
-          Case{"https://x/details", "market://details?id=" + GlobalVariables::applicationID}}) {
+          Case{"https://x/details", "market://details?id=" + GlobalVariables::In(app.world).applicationID}}) {
         rate.rateUrlAndroid = c.page;
         rate.Start();
         EXPECT_EQ(rate.rateURL, c.link) << c.page;
@@ -248,9 +248,9 @@ TEST(BackKey, WhileTheGameOverPopupClosesAfterARewardDoesNothing) {
     app.Run(2);
     app.Obj("TimerText").GetComponent<Timer>()->AddTime(-100);
     app.RunSeconds(1.3f);
-    LevelManager::levelManager->ContinueGameAfterVideoIsWatched();
+    LevelManager::Instance(app.world)->ContinueGameAfterVideoIsWatched();
     app.RunSeconds(0.5f);
-    ASSERT_FALSE(LevelManager::gameOver);
+    ASSERT_FALSE(LevelManager::In(app.world).gameOver);
     ASSERT_TRUE(app.Shown("PopUpGameOver"));
     app.Back();
     app.RunSeconds(0.3f);
@@ -259,7 +259,7 @@ TEST(BackKey, WhileTheGameOverPopupClosesAfterARewardDoesNothing) {
     EXPECT_FALSE(app.Shown("PopUpGameOver"));
     EXPECT_FALSE(app.Menus().popupOpened);
     app.Back();
-    EXPECT_TRUE(LevelManager::gamePaused);
+    EXPECT_TRUE(LevelManager::In(app.world).gamePaused);
 }
 
 enum class Expect { Quit, Pause, Close, Unpause, GameOverStays, Nothing };
@@ -283,7 +283,7 @@ TEST_P(BackKey, ActsByTheSceneAndThePopupState) {
         if (c.expect == Expect::GameOverStays)
             app.Obj("TimerText").GetComponent<Timer>()->AddTime(-100);
         else if (level)
-            LevelManager::levelManager->PauseGame();
+            LevelManager::Instance(app.world)->PauseGame();
         else
             app.Menus().ShowPopUpMessage("Title", "Message");
         app.RunSeconds(c.popupSeconds);
@@ -293,7 +293,7 @@ TEST_P(BackKey, ActsByTheSceneAndThePopupState) {
     app.RunSeconds(0.15f);
     EXPECT_EQ(app.world.QuitRequested(), c.expect == Expect::Quit);
     if (level && c.expect != Expect::GameOverStays) {
-        EXPECT_EQ(LevelManager::gamePaused, c.expect == Expect::Pause);
+        EXPECT_EQ(LevelManager::In(app.world).gamePaused, c.expect == Expect::Pause);
     }
     if (c.expect == Expect::GameOverStays) {
         EXPECT_EQ(app.world.time.timeScale, 0);
@@ -363,10 +363,10 @@ TEST(MainMenu, ButtonsReachTheirHandlers) {
     app.Press("RateButton");
     auto urls = app.Lines("url");
     ASSERT_EQ(urls.size(), 1u);
-    EXPECT_EQ(urls[0]["url"], "market://details?id=" + GlobalVariables::applicationID);
+    EXPECT_EQ(urls[0]["url"], "market://details?id=" + GlobalVariables::In(app.world).applicationID);
 
     app.Press("SoundButton");
-    EXPECT_EQ(SoundManager::soundOn, 0);
+    EXPECT_EQ(SoundManager::In(app.world).soundOn, 0);
     EXPECT_EQ(app.Obj("SoundButton").GetComponent<Image>()->sprite.name, "ButtonFaceSoundOff");
     EXPECT_EQ(app.Obj("SoundButton/Icon").GetComponent<Image>()->sprite.name, "IconSoundOff");
 
@@ -395,13 +395,13 @@ TEST(MainMenu, PromotionComesOnReturnsNeverOnTheFirstArrivalAndTheBackKeyClosesI
     const std::string interstitial = "CanvasPromotion/CrosspromotionInterstital";
     app.RunUntilScene("MainScene");
     app.Run(2);
-    EXPECT_TRUE(MenuManager::mainSceneLoaded);
+    EXPECT_TRUE(MenuManager::In(app.world).mainSceneLoaded);
     EXPECT_FALSE(app.Shown(interstitial));
 
     for (int visit = 0; visit < 2; ++visit) {
         app.Press("PlayButton");
         app.Run(2);
-        LevelManager::levelManager->HomeButtonPressed();
+        LevelManager::Instance(app.world)->HomeButtonPressed();
         app.Run(2);
         ASSERT_EQ(app.world.scenes.ActiveName(), "MainScene");
         EXPECT_TRUE(app.Shown(interstitial)) << visit;
@@ -414,7 +414,7 @@ TEST(MainMenu, PromotionComesOnReturnsNeverOnTheFirstArrivalAndTheBackKeyClosesI
     app.world.settings.SetInt("appStartedNumber", 6);
     app.Press("PlayButton");
     app.Run(2);
-    LevelManager::levelManager->HomeButtonPressed();
+    LevelManager::Instance(app.world)->HomeButtonPressed();
     app.Run(2);
     EXPECT_TRUE(app.Shown("PopUps/PopUpRate"));
     EXPECT_FALSE(app.Shown(interstitial));

@@ -34,7 +34,7 @@ struct Loader : ::testing::Test {
 TEST_F(Loader, FirstRunOfflineUsesTheBuiltInCatalogueAndStoresNothing) {
     AppRun run(data, closed, closed);
     ASSERT_TRUE(run.Settle());
-    EXPECT_TRUE(Crosspromotion::crossPromoLoaded);
+    EXPECT_TRUE(Crosspromotion::In(run.world).crossPromoLoaded);
     EXPECT_TRUE(run.Loader().offlinePromoActive);
     EXPECT_EQ(run.FirstApp(), builtInFirst);
     EXPECT_FALSE(run.world.settings.HasKey("localVersionPromotion"));

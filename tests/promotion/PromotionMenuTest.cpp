@@ -8,6 +8,7 @@
 #include "tests/support/AppFixture.h"
 #include "tests/support/TestWorld.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -56,21 +57,21 @@ TEST_F(MainMenuPromotion, TheBannerComesBackWhenNoInterstitialOpensOnAReturn) {
     AdsManager::Instance(t.world)->Initialize();
     t.RunSeconds(1.5f);
     ASSERT_NE(t.world.Ads().VisibleBanner(), nullptr);
-    const float height = AdsManager::bannerHeight;
+    const float height = AdsManager::In(t.world).bannerHeight;
     ASSERT_GT(height, 0);
     Crosspromotion& loader = *Crosspromotion::Instance(t.world);
     struct Case {
         const char* name;
-        void (*change)(CrosspromotionSettings&);
+        std::function<void(CrosspromotionSettings&)> change;
     };
     const Case cases[] = {
         {"promotion off", [](CrosspromotionSettings& data) { data.promotionActive = promoActive::Off; }},
         {"only this app",
-         [](CrosspromotionSettings& data) {
+         [this](CrosspromotionSettings& data) {
              std::vector<AppPromotion>& apps =
                  data.Platform == Platforms::Android ? data.promotionGP : data.promotionIOS;
              apps.resize(1);
-             apps[0].appBundle = Crosspromotion::appID;
+             apps[0].appBundle = Crosspromotion::In(t.world).appID;
          }},
     };
     for (const Case& c : cases) {
@@ -80,7 +81,7 @@ TEST_F(MainMenuPromotion, TheBannerComesBackWhenNoInterstitialOpensOnAReturn) {
         ReturnFromLevel();
         EXPECT_FALSE(Shown("CrosspromotionInterstital")) << c.name;
         EXPECT_NE(t.world.Ads().VisibleBanner(), nullptr) << c.name;
-        EXPECT_EQ(AdsManager::bannerHeight, height) << c.name;
+        EXPECT_EQ(AdsManager::In(t.world).bannerHeight, height) << c.name;
     }
 }
 

@@ -181,7 +181,8 @@ TEST_F(Views, StoreLinksCarryTheReferralOnAndroidOnly) {
     Tap(Centre("CanvasPromotion/CrossPromotionOfferwall/Panel/RowDown/ContentDown/#0"));
     // A plain "&" between the store's parameters ("&amp;" makes a key named "amp;referrer"), and
     // the referrer's own "=" and "&" encoded, or the store reads utm_medium as its own parameter.
-    const std::string referral = "&referrer=utm_source%3D" + Crosspromotion::appID + "%26utm_medium%3D";
+    const std::string referral =
+        "&referrer=utm_source%3D" + Crosspromotion::In(world).appID + "%26utm_medium%3D";
     const std::vector<std::string> urls = Urls();
     EXPECT_EQ(urls, (std::vector<std::string>{"market://details?id=com.a" + referral + "Interstital",
                                               "market://details?id=com.a" + referral + "OfferwallPromoApp",

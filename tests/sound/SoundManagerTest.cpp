@@ -67,8 +67,8 @@ TEST(SoundManager, FirstStartStoresTheSwitchAndKeepsTheScreenAwake) {
     app.Load("MainScene");
     EXPECT_EQ(app.world->settings.GetInt("SoundOn", -5), 1);
     EXPECT_EQ(app.world->settings.GetInt("MusicOn", -5), 1);
-    EXPECT_EQ(SoundManager::soundOn, 1);
-    EXPECT_EQ(SoundManager::musicOn, 1);
+    EXPECT_EQ(SoundManager::In(*app.world).soundOn, 1);
+    EXPECT_EQ(SoundManager::In(*app.world).musicOn, 1);
     EXPECT_EQ(app.world->system.sleepTimeout, -1);
     EXPECT_TRUE(app.Source("Music").IsPlaying());
     for (const char* name :
@@ -79,12 +79,12 @@ TEST(SoundManager, FirstStartStoresTheSwitchAndKeepsTheScreenAwake) {
 TEST(SoundManager, IsCreatedOnceAndSurvivesSceneLoads) {
     SoundScenes app;
     app.Load("Splash");
-    SoundManager* manager = SoundManager::Instance();
+    SoundManager* manager = SoundManager::Instance(*app.world);
     ASSERT_NE(manager, nullptr);
     app.Load("MainScene");
     app.Load("Level");
     app.Load("MainScene");
-    EXPECT_EQ(SoundManager::Instance(), manager);
+    EXPECT_EQ(SoundManager::Instance(*app.world), manager);
     EXPECT_EQ(app.world->FindObjectsOfType<SoundManager>().size(), 1u);
 }
 
@@ -126,7 +126,7 @@ TEST(SoundManager, FadeRestoresFullVolumeEvenFromALowerOne) {
     app.Load("MainScene");
     AudioSource& music = app.Source("Music");
     music.SetVolume(0.3f);
-    SoundManager::StopSound("Music");
+    SoundManager::StopSound(*app.world, "Music");
     app.Step(20);
     EXPECT_FALSE(music.IsPlaying());
     EXPECT_FLOAT_EQ(music.Volume(), 1);
@@ -135,10 +135,10 @@ TEST(SoundManager, FadeRestoresFullVolumeEvenFromALowerOne) {
 TEST(SoundManager, UnknownNamesAndOtherStopsDoNothing) {
     SoundScenes app;
     app.Load("MainScene");
-    SoundManager::PlaySound("Trumpet");
-    EXPECT_FALSE(SoundManager::IsSoundPlaying("Trumpet"));
-    SoundManager::PlaySound("BaloonPop");
-    SoundManager::StopSound("BaloonPop");
+    SoundManager::PlaySound(*app.world, "Trumpet");
+    EXPECT_FALSE(SoundManager::IsSoundPlaying(*app.world, "Trumpet"));
+    SoundManager::PlaySound(*app.world, "BaloonPop");
+    SoundManager::StopSound(*app.world, "BaloonPop");
     app.Step(40);
     EXPECT_EQ(app.Events("BaloonPop", "play"), 1);
     EXPECT_EQ(app.Events("BaloonPop", "volume"), 0);
@@ -149,8 +149,8 @@ TEST(SoundManager, SoundOffSilencesEverythingWhileTheMutedMusicRunsOn) {
     SoundScenes app;
     app.Load("MainScene");
     AudioSource& music = app.Source("Music");
-    SoundManager::ToggleSound();
-    EXPECT_EQ(SoundManager::soundOn, 0);
+    SoundManager::ToggleSound(*app.world);
+    EXPECT_EQ(SoundManager::In(*app.world).soundOn, 0);
     EXPECT_EQ(app.world->settings.GetInt("SoundOn"), 0);
     for (const auto& child : app.world->Find("SoundManager")->Children())
         EXPECT_TRUE(child->GetComponent<AudioSource>()->Mute()) << child->name;
@@ -158,10 +158,10 @@ TEST(SoundManager, SoundOffSilencesEverythingWhileTheMutedMusicRunsOn) {
 
     for (const char* name :
          {"ButtonClick", "PopupArrive", "BaloonPop", "ToyPop", "PlusSec", "MinusSec", "BombSound"})
-        SoundManager::PlaySound(name);
+        SoundManager::PlaySound(*app.world, name);
     EXPECT_EQ(app.Events("BaloonPop", "play"), 0);
     EXPECT_TRUE(music.IsPlaying());
-    EXPECT_FALSE(SoundManager::IsSoundPlaying("Music"));
+    EXPECT_FALSE(SoundManager::IsSoundPlaying(*app.world, "Music"));
 
     // The level's stop is gated on the switch too.
     app.Load("Level");
@@ -170,19 +170,19 @@ TEST(SoundManager, SoundOffSilencesEverythingWhileTheMutedMusicRunsOn) {
     EXPECT_FLOAT_EQ(music.Volume(), 1);
 
     // Back on: everything unmuted and the music restarted from its beginning, in the level.
-    SoundManager::ToggleSound();
-    EXPECT_EQ(SoundManager::soundOn, 1);
+    SoundManager::ToggleSound(*app.world);
+    EXPECT_EQ(SoundManager::In(*app.world).soundOn, 1);
     EXPECT_FALSE(music.Mute());
     EXPECT_EQ(app.Events("Music", "play"), 2);
-    EXPECT_TRUE(SoundManager::IsSoundPlaying("Music"));
+    EXPECT_TRUE(SoundManager::IsSoundPlaying(*app.world, "Music"));
 }
 
 TEST(SoundManager, SwitchSurvivesARestartOfTheApp) {
     SoundScenes app(0);
     app.Load("MainScene");
-    EXPECT_EQ(SoundManager::soundOn, 0);
+    EXPECT_EQ(SoundManager::In(*app.world).soundOn, 0);
     EXPECT_EQ(app.Events("Music", "play"), 0);
-    SoundManager::ToggleSound();
+    SoundManager::ToggleSound(*app.world);
     EXPECT_EQ(app.world->settings.GetInt("SoundOn"), 1);
     EXPECT_EQ(app.world->Find("SoundButton")->GetComponent<Image>()->sprite.name, "ButtonFaceSoundOn");
     EXPECT_EQ(app.world->Find("SoundButton/Icon")->GetComponent<Image>()->sprite.name, "IconSoundOn");
@@ -193,8 +193,8 @@ TEST(SoundManager, StoredValueOutsideTheSwitchReadsAsOnAndSaysSo) {
     for (int stored : {7, -1, 2}) {
         SoundScenes app(stored);
         app.Load("MainScene");
-        EXPECT_EQ(SoundManager::soundOn, 1) << stored;
-        SoundManager::PlaySound("BaloonPop");
+        EXPECT_EQ(SoundManager::In(*app.world).soundOn, 1) << stored;
+        SoundManager::PlaySound(*app.world, "BaloonPop");
         EXPECT_EQ(app.Events("BaloonPop", "play"), 1) << stored;
         const auto warnings = app.traced.Logs("warning");
         EXPECT_EQ(std::count(warnings.begin(), warnings.end(),
@@ -202,7 +202,7 @@ TEST(SoundManager, StoredValueOutsideTheSwitchReadsAsOnAndSaysSo) {
                                  " is neither 0 nor 1; sound is on"),
                   1)
             << stored;
-        SoundManager::ToggleSound();
+        SoundManager::ToggleSound(*app.world);
         EXPECT_EQ(app.world->settings.GetInt("SoundOn"), 0) << stored;
     }
 }

@@ -25,7 +25,7 @@ struct LevelFixture : TestWorld {
         return config;
     }
 
-    LevelManager& Level() { return *LevelManager::levelManager; }
+    LevelManager& Level() { return *LevelManager::Instance(world); }
     Timer& Countdown() { return *world.Find("TimerText")->GetComponent<Timer>(); }
     Text& TimerLabel() { return *world.Find("TimerText")->GetComponent<Text>(); }
     MenuManager& Menus() { return *world.Find("Canvas")->GetComponent<MenuManager>(); }
