@@ -392,10 +392,10 @@ class Suite:
         finally:
             browser.close()
 
-    def test_a_new_version_on_the_host_plays_and_plays_offline(self):
+    def test_a_new_version_on_the_host_takes_over_and_plays_offline(self):
         """The page's console names the version; the host's folder swapped for the next version, the
-        page plays the new files, whose names differ, its service worker keeps them, and the next
-        version plays offline."""
+        page plays the new files, whose names differ, the new service worker takes over with a cache
+        of its own and drops the last version's, and the next version plays offline."""
         import re
         import shutil
         import tempfile
@@ -436,6 +436,8 @@ class Suite:
             wait_for("the next version's program kept for offline play", lambda: page.evaluate(
                 "caches.keys().then((names) => Promise.all(names.map((n) => caches.open(n).then((c) => c.keys()))))"
                 f".then((lists) => lists.flat().some((r) => r.url.endsWith('balloonpop-{following}.wasm')))"), 30)
+            # Its worker, fetched again by the browser in its own time, takes over and drops the last cache.
+            wait_for("the next version's cache alone", lambda: page.evaluate(caches) == f"balloonpop-{following}", 180)
             url = server.url(QUIET)
             server.stop()
             page.clear_console()
