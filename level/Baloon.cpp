@@ -60,13 +60,13 @@ void Baloon::Awake() {
     }
     if (kind == BaloonKind::Toy) {
         AddRandomToy();
-        DrawAsInnerBaloons();
+        DrawAsInnerBaloons(*level);
     }
     movingSpeed = random.Range(level->minBaloonSpeed, level->maxBaloonSpeed);
     if (kind == BaloonKind::Cluster)
         AddInnerBaloons();
     else if (kind != BaloonKind::Toy)
-        DrawAsInnerBaloons();
+        DrawAsInnerBaloons(*level);
 }
 
 void Baloon::AddInnerBaloons() {
@@ -83,13 +83,12 @@ void Baloon::AddInnerBaloons() {
 // A balloon built without inner balloons makes the random draws their creation made (a kind,
 // a toy for a toy one, a colour each), after its own parts' draws: a seed plays the same game,
 // and recorded scripts their same touches, as with inner balloons in every balloon.
-void Baloon::DrawAsInnerBaloons() {
+void Baloon::DrawAsInnerBaloons(const LevelManager& level) {
     if (!addInnerBaloons)
         return;
     World& world = GetWorld();
     world.BeginBuild(); // ends at once: the parts queued so far are created first
     world.EndBuild();
-    const LevelManager& level = *LevelManager::Instance(world);
     const int toys = static_cast<int>(level.listOfToys.size());
     const int images = static_cast<int>(level.baloonImages.size());
     for (int i = 0; i < innerBaloonCount; ++i) {

@@ -3,6 +3,8 @@
 #include "engine/core/Component.h"
 #include "level/BaloonKind.h"
 
+class LevelManager;
+
 // A balloon or inner balloon: rolls its kind (BaloonKind) and dresses for it on creation, then
 // moves vertically in its parent's frame after every frame.
 class Baloon : public ComponentType<Baloon> {
@@ -28,5 +30,5 @@ public:
 private:
     void AddRandomToy();
     void AddInnerBaloons();
-    void DrawAsInnerBaloons();
+    void DrawAsInnerBaloons(const LevelManager& level);
 };
