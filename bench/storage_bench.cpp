@@ -4,6 +4,7 @@
 // settings' writer thread (background:1) and with saves committed on the game thread (background:0).
 // Forty iterations each: every one waits untimed for its save to reach the slow disk.
 #include "engine/core/World.h"
+#include "engine/main/Engine.h"
 #include "scenes/AppScenes.h"
 #include "scenes/PersistentObjects.h"
 
@@ -44,7 +45,7 @@ struct DataFolder {
 };
 
 WorldConfig Config(const std::filesystem::path& data, bool background) {
-    WorldConfig config;
+    WorldConfig config = EngineConfig();
     config.assetsDir = std::filesystem::path(__FILE__).parent_path().parent_path() / "assets";
     config.dataDir = data;
     config.workers = background ? WorkerMode::Thread : WorkerMode::MainLoop;

@@ -174,7 +174,7 @@ TEST(HeadlessBackend, ACancelledTouchEndsCancelledAndNeverBeginsIfCancelledAtOnc
     ASSERT_TRUE(
         Script::Parse("f1 down 0 1,1\nf2 cancel 0\nf1 down 1 2,2\nf1 cancel 1\nf3 down 1 3,3\n", s, error))
         << error;
-    World world{WorldConfig{}};
+    World world{EngineConfig()};
     HeadlessBackend backend(std::move(s));
     world.SetBackend(&backend);
     auto& log = world.CreateObject("Log").AddComponent<TouchLog>();
