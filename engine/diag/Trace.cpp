@@ -208,6 +208,13 @@ void Trace::Save() {
     Close();
 }
 
+void Trace::SaveFailed(std::string_view error) {
+    Begin("unsaved");
+    Key("error");
+    String(error);
+    Close();
+}
+
 void Trace::TimeScale(float value) {
     Begin("timescale");
     Key("value");

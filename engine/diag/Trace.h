@@ -33,6 +33,8 @@ public:
     void SettingInt(std::string_view key, long long value);
     void SettingString(std::string_view key, std::string_view value);
     void Save();
+    // A save that did not reach the disk; its writes stay in memory for the next one.
+    void SaveFailed(std::string_view error);
     void TimeScale(float value);
     void Click(std::string_view path);
     // An object event: "spawn" (a template copy), "destroy" (of a copy), "show" or "hide".

@@ -158,15 +158,23 @@ void Settings::Close() {
     }
 }
 
+void Settings::OpenFailed(const std::string& why) {
+    if (retryWhy)
+        *retryWhy = why;
+    else
+        log.Error("Stored settings kept in memory only, " + why);
+}
+
 void Settings::Open(const fs::path& dataDir, bool background) {
     Close();
     writer.reset();
     salvaged.clear();
+    folder = dataDir;
+    inBackground = background;
     std::error_code error;
     fs::create_directories(dataDir, error);
     if (error) {
-        log.Error("Stored settings kept in memory only, cannot create " + dataDir.string() + ": " +
-                  error.message());
+        OpenFailed("cannot create " + dataDir.string() + ": " + error.message());
         return;
     }
     const fs::path file = dataDir / "settings.db";
@@ -196,7 +204,7 @@ void Settings::Open(const fs::path& dataDir, bool background) {
     }
     salvaged.clear();
     if (result != OpenResult::Opened) {
-        log.Error("Stored settings kept in memory only, cannot open them: " + why);
+        OpenFailed("cannot open them: " + why);
     } else if (background) {
         writer = std::make_unique<Worker>(WorkerMode::Thread);
         writer->Post([file]() -> std::function<void()> {
@@ -320,15 +328,29 @@ Settings::OpenResult Settings::Load(std::string& why) {
         }
         return OpenResult::Failed;
     }
-    // Writes made before the store was opened are newer than what it holds.
+    // Writes made before the store was opened are newer than what it holds. Not so when it is
+    // opened late, after it could not be read at start: this run never saw what it holds and may
+    // have written first-start values over them, so a stored value stays (a keep-highest write
+    // still raises it).
+    const bool late = retryWhy != nullptr;
+    std::vector<std::string> gaveWay;
     for (const auto& [key, pending] : dirty) {
-        if (pending.value) {
+        if (late && !pending.keepHighest && stored.find(key) != stored.end()) {
+            gaveWay.push_back(key);
+        } else if (pending.value) {
             stored.insert_or_assign(key, *pending.value);
         } else {
             stored.erase(key);
         }
     }
     values = std::move(stored);
+    for (const std::string& key : gaveWay) {
+        dirty.erase(key);
+    }
+    if (!gaveWay.empty()) {
+        log.Warning("Stored settings opened late: " + std::to_string(gaveWay.size()) +
+                    " stored values kept over this run's writes");
+    }
     return OpenResult::Opened;
 }
 
@@ -484,6 +506,17 @@ void Settings::Save() {
     if (dirty.empty()) {
         return;
     }
+    if (db == nullptr && !folder.empty()) {
+        // The disk may have room again, or the folder be back: the store is tried afresh.
+        std::string why;
+        retryWhy = &why;
+        Open(folder, inBackground);
+        retryWhy = nullptr;
+        if (db == nullptr) {
+            Unsaved(why);
+            return;
+        }
+    }
     PendingRows rows = std::move(dirty);
     dirty.clear();
     if (db == nullptr) {
@@ -539,7 +572,7 @@ void Settings::Saved(bool written, const std::string& why, PendingRows& rows, Ro
         return dirty.find(key) != dirty.end() || (at != keysWriting.end() && at->second > 1);
     };
     if (!written) {
-        log.Error("Stored settings not saved: " + why);
+        Unsaved(why);
         for (auto& [key, pending] : rows) {
             if (!newer(key)) {
                 dirty.try_emplace(key, std::move(pending));
@@ -547,6 +580,10 @@ void Settings::Saved(bool written, const std::string& why, PendingRows& rows, Ro
         }
         return;
     }
+    if (saveFailing) {
+        log.Info("Stored settings saved again");
+    }
+    saveFailing = false;
     for (auto& [key, value] : kept) {
         if (!newer(key)) {
             values.insert_or_assign(key, std::move(value));
@@ -557,6 +594,14 @@ void Settings::Saved(bool written, const std::string& why, PendingRows& rows, Ro
     }
     if (db != nullptr && saved) {
         saved();
+    }
+}
+
+void Settings::Unsaved(const std::string& why) {
+    saveFailing = true;
+    log.Error("Stored settings not saved: " + why + "; kept in memory, tried again at the next save");
+    if (trace != nullptr) {
+        trace->SaveFailed(why);
     }
 }
 

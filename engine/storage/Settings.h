@@ -18,7 +18,9 @@ struct sqlite3;
 // in memory until Save, which commits them in one transaction. A damaged store is moved aside
 // with one error line (the three newest such copies are kept) and replaced by a fresh one that
 // holds the rows that could still be read. Saves may be committed on a writer thread of their
-// own, so that no frame waits for the disk; their results come back in Poll.
+// own, so that no frame waits for the disk; their results come back in Poll. A save that cannot
+// reach the disk (a full disk, a store that could not be opened) says so and keeps its writes;
+// every later save tries again, opening the store first when it could not be opened before.
 class Settings {
 public:
     Settings(Log& log, Trace* trace);
@@ -48,6 +50,8 @@ public:
     // Waits for every background save so far and takes its result.
     void Flush();
     bool HasUnsaved() const { return !dirty.empty() || writing > 0; }
+    // Whether the last save with something to write failed, its writes still waiting.
+    bool SaveFailing() const { return saveFailing; }
     // Called after each save that reached the file, for a front end that keeps the file elsewhere
     // too (a web page copies it into the browser's storage).
     void OnSaved(std::function<void()> handler) { saved = std::move(handler); }
@@ -75,6 +79,9 @@ private:
     Rows KeptHighest(const PendingRows& rows);
     void Saved(bool written, const std::string& why, PendingRows& rows, Rows& kept);
     void Close();
+    // Opening failed for this reason: logged, or kept for the save that retried it.
+    void OpenFailed(const std::string& why);
+    void Unsaved(const std::string& why);
     Log& log;
     Trace* trace;
     sqlite3* db = nullptr;
@@ -87,4 +94,10 @@ private:
     int writing = 0; // background saves not yet taken back
     // Per key, how many of those hold it: a later one holds a newer write than the earlier ones.
     std::map<std::string, int, std::less<>> keysWriting;
+    // The folder and mode Open was given; an empty folder for a store meant to live in memory.
+    std::filesystem::path folder;
+    bool inBackground = false;
+    // Set while a save retries opening: its reason goes to the save's failure line.
+    std::string* retryWhy = nullptr;
+    bool saveFailing = false;
 };

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <optional>
 #include <sqlite3.h>
 #include <sys/wait.h>
 #include <thread>
@@ -310,6 +311,156 @@ TEST_F(SettingsTest, ABackgroundSaveShowsOnlyOnceOnTheDisk) {
     auto reopened = OpenStore();
     EXPECT_EQ(reopened->settings.GetInt("ScoreOfTheHighes"), 9);
     EXPECT_EQ(reopened->settings.GetInt("LevelReward"), 2);
+}
+
+// A small filesystem of its own, filled to the last byte, for as long as the test wants: a real
+// full disk. Mounting needs root (or a user namespace); without it the case is skipped.
+class FullDisk {
+public:
+    explicit FullDisk(const fs::path& at) : mountPoint(at) {
+        fs::create_directories(at);
+        const std::string mount = "mount -t tmpfs -o size=256k tmpfs " + at.string() + " 2>/dev/null";
+        mounted = std::system(mount.c_str()) == 0;
+        if (mounted)
+            Fill();
+    }
+    ~FullDisk() {
+        if (mounted)
+            std::system(("umount " + mountPoint.string()).c_str());
+    }
+    FullDisk(const FullDisk&) = delete;
+    FullDisk& operator=(const FullDisk&) = delete;
+    bool Mounted() const { return mounted; }
+    void Fill() {
+        std::ofstream filler(mountPoint / "filler", std::ios::binary | std::ios::app);
+        const std::string block(4096, 'x');
+        while (filler.write(block.data(), static_cast<std::streamsize>(block.size())) && filler.flush()) {
+        }
+    }
+    void Free() { fs::remove(mountPoint / "filler"); }
+
+private:
+    fs::path mountPoint;
+    bool mounted = false;
+};
+
+// A store that cannot be written at start (the data folder cannot be made, or the disk is full)
+// says so at each save, in the log and as an `unsaved` trace line, never as a `save`; its writes
+// wait in memory, and the first save after the trouble has gone writes them all.
+TEST_F(SettingsTest, ASaveThatCannotReachTheDiskSaysSoAndIsTriedAgainAtTheNextSave) {
+    struct Case {
+        const char* name;
+        bool fullDisk;
+        bool background;
+    } cases[] = {{"no-data-folder", false, false},
+                 {"full-disk", true, false},
+                 {"no-data-folder-writer-thread", false, true},
+                 {"full-disk-writer-thread", true, true}};
+    for (const Case& c : cases) {
+        const fs::path root = dir.path / c.name;
+        std::optional<FullDisk> disk;
+        fs::path folder = root / "data";
+        if (c.fullDisk) {
+            disk.emplace(root);
+            if (!disk->Mounted()) {
+                std::printf("no tmpfs could be mounted here: the full-disk case is left out\n");
+                continue;
+            }
+            // A store saved before the disk filled up, as a returning player has.
+            {
+                disk->Free();
+                Log log;
+                Settings before(log, nullptr);
+                before.Open(folder);
+                before.SetInt("LevelReward", 3);
+                before.Save();
+            }
+            disk->Fill();
+        } else {
+            fs::create_directories(root);
+            WriteFile(root / "data", "a file where the folder should be");
+            folder = root / "data" / "balloonpop";
+        }
+        const fs::path traceFile = root.parent_path() / (std::string(c.name) + ".jsonl");
+        {
+            Trace trace(traceFile.string());
+            Log log(&trace);
+            log.SetEchoInfo(false);
+            Settings settings(log, &trace);
+            settings.Open(folder, c.background);
+            settings.SetIntKeepHighest("ScoreOfTheHighes", 42);
+            settings.SetInt("LevelReward", 0);
+            for (int attempt = 0; attempt < 2; ++attempt) {
+                settings.Save();
+                settings.Flush();
+            }
+            EXPECT_TRUE(settings.HasUnsaved()) << c.name;
+            EXPECT_TRUE(settings.SaveFailing()) << c.name;
+            if (c.fullDisk)
+                disk->Free();
+            else
+                fs::remove(root / "data");
+            settings.SetInt("SoundOn", 0);
+            settings.Save();
+            settings.Flush();
+            EXPECT_FALSE(settings.HasUnsaved()) << c.name;
+            EXPECT_FALSE(settings.SaveFailing()) << c.name;
+        }
+        std::vector<std::string> kinds;
+        for (const auto& line : ReadTrace(traceFile))
+            if (line["kind"] == "save" || line["kind"] == "unsaved")
+                kinds.push_back(line["kind"]);
+        EXPECT_EQ(kinds, (std::vector<std::string>{"unsaved", "unsaved", "save"})) << c.name;
+        int notSaved = 0;
+        for (const auto& line : LinesOfKind(ReadTrace(traceFile), "log"))
+            notSaved += line["text"].get<std::string>().starts_with("Stored settings not saved: ");
+        EXPECT_EQ(notSaved, 2) << c.name;
+        Log log;
+        Settings after(log, nullptr);
+        after.Open(folder);
+        EXPECT_EQ(after.GetInt("ScoreOfTheHighes"), 42) << c.name;
+        EXPECT_EQ(after.GetInt("SoundOn", -1), 0) << c.name;
+        // A value stored before the trouble is kept over what the run wrote blind.
+        EXPECT_EQ(after.GetInt("LevelReward"), c.fullDisk ? 3 : 0) << c.name;
+    }
+}
+
+// A store that could not be read at start and opens at a later save: the run never saw what it
+// holds, so a stored value stays, and a keep-highest write still raises it.
+TEST_F(SettingsTest, AStoreOpenedLateKeepsItsValuesOverTheRunsFirstStartWrites) {
+    fs::create_directories(data);
+    {
+        auto store = OpenStore();
+        store->settings.SetInt("SoundOn", 0);
+        store->settings.SetInt("LevelReward", 2);
+        store->settings.SetIntKeepHighest("ScoreOfTheHighes", 31);
+        store->settings.Save();
+    }
+    auto other = std::make_unique<Connection>(file);
+    other->Exec("BEGIN EXCLUSIVE");
+    other->Exec("INSERT INTO settings VALUES('alreadyRated', 0, 1)");
+    auto store = OpenStore();
+    Settings& settings = store->settings;
+    ASSERT_FALSE(settings.HasKey("SoundOn")) << "the store could not be read";
+    settings.SetInt("SoundOn", 1);
+    settings.SetInt("LevelReward", 0);
+    settings.SetIntKeepHighest("ScoreOfTheHighes", 50);
+    settings.SetInt("MusicOn", 1);
+    other->Exec("COMMIT");
+    other.reset();
+    settings.Save();
+    EXPECT_FALSE(settings.HasUnsaved());
+    EXPECT_EQ(settings.GetInt("SoundOn"), 0);
+    EXPECT_EQ(settings.GetInt("LevelReward"), 2);
+    EXPECT_EQ(settings.GetInt("ScoreOfTheHighes"), 50);
+    EXPECT_EQ(settings.GetInt("MusicOn"), 1);
+    EXPECT_EQ(settings.GetInt("alreadyRated"), 1);
+    store.reset();
+    auto again = OpenStore();
+    EXPECT_EQ(again->settings.GetInt("SoundOn"), 0);
+    EXPECT_EQ(again->settings.GetInt("LevelReward"), 2);
+    EXPECT_EQ(again->settings.GetInt("ScoreOfTheHighes"), 50);
+    EXPECT_EQ(again->settings.GetInt("MusicOn"), 1);
 }
 
 TEST_F(SettingsTest, WritesAndSavesAreTraced) {
