@@ -6,6 +6,7 @@
 #include "engine/core/World.h"
 #include "engine/ui/Ui.h"
 
+#include <algorithm>
 #include <tuple>
 
 namespace {
@@ -133,6 +134,31 @@ Ref<Button> EventSystem::TakePress(int fingerId) {
     return nullptr;
 }
 
+Rect EventSystem::ScreenRectOf(const Button& button) const {
+    const auto* rt = button.Object().GetComponent<RectTransform>();
+    if (!rt)
+        return {};
+    const Canvas* canvas = Canvas::Of(button.Object());
+    return rt->ScreenRect(canvas && canvas->mode == CanvasMode::World ? Camera::Main(world) : nullptr);
+}
+
+bool EventSystem::ReleaseClicks(const Press& press, Vec2 screen) const {
+    Button* button = press.button.Get();
+    if (!button)
+        return false;
+    Button* under = ButtonAt(screen);
+    if (under == button)
+        return true;
+    // The button moved from under a finger that stayed where it pressed it: the tap was aimed at
+    // the button as it was drawn.
+    const Rect now = ScreenRectOf(*button);
+    const Rect& then = press.pressedRect;
+    const bool moved =
+        now.x != then.x || now.y != then.y || now.width != then.width || now.height != then.height;
+    return !under && moved && then.Contains(screen) && button->IsActiveAndEnabled() &&
+           button->IsInteractable();
+}
+
 bool EventSystem::TouchBeganOnButton(int touchIndex) const {
     return touchIndex >= 0 && static_cast<size_t>(touchIndex) < beganOnButton.size() &&
            beganOnButton[static_cast<size_t>(touchIndex)];
@@ -149,14 +175,19 @@ void EventSystem::Step() {
             Button* button = ButtonAt(touch.position);
             selected = button ? &button->Object() : nullptr;
             if (button) {
-                presses.push_back({touch.fingerId, button});
+                presses.push_back({touch.fingerId, button, ScreenRectOf(*button)});
                 beganOnButton[i] = true;
             }
             break;
         }
         case TouchPhase::Ended: {
+            const auto press = std::find_if(presses.begin(), presses.end(),
+                                            [&](const Press& p) { return p.fingerId == touch.fingerId; });
+            if (press == presses.end())
+                break;
+            const bool clicks = ReleaseClicks(*press, touch.position);
             Ref<Button> pressed = TakePress(touch.fingerId);
-            if (Button* button = pressed.Get(); button && ButtonAt(touch.position) == button)
+            if (Button* button = pressed.Get(); button && clicks)
                 button->Invoke();
             break;
         }

@@ -13,8 +13,9 @@ class Graphic;
 
 // UI input: a touch that begins over the topmost raycast-target graphic selects the button it
 // belongs to (nothing when it is no button or the button is not interactable); its release over
-// the same button clicks it. A touch that begins over no button clears the selection; the
-// selection otherwise stays after the click.
+// the same button clicks it, and so does a release on the spot where it pressed a button that
+// has moved since (a popup still sliding in), unless another button is there now. A touch that
+// begins over no button clears the selection; the selection otherwise stays after the click.
 class EventSystem {
 public:
     explicit EventSystem(World& world);
@@ -52,8 +53,13 @@ private:
     struct Press {
         int fingerId;
         Ref<Button> button;
+        // Where the button was on the screen when pressed.
+        Rect pressedRect;
     };
     Ref<Button> TakePress(int fingerId);
+    // Whether the finger's release at the point clicks the button it pressed.
+    bool ReleaseClicks(const Press& press, Vec2 screen) const;
+    Rect ScreenRectOf(const Button& button) const;
 
     World& world;
     Ref<SceneObject> selected;

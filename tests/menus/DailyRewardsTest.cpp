@@ -195,6 +195,37 @@ TEST(DailyRewards, CollectingCountsTheCoinsInTenStepsOnceAndTheSixthDayCountsNon
     EXPECT_EQ(app.Obj("DailyReward").GetComponent<Animator>()->CurrentState(), "DailyRewardDeparting");
 }
 
+// The popup slides in over half a second; a child taps Collect where it is drawn, on its way up.
+// Each such tap collects, from the first frame the button shows whole on the screen.
+TEST(DailyRewards, CollectTappedWhileThePopupArrivesCollects) {
+    TempDir yesterday;
+    StartOn(yesterday.path, At(2026, 5, 4));
+    for (int frames = 1;; ++frames) {
+        ASSERT_LT(frames, 60) << "the popup never arrived";
+        // Each tap on a start of its own the day after, as the popup comes only once a day.
+        TempDir dir;
+        std::filesystem::copy(yesterday.path, dir.path, std::filesystem::copy_options::recursive);
+        AppStart app(dir.path, "MainScene", At(2026, 5, 5));
+        app.Run(frames);
+        const Rect drawn = app.Obj("DailyReward/AnimationHolder/Body/CollectButton")
+                               .GetComponent<RectTransform>()
+                               ->ScreenRect();
+        if (drawn.y + drawn.height > static_cast<float>(app.world.ScreenHeight()))
+            continue;
+        const bool arrived =
+            app.Obj("DailyReward/AnimationHolder").GetComponent<RectTransform>()->anchoredPosition.y == 0;
+        app.world.input.EditTouches() = {{0, TouchPhase::Began, drawn.Center()}};
+        app.Run(1);
+        app.world.input.EditTouches() = {{0, TouchPhase::Ended, drawn.Center()}};
+        app.Run(1);
+        app.world.input.EditTouches().clear();
+        EXPECT_TRUE(app.Obj("DailyReward").GetComponent<DailyRewards>()->rewardCompleted)
+            << "tapped after " << frames << " frames";
+        if (arrived)
+            break;
+    }
+}
+
 TEST(DailyRewards, AnAmountNotAMultipleOfTenStillEndsOnItsTarget) {
     TempDir dir;
     AppStart app(dir.path, "MainScene", At(2026, 5, 4));

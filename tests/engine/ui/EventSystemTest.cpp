@@ -90,6 +90,39 @@ TEST_F(Touches, AReleaseAwayFromTheButtonOrACancelClicksNothing) {
     EXPECT_TRUE(clicks.empty());
 }
 
+// A popup sliding in moves its button between a tap's press and its release: the tap was aimed
+// at the button where it was drawn, and a finger that stays there still clicks it. A finger that
+// slides away, or lets go over another button, does not.
+TEST_F(Touches, AButtonMovingFromUnderAStillFingerIsClickedThere) {
+    struct Case {
+        const char* name;
+        Vec2 release;
+        bool otherButtonThere;
+        std::vector<std::string> clicks;
+    } cases[] = {
+        {"finger kept still", {360, 700}, false, {"Collect"}},
+        {"finger slid off", {360, 900}, false, {}},
+        {"another button now there", {360, 700}, true, {"Other"}},
+    };
+    for (const Case& c : cases) {
+        SceneObject& holder = world.CreateObject(c.name, &canvas);
+        Button& collect = MakeButton("Collect", holder, {360, 700});
+        if (c.otherButtonThere)
+            MakeButton("Other", holder, {360, 700}).Object().SetActive(false);
+        clicks.clear();
+        Frame({{0, TouchPhase::Began, {360, 700}}});
+        collect.Object().GetComponent<RectTransform>()->anchoredPosition.y += 87;
+        if (c.otherButtonThere)
+            holder.GetChild(1)->SetActive(true);
+        Frame({{0, TouchPhase::Ended, c.release}});
+        Frame({{0, TouchPhase::Began, c.release}});
+        Frame({{0, TouchPhase::Ended, c.release}});
+        EXPECT_EQ(clicks, c.clicks) << c.name;
+        world.Destroy(holder);
+        Frame({});
+    }
+}
+
 TEST_F(Touches, EachFingerClicksTheButtonItPressed) {
     MakeButton("Left", canvas, {180, 640});
     MakeButton("Right", canvas, {540, 640});
