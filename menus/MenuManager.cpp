@@ -143,6 +143,8 @@ void MenuManager::ShowRatePopUpOrPromotion() {
 void MenuManager::Update() {
     if (GetWorld().input.BackKeyDown())
         AnswerBackKey();
+    else
+        PauseWhenRunning();
 }
 
 void MenuManager::AnswerBackKey() {
@@ -167,13 +169,37 @@ void MenuManager::AnswerBackKey() {
     } else if (popupOpened && popupFullyOpened && index != levelSceneIndex) {
         if (Menu* popup = currentPopUpMenu.Get())
             ClosePopUpMenu(&popup->Object());
-    } else if (popupOpened && index == levelSceneIndex && !LevelManager::In(world).gameOver) {
-        // Only the pause popup unpauses: behind the game-over popup, also while it closes after a
-        // rewarded video, unpausing would close a popup that is not open and free the popup state.
+    } else if (popupOpened && index == levelSceneIndex) {
+        // Only the pause popup unpauses: behind the game-over popup unpausing would close a popup
+        // that is not open and free the popup state.
         Menu* popup = currentPopUpMenu.Get();
-        if (LevelManager* level = LevelManager::Instance(world);
-            level && popup && &popup->Object() == level->pausePopup.Get())
-            level->ContinueGame();
+        LevelManager* level = LevelManager::Instance(world);
+        if (!level || !popup)
+            return;
+        if (&popup->Object() == level->pausePopup.Get()) {
+            if (!LevelManager::In(world).gameOver)
+                level->ContinueGame();
+        } else if (!popup->IsOpen()) {
+            // A popup on its way out (the game-over popup after a rewarded video) goes at once, and
+            // the key pauses the game as soon as it runs again.
+            StopRoutines("HidePopUpMenu");
+            FinishHiding(&popup->Object());
+            pauseWhenRunning = true;
+            PauseWhenRunning();
+        }
+    }
+}
+
+void MenuManager::PauseWhenRunning() {
+    World& world = GetWorld();
+    LevelManager* level = LevelManager::Instance(world);
+    if (!pauseWhenRunning || !level)
+        return;
+    if (LevelManager::In(world).gamePaused || popupOpened) {
+        pauseWhenRunning = false;
+    } else if (!LevelManager::In(world).gameOver) {
+        pauseWhenRunning = false;
+        level->PauseGame();
     }
 }
 
@@ -235,6 +261,10 @@ Routine MenuManager::HidePopUpMenu(Ref<SceneObject> menu) {
     // A second tap on a closing popup starts a second close; the popup opened again since stays.
     if (Menu* popup = menu ? menu->GetComponent<Menu>() : nullptr; popup && popup->IsOpen())
         co_return;
+    FinishHiding(menu.Get());
+}
+
+void MenuManager::FinishHiding(SceneObject* menu) {
     World& world = GetWorld();
     if (menu)
         world.log.Info(menu->name);

@@ -107,6 +107,11 @@ public:
 private:
     Routine PopUpOpeningWait();
     Routine HidePopUpMenu(Ref<SceneObject> menu);
+    // The end of a popup's hiding: the popup state is free and the popup gone.
+    void FinishHiding(SceneObject* menu);
+    // A back key taken while the level could not pause yet pauses it on the first frame it runs.
+    void PauseWhenRunning();
+    bool pauseWhenRunning = false;
     Routine LoadingRoutine(std::string sceneName);
     // Whether the table holds the scene; otherwise logs why nothing loads.
     bool SceneExists(std::string_view name);

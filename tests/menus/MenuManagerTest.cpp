@@ -242,24 +242,33 @@ TEST(Popups, ASecondTapOnAClosingPopupLeavesItOpenOnceOpenedAgain) {
     EXPECT_FALSE(app.world.QuitRequested());
 }
 
-TEST(BackKey, WhileTheGameOverPopupClosesAfterARewardDoesNothing) {
-    TempDir dir;
-    AppStart app(dir.path, "Level");
-    app.Run(2);
-    app.Obj("TimerText").GetComponent<Timer>()->AddTime(-100);
-    app.RunSeconds(1.3f);
-    LevelManager::Instance(app.world)->ContinueGameAfterVideoIsWatched();
-    app.RunSeconds(0.5f);
-    ASSERT_FALSE(LevelManager::In(app.world).gameOver);
-    ASSERT_TRUE(app.Shown("PopUpGameOver"));
-    app.Back();
-    app.RunSeconds(0.3f);
-    EXPECT_TRUE(app.Menus().popupOpened) << "the game-over popup is still closing";
-    app.RunSeconds(0.6f);
-    EXPECT_FALSE(app.Shown("PopUpGameOver"));
-    EXPECT_FALSE(app.Menus().popupOpened);
-    app.Back();
-    EXPECT_TRUE(LevelManager::In(app.world).gamePaused);
+// After a rewarded video the game-over popup takes 1.2 s to close while the game already runs
+// (from 0.4 s on): a back key in that time is taken, the popup goes at once and the game pauses as
+// soon as it runs.
+TEST(BackKey, WhileTheGameOverPopupClosesAfterARewardPausesTheGame) {
+    for (float pressedAt : {0.2f, 0.6f}) {
+        TempDir dir;
+        AppStart app(dir.path, "Level");
+        app.Run(2);
+        app.Obj("TimerText").GetComponent<Timer>()->AddTime(-100);
+        app.RunSeconds(1.3f);
+        LevelManager::Instance(app.world)->ContinueGameAfterVideoIsWatched();
+        app.RunSeconds(pressedAt);
+        ASSERT_TRUE(app.Shown("PopUpGameOver"));
+        ASSERT_TRUE(app.Menus().popupOpened);
+        app.Back();
+        EXPECT_FALSE(app.Shown("PopUpGameOver")) << pressedAt;
+        app.RunSeconds(0.3f);
+        EXPECT_TRUE(LevelManager::In(app.world).gamePaused) << pressedAt;
+        EXPECT_FALSE(LevelManager::In(app.world).gameOver) << pressedAt;
+        EXPECT_TRUE(app.Shown("PopUpPause")) << pressedAt;
+        EXPECT_EQ(app.world.time.timeScale, 0) << pressedAt;
+        // The pause popup answers the key as ever.
+        app.Back();
+        app.RunSeconds(0.3f);
+        EXPECT_FALSE(LevelManager::In(app.world).gamePaused) << pressedAt;
+        EXPECT_FALSE(app.Shown("PopUpPause")) << pressedAt;
+    }
 }
 
 enum class Expect { Quit, Pause, Close, Unpause, GameOverStays, Nothing };
