@@ -35,7 +35,8 @@ void DoublePointsSpawner::Drop() {
         world.log.Warning("DoublePointsSpawner: no level, holder or template; nothing dropped");
         return;
     }
-    float x = world.random.Range(-2.5f, 2.5f);
+    // Across the same share of a wider screen as of a portrait one.
+    const float x = world.random.Range(-2.5f, 2.5f) * level->SpawnSpread();
     SceneObject& baloon =
         world.Instantiate(doublePointsBaloonPrefab, {x, -6, 90}, doublePointsBaloonPrefab.rotation);
     // From here on it is a balloon like any other for touches and edge triggers.

@@ -8,8 +8,10 @@
 #include "level/BaloonParticle.h"
 #include "level/LevelFingers.h"
 #include "level/LevelPopups.h"
+#include "level/PlayAreaFit.h"
 #include "level/Timer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -74,6 +76,7 @@ void LevelManager::Describe(FieldWriter& w) const {
     w.Field("pointsHolder", pointsHolder);
     w.Field("cloudBlocker", cloudBlocker);
     w.Field("watchVideoPanelHolder", watchVideoPanelHolder);
+    w.Field("playArea", playArea);
     w.Field("pointsScored", pointsScored);
     w.Field("pointsMultiplier", pointsMultiplier);
     w.Field("doublePointsStartTime", doublePointsStartTime);
@@ -271,8 +274,10 @@ Routine LevelManager::ContinueCoroutine() {
 
 Routine LevelManager::SpawnBaloon() {
     World& world = GetWorld();
-    co_await WaitForSeconds(world.random.Range(minBaloonSpawnTime, maxBaloonSpewnTime));
-    float x = world.random.Range(-3.0f, 3.0f);
+    const float spread = SpawnSpread();
+    co_await WaitForSeconds(world.random.Range(minBaloonSpawnTime, maxBaloonSpewnTime) / spread);
+    // Measured again: the screen may have turned during the wait.
+    const float x = world.random.Range(-spawnHalfRange, spawnHalfRange) * SpawnSpread();
     if (!baloonPrefab || !baloonsHolder) {
         world.log.Error("LevelManager: no balloon template or holder; the spawner stops");
         co_return;
@@ -282,6 +287,16 @@ Routine LevelManager::SpawnBaloon() {
     baloon.localScale = {1, 1, 1};
     baloon.SetAsFirstSibling();
     StartRoutine("SpawnBaloon", SpawnBaloon());
+}
+
+float LevelManager::SpawnSpread() const {
+    const PlayAreaFit* fit = playArea.Get();
+    if (!fit)
+        return 1;
+    // The view keeps minHalfWidth for the range and a balloon's room at its ends; what is wider
+    // goes to the range.
+    const float margin = fit->minHalfWidth - spawnHalfRange;
+    return std::max(1.0f, (fit->ViewHalfWidth() - margin) / spawnHalfRange);
 }
 
 void LevelManager::PlayParticleOnPosition(Vec3 position) {

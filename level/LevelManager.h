@@ -13,6 +13,7 @@
 
 class SceneObject;
 class Text;
+class PlayAreaFit;
 class RectTransform;
 class Timer;
 
@@ -26,6 +27,9 @@ public:
     void Awake() override;
     void Start() override;
     void OnApplicationPause(bool paused) override;
+
+    // The spawner draws x from -spawnHalfRange to spawnHalfRange world units on a portrait screen.
+    static constexpr float spawnHalfRange = 3;
 
     // Settings, from the scene.
     float minBaloonSpawnTime = 0.4f;
@@ -64,6 +68,9 @@ public:
     Ref<RectTransform> pointsHolder;
     Ref<SceneObject> cloudBlocker;
     Ref<SceneObject> watchVideoPanelHolder;
+    // The view's fit to the screen; on a screen wider than the portrait play area the spawner
+    // spreads over the whole width.
+    Ref<PlayAreaFit> playArea;
 
     // State of the current game.
     int pointsScored = 0;
@@ -109,6 +116,10 @@ public:
     Routine ContinueCoroutine();
     // One run of the spawner chain: waits, places one balloon, starts the next run.
     Routine SpawnBaloon();
+    // How many times wider than the portrait play area (x from -3 to 3) the balloons may rise:
+    // 1 on a portrait screen, more on a wider one, where they come that much more often so each
+    // stretch of sky sees as many as in portrait.
+    float SpawnSpread() const;
 
     // Lend the first free element of a pool at a local position; a busy pool drops the effect.
     void PlayParticleOnPosition(Vec3 position);

@@ -55,6 +55,7 @@ void PlayAreaFit::Fit() {
     const float aspect = static_cast<float>(fittedWidth) / static_cast<float>(fittedHeight);
     const float size = std::max(minOrthographicSize, minHalfWidth / aspect);
     const float halfWidth = size * aspect;
+    viewHalfWidth = halfWidth;
     camera->orthographicSize = size;
     Vec3 at = Object().WorldPosition();
     Object().SetWorldPosition({0, bottom + size, at.z});

@@ -40,6 +40,8 @@ public:
 
     // Places the camera, the sky and the edges for the current screen size.
     void Fit();
+    // Half the width of the view as last fitted, in world units.
+    float ViewHalfWidth() const { return viewHalfWidth; }
 
 private:
     struct Kept {
@@ -48,6 +50,7 @@ private:
     };
     std::vector<Kept> designedTop;
     std::vector<Kept> designedSides;
+    float viewHalfWidth = 0;
     int fittedWidth = 0;
     int fittedHeight = 0;
 };

@@ -24,8 +24,6 @@ namespace {
 constexpr int poolSize = 12;
 constexpr float canvasUnit = 10.0f / 1280.0f; // world units per canvas unit
 constexpr Vec2 skySize{760, 1350};
-// The spawner draws x from -3 to 3 world units.
-constexpr float spawnHalfRange = 3;
 const Color hudBacking{0.1f, 0.25f, 0.45f, 0.55f};
 const Color panelInk{0.15f, 0.25f, 0.45f, 1};
 
@@ -130,10 +128,11 @@ void BuildPlayArea(World& world, LevelManager& level, PlayAreaFit& fit) {
     level.loseTimeAnimationsPool = LabelPool(effects, "LoseTimeLabels", "", {0.9f, 0.2f, 0.2f, 1});
     level.addPointsAnimationsPool = LabelPool(effects, "AddPointsLabels", "+1", {1, 0.85f, 0.2f, 1});
 
-    // Balloons are born at y -768 and leave above 900, so no edge touches a new one.
+    // Balloons are born at y -768 and leave above 900, so no edge touches a new one. The top and
+    // bottom reach past the sides of the widest screen the spawner spreads over.
     SceneObject& edges = world.CreateObject("EdgeTriggers", &canvas);
-    SceneObject& top = AddEdgeTrigger(edges, "TopEdge", {0, 1100}, {2400, 400});
-    AddEdgeTrigger(edges, "BottomEdge", {0, -1250}, {2400, 400});
+    SceneObject& top = AddEdgeTrigger(edges, "TopEdge", {0, 1100}, {8000, 400});
+    AddEdgeTrigger(edges, "BottomEdge", {0, -1250}, {8000, 400});
     fit.leftEdge = &AddEdgeTrigger(edges, "LeftEdge", {-850, 0}, {400, 3000});
     fit.rightEdge = &AddEdgeTrigger(edges, "RightEdge", {850, 0}, {400, 3000});
     fit.background = sky.GetComponent<RectTransform>();
@@ -148,6 +147,7 @@ void BuildPlayArea(World& world, LevelManager& level, PlayAreaFit& fit) {
     level.baloonsHolder = &baloons;
     level.toysHolder = &toys;
     level.cloudBlocker = &blocker;
+    level.playArea = &fit;
 }
 
 SceneObject& Popup(SceneObject& canvas, std::string name, std::string title) {
@@ -279,7 +279,7 @@ void BuildLevelScene(World& world) {
     camera.AddComponent<FingerPower>().pierce = true;
     auto& fit = camera.AddComponent<PlayAreaFit>();
     // The spawner's range and half a balloon on either side, with a little air.
-    fit.minHalfWidth = spawnHalfRange + BaloonBodySize().x / 2 * canvasUnit + 0.1f;
+    fit.minHalfWidth = LevelManager::spawnHalfRange + BaloonBodySize().x / 2 * canvasUnit + 0.1f;
     SceneObject& fingers = world.CreateObject("FingerPowers");
     for (int slot = 1; slot < FingerPower::slotCount; ++slot) {
         auto& finger = fingers.AddComponent<FingerPower>();

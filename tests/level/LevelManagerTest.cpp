@@ -1,7 +1,9 @@
 #include "ads/AdsManager.h"
+#include "engine/core/Camera.h"
 #include "level/Baloon.h"
 #include "level/BaloonParticle.h"
 #include "level/FingerPower.h"
+#include "level/PlayAreaFit.h"
 #include "tests/support/LevelFixture.h"
 #include "tests/support/TraceLines.h"
 
@@ -278,6 +280,50 @@ TEST(LevelManager, SpawnsAboutTwoBaloonsASecondForAMinute) {
         }
     }
     EXPECT_NEAR(spawned, 60 / 0.55, 15);
+}
+
+// Balloons rise over the whole width the screen shows, from a phone held upright to a tablet
+// on its side, and come as many to each stretch of sky: a wider view gets them more often. On a
+// portrait phone the range stays -3 to 3.
+TEST(LevelManager, TheSpawnerSpreadsOverTheVisibleWidthAtTheSameDensity) {
+    struct Shape {
+        const char* name;
+        int width, height;
+    } shapes[] = {{"phone", 720, 1280}, {"tall phone", 1080, 2520}, {"tablet", 1536, 2048},
+                  {"square", 700, 700}, {"landscape", 1280, 720},   {"landscape tablet", 2048, 1536}};
+    for (const Shape& shape : shapes) {
+        WorldConfig config = TestConfig();
+        config.screenWidth = shape.width;
+        config.screenHeight = shape.height;
+        TestWorld f(config);
+        f.world.scenes.SetTable(AppScenes());
+        CreatePersistentObjects(f.world);
+        f.world.scenes.LoadNow("Level");
+        f.Run(1);
+        const PlayAreaFit& fit = *Camera::Main(f.world)->Object().GetComponent<PlayAreaFit>();
+        const float reach = fit.ViewHalfWidth() - (fit.minHalfWidth - LevelManager::spawnHalfRange);
+        SceneObject& holder = f.Obj("BaloonsHolder");
+        const SceneObject* first = nullptr;
+        int spawned = 0;
+        float widest = 0;
+        for (int frame = 0; frame < 60 * 60; ++frame) {
+            f.Run(1);
+            if (holder.ChildCount() > 0 && holder.GetChild(0) != first &&
+                holder.GetChild(0)->name == "Baloon") {
+                first = holder.GetChild(0);
+                ++spawned;
+                widest = std::max(widest, std::abs(first->WorldPosition().x));
+            }
+        }
+        const float spread = std::max(1.0f, reach / LevelManager::spawnHalfRange);
+        EXPECT_FLOAT_EQ(LevelManager::levelManager->SpawnSpread(), spread) << shape.name;
+        EXPECT_LE(widest, std::max(LevelManager::spawnHalfRange, reach) + 1e-4f) << shape.name;
+        EXPECT_GE(widest, 0.9f * std::max(LevelManager::spawnHalfRange, reach)) << shape.name;
+        EXPECT_NEAR(spawned / spread, 60 / 0.55, 15) << shape.name;
+        if (shape.width == 720) {
+            EXPECT_EQ(spread, 1) << "a portrait phone plays as it always has";
+        }
+    }
 }
 
 TEST(LevelManager, PoolsLendTheFirstFreeElementAndDropWhenBusy) {
