@@ -21,14 +21,15 @@ void ScrollRect::OnDisable() {
 }
 
 // The content's left edge stays at or left of the view's, its right edge at or right of the
-// view's; content narrower than the view sits at its left edge.
+// view's; content narrower than the view (a short row on a wide screen) sits in its middle.
 void ScrollRect::Clamp(RectTransform& view, RectTransform& moved) const {
     const float viewWidth = view.CanvasRect().width;
     const float width = moved.sizeDelta.x;
     const float leftAligned = width * moved.pivot.x;
     const float rightAligned = viewWidth - width * (1 - moved.pivot.x);
-    moved.anchoredPosition.x =
-        width <= viewWidth ? leftAligned : std::clamp(moved.anchoredPosition.x, rightAligned, leftAligned);
+    moved.anchoredPosition.x = width <= viewWidth
+                                   ? (leftAligned + rightAligned) / 2
+                                   : std::clamp(moved.anchoredPosition.x, rightAligned, leftAligned);
 }
 
 void ScrollRect::Update() {
@@ -54,13 +55,13 @@ void ScrollRect::Update() {
                 dragging = true;
                 GetWorld().Ui().CancelPress(finger);
             }
-            if (dragging) {
+            if (dragging)
                 moved->anchoredPosition.x = contentStartX + dx / scale;
-                Clamp(*view, *moved);
-            }
         } else if (touch.phase == TouchPhase::Ended || touch.phase == TouchPhase::Cancelled) {
             finger = -1;
             dragging = false;
         }
     }
+    // Also when the content is filled anew or the screen turns.
+    Clamp(*view, *moved);
 }

@@ -6,8 +6,9 @@
 class RectTransform;
 
 // A horizontal scroll view: a touch or mouse press that begins inside this object's rectangle
-// and moves sideways drags the content, kept so that it covers the view where it can. A press
-// that turns into a drag no longer clicks the button it began on.
+// and moves sideways drags the content, kept so that it covers the view where it can and in its
+// middle where it is narrower. A press that turns into a drag no longer clicks the button it
+// began on.
 class ScrollRect : public Component {
 public:
     const char* TypeName() const override { return "ScrollRect"; }
