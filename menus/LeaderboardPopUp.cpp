@@ -25,6 +25,7 @@ std::string DayAndMonth(const std::string& date) {
 
 void LeaderboardPopUp::Describe(FieldWriter& w) const {
     w.Field("rows", rows);
+    w.Field("emptyBoard", emptyBoard);
 }
 
 void LeaderboardPopUp::OnEnable() {
@@ -35,6 +36,8 @@ void LeaderboardPopUp::Refresh() {
     World& world = GetWorld();
     const std::vector<BestScore> board = BestScores::Read(world);
     const std::string today = BestScores::DateOf(world.system.LocalNow());
+    if (SceneObject* empty = emptyBoard.Get())
+        empty->SetActive(board.empty());
     for (size_t i = 0; i < rows.size(); ++i) {
         SceneObject* row = rows[i].Get();
         if (!row)

@@ -18,8 +18,11 @@ public:
 
     // Ten rows, best first, each with the labels "Rank", "Score" and "Date" and the image "NewBest".
     std::vector<Ref<SceneObject>> rows;
+    // Shown in place of the rows while the board holds no score: a picture, and a line for a parent.
+    Ref<SceneObject> emptyBoard;
 
-    // Fills the rows from the stored board; rows beyond it are hidden.
+    // Fills the rows from the stored board; rows beyond it are hidden, and an empty board shows
+    // its picture.
     void Refresh();
     // Asks the scene's menu manager to close this popup.
     void Close();

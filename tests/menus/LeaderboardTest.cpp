@@ -71,6 +71,27 @@ TEST(Leaderboard, ThreeGamesShowBestFirstAfterARestartWithTodaysBestStarred) {
     EXPECT_EQ(later.world.settings.GetInt("ScoreOfTheHighes", -1), 40);
 }
 
+// Before the first game the board is no blank card: balloons over a cloud, and a line telling a
+// parent what will show there; the first game's score takes its place.
+TEST(Leaderboard, AnEmptyBoardShowsAPictureAndALineForTheParent) {
+    TempDir dir;
+    AppStart app(dir.path, "MainScene", Day(24));
+    app.Run(2);
+    OpenBoard(app);
+    const std::string empty = "Canvas/PopUpLeaderboard/AnimationHolder/Body/EmptyBoard";
+    ASSERT_TRUE(app.Shown(empty));
+    EXPECT_TRUE(ShownBoard(app).empty());
+    for (const char* picture : {"Cloud", "BaloonRedHolder/BaloonRed", "BaloonYellowHolder/BaloonYellow"})
+        EXPECT_TRUE(app.Obj(empty + "/" + picture).GetComponent<Image>()->sprite) << picture;
+    EXPECT_FALSE(app.Obj(empty + "/Message").GetComponent<Text>()->text.empty());
+    app.Press("Canvas/PopUpLeaderboard/AnimationHolder/Body/CloseButton");
+    app.RunSeconds(1.3f);
+    GlobalVariables::globalVariables->PostScoreToLeaderboard(14);
+    OpenBoard(app);
+    EXPECT_FALSE(app.Shown(empty));
+    EXPECT_EQ(ShownBoard(app), std::vector<std::string>{"14*"});
+}
+
 TEST(Leaderboard, KeepsTheTenBestAndAContinuedGameCountsOnce) {
     TempDir dir;
     AppStart app(dir.path, "MainScene", Day(24));
