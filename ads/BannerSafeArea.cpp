@@ -12,18 +12,20 @@ void BannerSafeArea::Awake() {
         restingPosition = rect->anchoredPosition;
 }
 
-void BannerSafeArea::Update() {
-    auto* rect = Object().GetComponent<RectTransform>();
-    if (!rect)
-        return;
-    float cover = AdsManager::In(GetWorld()).bannerHeight;
+float BannerSafeArea::CoveredUnits(const SceneObject& object) {
+    float cover = AdsManager::In(object.GetWorld()).bannerHeight;
     // bannerHeight counts units of the reference height spread over the screen's height; a canvas
     // that expands to keep its width on a tall screen has larger units, so fewer of them are covered.
-    const Canvas* canvas = Canvas::Of(Object());
+    const Canvas* canvas = Canvas::Of(object);
     if (cover > 0 && canvas && canvas->referenceResolution.y > 0) {
         const float pixels =
-            cover * static_cast<float>(GetWorld().ScreenHeight()) / canvas->referenceResolution.y;
+            cover * static_cast<float>(object.GetWorld().ScreenHeight()) / canvas->referenceResolution.y;
         cover = std::ceil(pixels / canvas->ScaleFactor());
     }
-    rect->anchoredPosition = {restingPosition.x, restingPosition.y - cover};
+    return cover;
+}
+
+void BannerSafeArea::Update() {
+    if (auto* rect = Object().GetComponent<RectTransform>())
+        rect->anchoredPosition = {restingPosition.x, restingPosition.y - CoveredUnits(Object())};
 }

@@ -39,6 +39,34 @@ SceneObject& Row(SceneObject& body, int index) {
     return row;
 }
 
+// Before the first game: balloons rising from a cloud, where the scores will be, and a line
+// that tells a parent why the board is empty.
+SceneObject& EmptyBoard(SceneObject& body) {
+    SceneObject& empty = UiObject(body, "EmptyBoard", {0, -40}, {560, 560});
+    const struct {
+        const char* sprite;
+        Vec2 at;
+        float period;
+    } baloons[] = {
+        {"BaloonYellow", {-110, 90}, 2.7f}, {"BaloonRed", {0, 130}, 3.1f}, {"BaloonBlue", {110, 80}, 2.9f}};
+    for (const auto& b : baloons) {
+        SceneObject& holder = UiObject(empty, std::string(b.sprite) + "Holder", b.at, {0, 0});
+        SceneObject& baloon = UiObject(holder, b.sprite, {0, 0}, {120, 180});
+        AddImage(baloon, b.sprite);
+        auto& animator = baloon.AddComponent<Animator>();
+        animator.states.push_back(
+            State("Bob", b.period,
+                  {Track("", AnimatedProperty::Position,
+                         {{0, {0, 0, 0, 0}}, {b.period / 2, {0, 22, 0, 0}}, {b.period, {0, 0, 0, 0}}})},
+                  true));
+        animator.defaultState = "Bob";
+    }
+    AddImage(UiObject(empty, "Cloud", {0, -30}, {360, 192}), "Cloud");
+    AddText(UiObject(empty, "Message", {0, -200}, {520, 100}), "No games yet: the best scores will show here",
+            32, softInk);
+    return empty;
+}
+
 } // namespace
 
 Template LeaderboardPopUpTemplate() {
@@ -55,9 +83,12 @@ Template LeaderboardPopUpTemplate() {
             SceneObject& body = UiObject(holder, "Body", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
             // The panel keeps taps on it from reaching the backing.
             AddImage(body, "PopupPanel").raycastTarget = true;
+            // With the × that stands out of its corner.
+            FitUnderBanner(body, {640, 850});
             AddImage(UiObject(body, "Trophy", {0, 320}, {130, 130}), "Trophy");
             for (int i = 0; i < rowCount; ++i)
                 board.rows.push_back(&Row(body, i));
+            board.emptyBoard = &EmptyBoard(body);
             Button& close =
                 AddButton(UiObject(body, "CloseButton", {1, 1}, {1, 1}, {0.5f, 0.5f}, {-40, -40}, {130, 130}),
                           "ButtonClose");

@@ -1,11 +1,14 @@
 #include "scenes/MainScene.h"
 
+#include "ads/BannerSafeArea.h"
 #include "engine/core/World.h"
 #include "engine/ui/Ui.h"
 #include "menus/DailyRewards.h"
 #include "menus/GlobalVariables.h"
+#include "menus/KeepBelowBanner.h"
 #include "menus/Menu.h"
 #include "menus/MenuManager.h"
+#include "menus/ParentsCorner.h"
 #include "menus/Rate.h"
 #include "scenes/PopupBuilding.h"
 #include "scenes/PromotionCanvas.h"
@@ -22,6 +25,8 @@ const Color dayLocked{0.55f, 0.6f, 0.7f, 0.7f};
 // Daily-reward popup out of sight below the screen, for any screen shape.
 constexpr float awayBelow = -2600;
 constexpr float titleY = 330;
+// From the title's middle to the top of its words.
+constexpr float titleReach = 125;
 
 SceneObject& FullScreen(SceneObject& parent, std::string name) {
     return UiObject(parent, std::move(name), {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
@@ -64,7 +69,7 @@ void AddMenuAnimator(SceneObject& menu) {
     auto& animator = menu.AddComponent<Animator>();
     animator.states.push_back(State(
         "Open", 0.6f,
-        {Track("TitleHolder", AnimatedProperty::Position,
+        {Track("TitleArea/TitleHolder", AnimatedProperty::Position,
                {{0, {0, titleY + 420, 0, 0}}, {0.45f, {0, titleY - 14, 0, 0}}, {0.6f, {0, titleY, 0, 0}}}),
          Track("PlayButton", AnimatedProperty::Scale,
                {{0, {0, 0, 1, 0}},
@@ -85,7 +90,11 @@ void BuildMainMenu(SceneObject& canvas, MenuManager& menus) {
     AddFloatingBaloon(menu, "BaloonGreen", "BaloonGreen", {-250, -330}, 0.7f, 2.9f);
     AddFloatingBaloon(menu, "BaloonPink", "BaloonPink", {255, -300}, 0.75f, 3.4f);
 
-    SceneObject& title = UiObject(menu, "TitleHolder", {0, titleY}, {640, 300});
+    // The title's words reach this far above the menu's middle; a banner across a wide, low
+    // screen would cover them there, so the title steps down as far as it needs.
+    SceneObject& titleArea = UiObject(menu, "TitleArea", {0, 0}, {0, 0});
+    titleArea.AddComponent<KeepBelowBanner>().clearTop = titleY + titleReach;
+    SceneObject& title = UiObject(titleArea, "TitleHolder", {0, titleY}, {640, 300});
     AddImage(UiObject(title, "Ribbon", {0, -70}, {600, 131}), "TitleRibbon");
     AddText(UiObject(title, "TitleShadow", {4, 44}, {680, 150}), "Balloon", 128,
             {0.05f, 0.15f, 0.35f, 0.35f});
@@ -107,6 +116,18 @@ void BuildMainMenu(SceneObject& canvas, MenuManager& menus) {
 
     AddMoreGamesButton(menu, {0, -318}).localScale = {0.8f, 0.8f, 1};
 
+    // The way into the parents' corner: small, grey and in a corner, where a child's eye and
+    // fingers seldom go; the grown-up check stands behind it anyway.
+    Button& lock =
+        AddButton(UiObject(menu, "ParentsCornerButton", {0, 1}, {0, 1}, {0.5f, 0.5f}, {62, -62}, {84, 84}),
+                  "ButtonLock");
+    lock.Object().AddComponent<BannerSafeArea>();
+    World* in = &menu.GetWorld();
+    lock.AddListener([in] {
+        if (ParentsCorner* corner = in->FindObjectOfType<ParentsCorner>())
+            corner->Open();
+    });
+
     AddMenuAnimator(menu);
     menus.currentMenu = &menu.AddComponent<Menu>();
     menus.soundButton = &sound.Object();
@@ -122,6 +143,7 @@ SceneObject& Popup(SceneObject& parent, std::string name, std::string title, Vec
     SceneObject& holder = UiObject(popup, "AnimationHolder", {0, 0}, size);
     SceneObject& body = FullScreen(holder, "Body");
     AddImage(body, "PopupPanel");
+    FitUnderBanner(body, size);
     AddText(UiObject(body, "Title", {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -40}, {size.x - 60, 110}),
             std::move(title), 64, ink);
     popup.SetActive(false);
@@ -217,6 +239,7 @@ void BuildDailyReward(SceneObject& canvas) {
     AddImage(FullScreen(holder, "Dim"), "White", {0, 0, 0, 0}).raycastTarget = true;
     SceneObject& body = UiObject(holder, "Body", {0, 0}, {640, 840});
     AddImage(body, "PopupPanel");
+    FitUnderBanner(body, {640, 840});
     AddText(UiObject(body, "Title", {0, 335}, {580, 100}), "Daily Reward", 66, ink);
     // Shown only when a streak starts again after a gap, in place of the usual line.
     SceneObject& dayOne = UiObject(body, "DayOne", {0, 262}, {580, 60});

@@ -2,6 +2,7 @@
 
 class World;
 
-// Builds the persistent grown-up check, "ParentalGate", when the stored setting asks for it and
-// none exists yet; without the setting the app has none and every link opens at once.
+// Builds the persistent grown-up check, "ParentalGate", with the parents' corner it guards, once
+// per start: the check stands before links out only while the stored setting asks for it, and
+// the corner switches that setting.
 void CreateParentalGateObject(World& world);

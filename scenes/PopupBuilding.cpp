@@ -1,6 +1,7 @@
 #include "scenes/PopupBuilding.h"
 
 #include "engine/core/SceneObject.h"
+#include "menus/FitBelowBanner.h"
 #include "scenes/SceneBuilding.h"
 
 void AddPopupAnimator(SceneObject& popup, const std::string& panelPath) {
@@ -17,4 +18,10 @@ void AddPopupAnimator(SceneObject& popup, const std::string& panelPath) {
                Track("", AnimatedProperty::Color, {{0, {0, 0, 0, 0.5f}}, {0.15f, {0, 0, 0, 0}}})}));
     animator.transitions.push_back({"IsOpen", true, "Open"});
     animator.transitions.push_back({"IsOpen", false, "Close"});
+}
+
+void FitUnderBanner(SceneObject& panel, Vec2 size) {
+    auto& fit = panel.AddComponent<FitBelowBanner>();
+    fit.maxScale = 1;
+    fit.size = size;
 }

@@ -654,6 +654,30 @@ def particle():
     return 32, 32, defs, body
 
 
+def gate_key():
+    """A plain key of the grown-up check's pad: quiet, so it does not call a child to play."""
+    defs = [linear("key", [(0, "#FFFFFF", 1), (1, "#E6ECF3", 1)])]
+    body = [
+        el("rect", x=4, y=10, width=112, height=106, rx=22, fill="#5A6B80", fill_opacity=0.25),
+        el("rect", x=4, y=4, width=112, height=106, rx=22, fill="#B9C4D2"),
+        el("rect", x=8, y=8, width=104, height=98, rx=18, fill="url(#key)"),
+    ]
+    return 120, 120, defs, body
+
+
+def lock_button():
+    """The parents' corner's way in: a small grey padlock on a faint disc, nothing bright."""
+    grey = "#6E7C91"
+    body = [
+        el("circle", cx=50, cy=50, r=46, fill=WHITE, fill_opacity=0.35),
+        el("path", d="M36 46 V36 C36 20 64 20 64 36 V46", fill="none", stroke=grey, stroke_width=7,
+           stroke_linecap="round"),
+        el("rect", x=28, y=44, width=44, height=34, rx=7, fill=grey),
+        el("circle", cx=50, cy=59, r=5, fill=WHITE, fill_opacity=0.8),
+    ]
+    return 100, 100, [], body
+
+
 def white():
     return 8, 8, [], [el("rect", x=0, y=0, width=8, height=8, fill=WHITE)]
 
@@ -705,6 +729,8 @@ def sprites():
         "ProgressBarFill": progress_fill(),
         "Particle": particle(),
         "White": white(),
+        "GateKey": gate_key(),
+        "ButtonLock": lock_button(),
     })
     return out
 

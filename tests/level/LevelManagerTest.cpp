@@ -316,7 +316,7 @@ TEST(LevelManager, TheSpawnerSpreadsOverTheVisibleWidthAtTheSameDensity) {
             }
         }
         const float spread = std::max(1.0f, reach / LevelManager::spawnHalfRange);
-        EXPECT_FLOAT_EQ(LevelManager::levelManager->SpawnSpread(), spread) << shape.name;
+        EXPECT_FLOAT_EQ(LevelManager::Instance(f.world)->SpawnSpread(), spread) << shape.name;
         EXPECT_LE(widest, std::max(LevelManager::spawnHalfRange, reach) + 1e-4f) << shape.name;
         EXPECT_GE(widest, 0.9f * std::max(LevelManager::spawnHalfRange, reach)) << shape.name;
         EXPECT_NEAR(spawned / spread, 60 / 0.55, 15) << shape.name;

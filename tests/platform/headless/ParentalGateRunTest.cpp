@@ -50,7 +50,11 @@ const std::string referral = "&referrer=utm_source%3Dcom.Quillomir.Vesperine%26u
 TEST_F(GateRun, EveryLinkOutWaitsForTheGateAndThenOpensExactlyItsOwnAddress) {
     const std::string privacy =
         "file://" + fs::weakly_canonical(Repository() / "assets" / "privacy.html").generic_string();
+    const std::string bears = "market://details?id=com.playfulpixels.bubblebears" + referral;
+    const std::string stars = "market://details?id=com.playfulpixels.starsky" + referral;
     const std::vector<std::string> want{
+        "open " + rateLink,
+        "refused " + rateLink,
         "open " + rateLink,
         "refused " + rateLink,
         "open " + rateLink,
@@ -63,35 +67,40 @@ TEST_F(GateRun, EveryLinkOutWaitsForTheGateAndThenOpensExactlyItsOwnAddress) {
         "open " + privacy,
         "passed " + privacy,
         "url " + privacy,
-        "open market://details?id=com.playfulpixels.bubblebears" + referral + "OfferwallPromoApp",
-        "passed market://details?id=com.playfulpixels.bubblebears" + referral + "OfferwallPromoApp",
-        "url market://details?id=com.playfulpixels.bubblebears" + referral + "OfferwallPromoApp",
-        "open market://details?id=com.playfulpixels.bubblebears" + referral + "Offerwall",
-        "passed market://details?id=com.playfulpixels.bubblebears" + referral + "Offerwall",
-        "url market://details?id=com.playfulpixels.bubblebears" + referral + "Offerwall",
-        "open market://details?id=com.playfulpixels.starsky" + referral + "Interstital",
-        "passed market://details?id=com.playfulpixels.starsky" + referral + "Interstital",
-        "url market://details?id=com.playfulpixels.starsky" + referral + "Interstital",
+        "open " + bears + "OfferwallPromoApp",
+        "passed " + bears + "OfferwallPromoApp",
+        "url " + bears + "OfferwallPromoApp",
+        "open " + bears + "Offerwall",
+        "passed " + bears + "Offerwall",
+        "url " + bears + "Offerwall",
+        "open " + stars + "Interstital",
+        "passed " + stars + "Interstital",
+        "url " + stars + "Interstital",
+        "open parents corner",
+        "passed parents corner",
+        "url " + rateLink,
     };
     std::vector<std::string> seen;
     bool quitEarly = false;
     std::vector<nlohmann::json> lines = RunExample(dir, "on");
     for (const auto& line : lines) {
         if (line["kind"] == "gate")
-            seen.push_back(line["event"].get<std::string>() + " " + line["url"].get<std::string>());
+            seen.push_back(line["event"].get<std::string>() + " " +
+                           (line.contains("for") ? line["for"] : line["url"]).get<std::string>());
         else if (line["kind"] == "url")
             seen.push_back("url " + line["url"].get<std::string>());
         else if (line["kind"] == "end")
-            quitEarly = line["frames"].get<int>() < 17 * 60;
+            quitEarly = line["frames"].get<int>() < 19 * 60;
     }
     EXPECT_EQ(seen, want);
     // The back key at 2.5 s went to the gate alone: the run lasted to the script's quit.
     EXPECT_FALSE(quitEarly);
-    // The setting is kept for the next start.
-    int kept = 0;
+    // The setting is kept for the next start: on from the command line, then off from the corner.
+    std::vector<int> kept;
     for (const auto& line : lines)
-        kept += line["kind"] == "setting" && line["key"] == "parentalGate" && line["value"] == 1;
-    EXPECT_EQ(kept, 1);
+        if (line["kind"] == "setting" && line["key"] == "parentalGate")
+            kept.push_back(line["value"]);
+    EXPECT_EQ(kept, (std::vector<int>{1, 0}));
 }
 
 TEST_F(GateRun, WithTheGateOffTheRateButtonOpensAtOnceAndBackQuitsAsBefore) {
