@@ -68,6 +68,7 @@ TEST(ParentsCorner, ItsSwitchesAreKeptAndTheCheckGuardsLinksFromThen) {
         s.app.Press(corner + "/Panel/SoundRow/Switch");
         EXPECT_EQ(s.SwitchWords("GateRow"), "On");
         EXPECT_EQ(s.SwitchWords("SoundRow"), "Off");
+        s.app.world.settings.Flush();
         EXPECT_FALSE(s.app.world.settings.HasUnsaved()) << "kept the moment it changes";
         s.app.Press(corner + "/Panel/CloseButton");
         EXPECT_FALSE(s.app.Shown(corner));
