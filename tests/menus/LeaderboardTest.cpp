@@ -86,7 +86,7 @@ TEST(Leaderboard, AnEmptyBoardShowsAPictureAndALineForTheParent) {
     EXPECT_FALSE(app.Obj(empty + "/Message").GetComponent<Text>()->text.empty());
     app.Press("Canvas/PopUpLeaderboard/AnimationHolder/Body/CloseButton");
     app.RunSeconds(1.3f);
-    GlobalVariables::globalVariables->PostScoreToLeaderboard(14);
+    GlobalVariables::In(app.world).globalVariables->PostScoreToLeaderboard(14);
     OpenBoard(app);
     EXPECT_FALSE(app.Shown(empty));
     EXPECT_EQ(ShownBoard(app), std::vector<std::string>{"14*"});
