@@ -45,16 +45,17 @@ void FingerPower::Start() {
 
 void FingerPower::Update() {
     World& world = GetWorld();
+    const LevelManager::Shared& game = LevelManager::In(world);
     const int touchCount = world.input.TouchCount();
     // A slot outside 0..9 never matches a touch.
     if (slot >= 0 && slot < slotCount && touchCount > slot) {
         const Touch& touch = world.input.GetTouch(slot);
-        if (touch.phase == TouchPhase::Began && !LevelManager::In(world).gamePaused &&
-            !LevelManager::In(world).gameOver && !world.Ui().TouchBeganOnButton(slot))
+        if (touch.phase == TouchPhase::Began && !game.gamePaused && !game.gameOver &&
+            !world.Ui().TouchBeganOnButton(slot))
             Click({touch.position.x, touch.position.y, 0});
     }
 
-    if (LevelManager* level = LevelManager::Instance(world))
+    if (LevelManager* level = game.levelManager.Get())
         level->CloseDoublePointsWhenOver();
 }
 

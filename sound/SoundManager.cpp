@@ -86,23 +86,26 @@ AudioSource* SoundManager::SourceFor(std::string_view soundName) const {
 }
 
 void SoundManager::PlaySound(World& world, std::string_view soundName) {
-    SoundManager* manager = Instance(world);
-    if (In(world).soundOn != 1 || !manager)
+    const Shared& shared = In(world);
+    SoundManager* manager = shared.instance.Get();
+    if (shared.soundOn != 1 || !manager)
         return;
     if (AudioSource* source = manager->SourceFor(soundName))
         source->Play();
 }
 
 void SoundManager::StopSound(World& world, std::string_view soundName) {
-    SoundManager* manager = Instance(world);
-    if (In(world).soundOn != 1 || !manager || soundName != "Music" || !manager->menuMusic)
+    const Shared& shared = In(world);
+    SoundManager* manager = shared.instance.Get();
+    if (shared.soundOn != 1 || !manager || soundName != "Music" || !manager->menuMusic)
         return;
     manager->StartRoutine("FadeOut", manager->FadeOut(manager->menuMusic, musicFadeStep));
 }
 
 bool SoundManager::IsSoundPlaying(World& world, std::string_view soundName) {
-    SoundManager* manager = Instance(world);
-    if (In(world).soundOn != 1 || !manager)
+    const Shared& shared = In(world);
+    SoundManager* manager = shared.instance.Get();
+    if (shared.soundOn != 1 || !manager)
         return false;
     AudioSource* source = manager->SourceFor(soundName);
     return source && source->IsPlaying();

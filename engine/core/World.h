@@ -36,8 +36,6 @@ class PictureDecoder;
 class World {
     // First, so that it goes last: every scene object and component of the world lives in it.
     ObjectPool pool;
-    // Next to go: components may read their class's slot until the last of them is destroyed.
-    WorldSlots slots;
 
 public:
     // Makes the core's services, then the ones above it that the config asks for.
@@ -226,6 +224,8 @@ private:
     std::unique_ptr<WebRequests> web;
     std::unique_ptr<DownloadCache> cache;
     std::unique_ptr<PictureDecoder> pictures;
+    // ~World takes every object down first, so a component reads its class's slot to the last.
+    WorldSlots slots;
 };
 
 template <class T> T* World::FindObjectOfType() const {
