@@ -257,6 +257,14 @@ Settings::OpenResult Settings::OpenDatabase(const fs::path& file, std::string& w
             return OpenResult::Damaged;
         }
     }
+    // A file SQLite can read but will not write (a newer write format in its header, or the file
+    // itself write-protected) would refuse every save: its rows move into a fresh store.
+    if (sqlite3_db_readonly(db, "main") == 1) {
+        why = "the store can be read but not written";
+        ReadRows(salvaged);
+        Close();
+        return OpenResult::Damaged;
+    }
     if (const OpenResult created = CreateSchema(why); created != OpenResult::Opened) {
         Close();
         return created;

@@ -531,6 +531,37 @@ TEST_F(SettingsTest, ReadableRowsOfADamagedStoreAreCarriedIntoTheFreshOne) {
     EXPECT_EQ(store->settings.GetString("Money"), "many");
 }
 
+// A header asking for a newer write format than this SQLite knows opens for reading only; its rows
+// go into a fresh store, so that saves reach the disk again.
+TEST_F(SettingsTest, AStoreThatCanOnlyBeReadIsReplacedAndItsRowsKept) {
+    fs::create_directories(data);
+    {
+        Connection other(file);
+        other.Exec("CREATE TABLE settings(key TEXT PRIMARY KEY, kind INTEGER, value)");
+        other.Exec("INSERT INTO settings VALUES('ScoreOfTheHighes', 0, 199)");
+    }
+    std::string bytes = ReadFile(file);
+    bytes[18] = 3; // the file format's write version
+    WriteFile(file, bytes);
+    {
+        auto store = OpenStore();
+        const auto errors = LastLog("error");
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0]["text"].get<std::string>().find("can be read but not written"), std::string::npos)
+            << errors[0];
+        EXPECT_EQ(store->settings.GetInt("ScoreOfTheHighes"), 199);
+        store->settings.SetInt("SoundOn", 0);
+        store->settings.Save();
+        store->settings.Flush();
+        EXPECT_FALSE(store->settings.HasUnsaved());
+    }
+    EXPECT_EQ(BrokenFiles(data).size(), 1u);
+    auto store = OpenStore();
+    EXPECT_TRUE(LastLog("error").empty());
+    EXPECT_EQ(store->settings.GetInt("ScoreOfTheHighes"), 199);
+    EXPECT_EQ(store->settings.GetInt("SoundOn", -1), 0);
+}
+
 TEST_F(SettingsTest, AStoreCutToZeroBytesSaysSoOnce) {
     fs::create_directories(data);
     WriteFile(file, "");
