@@ -49,6 +49,8 @@ WorldConfig Config(const std::filesystem::path& data, bool background) {
     config.assetsDir = std::filesystem::path(__FILE__).parent_path().parent_path() / "assets";
     config.dataDir = data;
     config.workers = background ? WorkerMode::Thread : WorkerMode::MainLoop;
+    // A window's world, whose saves go to the writer; a headless one saves in its frame.
+    config.headless = !background;
     config.adMode = AdMode::Off; // no start ad stands between the intro and the splash
     return config;
 }

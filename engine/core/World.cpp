@@ -41,7 +41,9 @@ World::World(WorldConfig worldConfig)
     // A headless run waits for each picture at the next frame, so its frames repeat exactly.
     pictures = std::make_unique<PictureDecoder>(config.headless, config.workers);
     if (!config.dataDir.empty())
-        settings.Open(config.dataDir, config.workers == WorkerMode::Thread);
+        // A headless run saves in the frame that asks, so its trace repeats exactly, as its pictures'
+        // do; a window hands its saves to the store's writer, so no frame waits for the disk.
+        settings.Open(config.dataDir, config.workers == WorkerMode::Thread && !config.headless);
 }
 
 World::~World() {
