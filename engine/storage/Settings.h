@@ -56,9 +56,12 @@ public:
     // too (a web page copies it into the browser's storage).
     void OnSaved(std::function<void()> handler) { saved = std::move(handler); }
 
-private:
     using Value = std::variant<long long, std::string>;
     using Rows = std::map<std::string, Value, std::less<>>;
+    // Every value as the game reads it now, saved or not, for such a front end's own copy.
+    const Rows& Values() const { return values; }
+
+private:
     struct Pending {
         std::optional<Value> value; // nullopt: deleted
         bool keepHighest = false;

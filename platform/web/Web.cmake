@@ -42,7 +42,7 @@ target_compile_options(bp_warnings INTERFACE -Wno-deprecated-experimental-corout
 set(CMAKE_CXX_LINKER_LAUNCHER env NODE_PATH=/usr/share/nodejs:/usr/lib/nodejs)
 
 include(cmake/Libraries.cmake)
-bp_library(platform/web BELOW platform/sdl)
+bp_library(platform/web BELOW platform/sdl PRIVATE_DEPS nlohmann_json::nlohmann_json)
 
 add_executable(balloonpop platform/web/main.cpp)
 target_link_libraries(balloonpop PRIVATE bp_platform_web)
@@ -72,13 +72,34 @@ file(GLOB PAGE_FILES CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/page/*)
 foreach(file ${PAGE_FILES})
   get_filename_component(name ${file} NAME)
   string(REPLACE "page.js" ${BALLOONPOP_PAGE_SCRIPT} name ${name})
-  configure_file(${file} ${CMAKE_BINARY_DIR}/${name} @ONLY)
+  if(name MATCHES "\\.png$")
+    configure_file(${file} ${CMAKE_BINARY_DIR}/${name} COPYONLY)
+  else()
+    configure_file(${file} ${CMAKE_BINARY_DIR}/${name} @ONLY)
+  endif()
 endforeach()
 configure_file(${CMAKE_SOURCE_DIR}/assets/Crosspromotion/BalloonPopIcon.png ${CMAKE_BINARY_DIR}/icon.png COPYONLY)
 add_custom_command(
   TARGET balloonpop
   POST_BUILD
-  COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/assets ${CMAKE_BINARY_DIR}/assets)
+  COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/assets ${CMAKE_BINARY_DIR}/assets
+  # The program's files compressed beside them for the server, at each link that changes them.
+  COMMAND python3 ${CMAKE_CURRENT_LIST_DIR}/compress.py ${CMAKE_BINARY_DIR}/${BALLOONPOP_PROGRAM}.js
+          ${CMAKE_BINARY_DIR}/${BALLOONPOP_PROGRAM}.wasm ${CMAKE_BINARY_DIR}/${BALLOONPOP_PROGRAM}.data)
+# And the page's own text files, whenever they change.
+set(compressed)
+foreach(file ${PAGE_FILES})
+  get_filename_component(name ${file} NAME)
+  string(REPLACE "page.js" ${BALLOONPOP_PAGE_SCRIPT} name ${name})
+  if(name MATCHES "\\.(html|js|webmanifest)$")
+    add_custom_command(
+      OUTPUT ${CMAKE_BINARY_DIR}/${name}.gz ${CMAKE_BINARY_DIR}/${name}.br
+      COMMAND python3 ${CMAKE_CURRENT_LIST_DIR}/compress.py ${CMAKE_BINARY_DIR}/${name}
+      DEPENDS ${CMAKE_BINARY_DIR}/${name} ${CMAKE_CURRENT_LIST_DIR}/compress.py)
+    list(APPEND compressed ${CMAKE_BINARY_DIR}/${name}.gz)
+  endif()
+endforeach()
+add_custom_target(web_page_compressed ALL DEPENDS ${compressed})
 
 # The desktop's pop benchmarks, run in the page (bench.html) for figures beside the desktop's.
 add_executable(pop_bench bench/pop_bench.cpp bench/support/AllocationCounter.cpp)

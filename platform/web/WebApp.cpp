@@ -3,12 +3,15 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Snapshot.h"
 #include "engine/core/World.h"
+#include "engine/diag/Log.h"
 #include "engine/diag/Trace.h"
 #include "platform/headless/Runner.h"
 #include "platform/headless/ScreenPoint.h"
 #include "platform/sdl/SdlBackend.h"
 #include "platform/sdl/SdlMixerAudio.h"
+#include "platform/web/AddressOptions.h"
 #include "platform/web/Crowd.h"
+#include "platform/web/WebStore.h"
 #include "scenes/FpsCounterObject.h"
 
 #include <SDL2/SDL.h>
@@ -29,6 +32,7 @@ struct WebRun {
     std::unique_ptr<World> world;
     std::unique_ptr<SdlBackend> backend;
     std::unique_ptr<SdlMixerAudio> mixer;
+    WebStore store;
     double lastMs = 0;
     double frameMs = 0;
     std::string answer; // WebLocate's last answer, read by the page at once
@@ -38,6 +42,9 @@ void Frame(void* arg) {
     auto& run = *static_cast<WebRun*>(arg);
     const double now = emscripten_get_now();
     run.world->Step(static_cast<float>((now - run.lastMs) / 1000.0));
+    // A value set is a value kept: the page may go away before any later save.
+    if (run.world->settings.HasUnsaved())
+        run.world->settings.Save();
     run.lastMs = now;
     run.frameMs = emscripten_get_now() - now;
 }
@@ -135,25 +142,25 @@ EMSCRIPTEN_KEEPALIVE int WebCrowd(WebRun* run, int count, float speed) {
 int RunWebProgram(int argc, const char* const* argv) {
     // The page's console says which version is playing, as --version does on the desktop.
     std::cout << VersionText() << std::endl;
-    RunOptions options;
-    std::string error;
-    if (!ParseOptions(argc, argv, options, error)) {
-        std::cerr << "balloonpop: " << error << "\n";
-        EM_ASM({ Module.gameFailed(UTF8ToString($0)); }, error.c_str());
-        return 2;
-    }
+    std::vector<std::string> warnings;
+    const RunOptions options = AddressOptions(argc, argv, warnings);
+    for (const std::string& warning : warnings)
+        std::cerr << "balloonpop: " << warning << "\n";
     auto run = new WebRun();
     if (!options.traceFile.empty())
         run->trace = std::make_unique<Trace>(options.traceFile);
+    Log storeLog(run->trace.get());
+    run->store.Restore(options.dataDir, storeLog);
     DesktopOptions desktop;
     // No threads without cross-origin isolation: the services' worker runs as a main-loop step.
     run->world = MakeWindowedWorld(options, run->trace.get(), desktop, WorkerMode::MainLoop);
     if (!run->world) {
-        EM_ASM({ Module.gameFailed("no such scene"); });
+        EM_ASM({ Module.gameFailed("no start scene"); });
         return 2;
     }
     World& world = *run->world;
-    world.settings.OnSaved([] { EM_ASM({ Module.storeSaved(); }); });
+    run->store.Keep(world.settings);
+    std::string error;
     run->backend = SdlBackend::CreateWindowed(world, desktop.width, desktop.height, error);
     if (!run->backend) {
         std::cerr << "balloonpop: " << error << "\n";

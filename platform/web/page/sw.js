@@ -4,7 +4,8 @@
 "use strict";
 const cacheName = "balloonpop-@PROJECT_VERSION@";
 const shell = ["./", "index.html", "@BALLOONPOP_PAGE_SCRIPT@", "@BALLOONPOP_PROGRAM@.js", "@BALLOONPOP_PROGRAM@.wasm",
-  "@BALLOONPOP_PROGRAM@.data", "manifest.webmanifest", "icon.png"];
+  "@BALLOONPOP_PROGRAM@.data", "manifest.webmanifest", "icon.png", "icon-512.png", "icon-maskable-512.png",
+  "apple-touch-icon.png"];
 
 self.addEventListener("install", (event) => {
   event.waitUntil(caches.open(cacheName).then((cache) => cache.addAll(shell)).then(() => self.skipWaiting()));

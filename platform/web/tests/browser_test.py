@@ -1,16 +1,23 @@
 #!/usr/bin/env python3
 """The web front end in headless Chromium, driven through the DevTools protocol: the page reaches
 the main menu, a tap starts the level, ten fingers pop ten balloons in one frame, the back gesture
-pauses and so does a hidden page, the mouse is one finger, a reload keeps the settings, a second tab stays out, the game plays offline after one
-visit, promotion requests go through the browser's fetch and the catalogue they bring comes back offline, and with failing ads no banner shows. The page's trace (trace=console) says what happened.
+pauses and so does a hidden page, the mouse is one finger, a reload keeps the settings, a second tab waits
+and starts once the first is closed, the game plays offline after one visit, promotion requests go through
+the browser's fetch and the catalogue they bring comes back offline, and with failing ads no banner shows;
+sound starts from the first tap, every value set survives a reload or a killed browser right after,
+blocked storage is told to the parent, the grown-up check comes from the address and stays, a bad address
+parameter is passed over, and the files come compressed. The browser runs without autoplay or other
+easing flags. The page's trace (trace=console) says what happened.
 
 usage: browser_test.py BUILD_WEB_DIR [--nginx] [--screenshots DIR] [--report FILE]
 """
 import argparse
 import json
 import os
+import shutil
 import struct
 import sys
+import tempfile
 import threading
 import time
 import traceback
@@ -101,6 +108,69 @@ def popped_after_touch(lines):
             and l.get("path", "").endswith("BaloonsHolder/Baloon") and l["f"] > began[0]]
 
 
+def wait_console(page, what, match, timeout=30.0):
+    """The first console message (its text) for which match holds."""
+    return wait_for(what, lambda: next((t for _, t in page.console_lines() if match(t)), None), timeout)
+
+
+def setting(key, match=lambda value: True):
+    return lambda l: l.get("kind") == "setting" and l.get("key") == key and match(l.get("value"))
+
+
+def stored(page, key):
+    return page.evaluate(f"Module.ccall('WebSetting', 'number', ['number', 'string'], [Module.run, {json.dumps(key)}])")
+
+
+def page_saves_written(page):
+    """Waits until every save the page has made so far is in IndexedDB by the page's own copy."""
+    saved = page.evaluate("Module.store.saved")
+    wait_for(f"save {saved} written into IndexedDB", lambda: page.evaluate("Module.store.written") >= saved, 20)
+
+
+def contrast(foreground, background):
+    """WCAG contrast ratio of two CSS rgb()/rgba() colours (the background taken as opaque)."""
+    def luminance(css):
+        parts = [float(v) for v in css[css.index("(") + 1:css.index(")")].split(",")[:3]]
+        linear = [c / 255 / 12.92 if c / 255 <= 0.03928 else ((c / 255 + 0.055) / 1.055) ** 2.4 for c in parts]
+        return 0.2126 * linear[0] + 0.7152 * linear[1] + 0.0722 * linear[2]
+    high, low = sorted((luminance(foreground), luminance(background)), reverse=True)
+    return (high + 0.05) / (low + 0.05)
+
+
+# Counts what the game's sound hands the browser: every ScriptProcessor callback, and the samples
+# in it that are not silence, once the game's own handler has filled the buffer.
+COUNT_SOUND = """
+(() => {
+  window.soundFed = {callbacks: 0, nonSilent: 0};
+  const create = AudioContext.prototype.createScriptProcessor;
+  AudioContext.prototype.createScriptProcessor = function (...args) {
+    const node = create.apply(this, args);
+    let handler = null;
+    const counted = (e) => {
+      handler(e);
+      soundFed.callbacks++;
+      for (let c = 0; c < e.outputBuffer.numberOfChannels; ++c)
+        for (const v of e.outputBuffer.getChannelData(c)) if (v !== 0) soundFed.nonSilent++;
+    };
+    Object.defineProperty(node, "onaudioprocess", {
+      get: () => handler,
+      set: (fn) => { handler = fn; node.addEventListener("audioprocess", counted); },
+    });
+    return node;
+  };
+})();
+"""
+
+# Storage as a browser that blocks it has it: IndexedDB and localStorage both refuse.
+BLOCK_STORAGE = """
+(() => {
+  const refuse = () => { throw new DOMException("The user denied permission to access the database.", "SecurityError"); };
+  Object.defineProperty(window, "localStorage", {get: refuse});
+  IDBFactory.prototype.open = refuse;
+})();
+"""
+
+
 def is_scene(name):
     return lambda l: l.get("kind") == "scene" and l.get("name") == name
 
@@ -128,6 +198,34 @@ def tap(page, x, y):
     touch(page, [(x, y)], "touchStart")
     time.sleep(0.05)
     page.call("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
+
+
+def tap_object(page, path):
+    found = wait_for(f"{path} on screen", lambda: locate(page, path))
+    tap(page, found["x"], found["y"])
+
+
+def pop_one_by_one(page, count):
+    """A still crowd placed in the running level and count of its balloons tapped one after
+    another, each once its pop has sounded."""
+    wait_trace(page, "the level's clock running", lambda l: l.get("kind") == "text" and l.get("path", "").endswith("TimerText"))
+    crowd = 3 * count
+    assert page.evaluate(f"Module._WebCrowd(Module.run, {crowd}, 0)") == crowd
+    next_frames(page)  # the crowd's colliders placed
+    points = []
+    for i in range(crowd):
+        balloon = locate(page, f"BaloonsHolder/#{i}")
+        # Clear of the top bar and the edges, and apart, so that each tap is one balloon's.
+        if balloon and 20 < balloon["x"] < WIDTH - 20 and 0.15 * HEIGHT < balloon["y"] < HEIGHT - 30 and all(
+                (balloon["x"] - px) ** 2 + (balloon["y"] - py) ** 2 > 60 ** 2 for px, py in points):
+            points.append((balloon["x"], balloon["y"]))
+    assert len(points) >= count, f"only {len(points)} balloons apart on screen"
+    points = points[:count]
+    for i, (x, y) in enumerate(points):
+        before = len(trace_lines(page))
+        tap(page, x, y)
+        wait_for(f"pop {i + 1}", lambda: any(l.get("kind") == "sound" and l.get("source") == "BaloonPop" and l.get("event") == "play"
+                                             for l in trace_lines(page)[before:]), 10)
 
 
 def open_game(page, server, query=QUIET):
@@ -356,16 +454,177 @@ class Suite:
         finally:
             browser.close()
 
-    def test_second_tab_stays_out(self):
+    def test_second_tab_waits_then_starts(self):
         browser = devtools.Browser(width=WIDTH, height=HEIGHT, scale=SCALE)
         try:
-            open_game(browser.page, self.server)
+            first = browser.page
+            open_game(first, self.server)
             other = browser.new_page()
             other.call("Page.navigate", url=self.server.url(QUIET))
-            wait_for("the second tab's notice", lambda: any("already open" in t for _, t in other.console_lines()), 20)
-            time.sleep(1)
-            assert not trace_lines(other), "the second tab ran the game"
+            wait_console(other, "the second tab's notice", lambda t: "already open" in t, 20)
             assert "already open" in other.evaluate("document.getElementById('notice').textContent")
+            # Its own wait ends only with the first tab: by then it has run nothing.
+            other.evaluate("new Promise((done) => setTimeout(done, 1000))")
+            assert not trace_lines(other), "the second tab ran the game"
+            first.call("Page.close")
+            wait_trace(other, "the second tab's main menu once the first is closed", menu_shown, timeout=40)
+            assert other.evaluate("document.getElementById('notice').hidden")
+        finally:
+            browser.close()
+
+    def test_sound_from_the_first_tap(self):
+        browser = devtools.Browser(width=WIDTH, height=HEIGHT, scale=SCALE)
+        try:
+            page = browser.page
+            page.call("Page.addScriptToEvaluateOnNewDocument", source=COUNT_SOUND)
+            open_game(page, self.server)
+            state = lambda: page.evaluate("Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none'")
+            # No gesture yet: the browser holds the sound back, as it does on a phone.
+            assert state() == "suspended", state()
+            tap_object(page, "PlayButton")
+            wait_console(page, "the sound running", lambda t: t == "balloonpop: sound running", 10)
+            wait_trace(page, "the level", is_scene("Level"), timeout=10)
+            fed = page.evaluate("soundFed")
+            pop_one_by_one(page, 10)
+            wait_for("the pops' samples fed to the browser", lambda: page.evaluate("soundFed.nonSilent") > fed["nonSilent"], 10)
+            after = page.evaluate("soundFed")
+            assert state() == "running", state()
+            self.report["sound fed after a tap and ten pops"] = {
+                "callbacks": after["callbacks"], "non-silent samples": after["nonSilent"],
+                "non-silent samples during the pops": after["nonSilent"] - fed["nonSilent"]}
+        finally:
+            browser.close()
+
+    def switch_sound_off(self, page):
+        wait_trace(page, "the main menu", menu_shown, timeout=40)
+        tap_object(page, "SoundButton")
+
+    def play_a_level(self, page):
+        wait_trace(page, "the main menu", menu_shown, timeout=40)
+        tap_object(page, "PlayButton")
+        wait_trace(page, "the level", is_scene("Level"), timeout=10)
+        pop_one_by_one(page, 3)
+
+    def test_a_value_set_survives_a_reload_or_a_killed_browser(self):
+        # What changes it, which of its values counts, and what it must read after the start that follows.
+        changes = {
+            "SoundOn": (self.switch_sound_off, lambda value: value == 0, lambda value: value),
+            "appStartedNumber": (None, lambda value: True, lambda value: value + 1),
+            "ScoreOfTheHighes": (self.play_a_level, lambda value: value > 0, lambda value: value),
+        }
+        latency = {}
+        for key, (change, counts, expected) in changes.items():
+            for ending in ("reload at once", "browser killed"):
+                profile = tempfile.mkdtemp(prefix="balloonpop-chromium-")
+                browser = devtools.Browser(profile=profile, width=WIDTH, height=HEIGHT, scale=SCALE)
+                try:
+                    page = browser.page
+                    page.call("Page.navigate", url=self.server.url(QUIET))
+                    if change:
+                        change(page)
+                    value = wait_trace(page, f"{key} set", setting(key, counts), timeout=90)["value"]
+                    changed = time.time()
+                    if ending == "reload at once":
+                        page.clear_console()
+                        page.call("Page.reload")
+                    else:
+                        page_saves_written(page)
+                        latency[key] = round(time.time() - changed, 3)
+                        browser.kill()
+                        browser = devtools.Browser(profile=profile, width=WIDTH, height=HEIGHT, scale=SCALE)
+                        page = browser.page
+                        page.call("Page.navigate", url=self.server.url(QUIET))
+                    wait_trace(page, f"the main menu after the {ending}", menu_shown, timeout=40)
+                    after = stored(page, key)
+                    assert after == expected(value), f"{key} {value}, then {ending}: read back {after}"
+                finally:
+                    browser.close()
+                    shutil.rmtree(profile, ignore_errors=True)
+        self.report["a change to its copy in IndexedDB, as the test saw it (s)"] = latency
+
+    def test_blocked_storage_is_told_and_the_game_plays(self):
+        browser = devtools.Browser(width=WIDTH, height=HEIGHT, scale=SCALE)
+        try:
+            page = browser.page
+            page.call("Page.addScriptToEvaluateOnNewDocument", source=BLOCK_STORAGE)
+            open_game(page, self.server)
+            wait_for("the notice for the parent", lambda: page.evaluate("!document.getElementById('store-notice').hidden"), 10)
+            colours = page.evaluate("(() => { const s = getComputedStyle(document.getElementById('store-notice')); "
+                                    "return [s.color, s.backgroundColor]; })()")
+            assert contrast(*colours) >= 4.5, colours
+            tap_object(page, "PlayButton")
+            wait_trace(page, "the level", is_scene("Level"), timeout=10)
+        finally:
+            browser.close()
+
+    def test_parental_gate_from_the_address_stays(self):
+        browser = devtools.Browser(width=WIDTH, height=HEIGHT, scale=SCALE)
+        gate = lambda event: (lambda l: l.get("kind") == "gate" and l.get("event") == event)
+        try:
+            page = browser.page
+            # Switched on by the address, then kept by the store when the address no longer says so.
+            for query in (QUIET + "&parental-gate=on", QUIET):
+                open_game(page, self.server, query)
+                for button in ("PrivacyPolicyButton", "RateButton"):
+                    before = len(trace_lines(page))
+                    tap_object(page, button)
+                    wait_for(f"the check before {button}'s link", lambda: any(gate("open")(l) for l in trace_lines(page)[before:]), 10)
+                    page.evaluate("history.back()")
+                    wait_for("the back key's refusal", lambda: any(gate("refused")(l) for l in trace_lines(page)[before:]), 10)
+                opened = [l for l in trace_lines(page) if l.get("kind") == "url"]
+                assert not opened, opened
+            open_game(page, self.server, QUIET + "&parental-gate=off")
+            tap_object(page, "PrivacyPolicyButton")
+            wait_trace(page, "the privacy page opened without the check", lambda l: l.get("kind") == "url", 10)
+        finally:
+            browser.close()
+
+    def test_bad_address_parameters_are_passed_over(self):
+        browser = devtools.Browser(width=WIDTH, height=HEIGHT, scale=SCALE)
+        try:
+            page = browser.page
+            bad = ["seed=abc", "scene=Nowhere", "parental-gate=maybe", "fps=0", "colour=red", "trace=file"]
+            open_game(page, self.server, "&".join([QUIET] + bad))
+            warned = [t for kind, t in page.console_lines() if kind == "warning" and "ignored the address's" in t]
+            for parameter in bad:
+                assert any(parameter in t for t in warned), (parameter, warned)
+            # The good ones still count: seed=3 from QUIET, trace=console (this trace) among them.
+            tap_object(page, "PlayButton")
+            wait_trace(page, "the level", is_scene("Level"), timeout=10)
+        finally:
+            browser.close()
+
+    def test_a_failure_notice_is_readable(self):
+        folder = tempfile.mkdtemp(prefix="balloonpop-web-")
+        # The page without the program it loads.
+        for name in os.listdir(self.build):
+            if name == "index.html" or name.startswith("page") and name.endswith(".js"):
+                shutil.copy(os.path.join(self.build, name), folder)
+        server = Server(folder)
+        browser = devtools.Browser(width=WIDTH, height=HEIGHT, scale=SCALE)
+        try:
+            page = browser.page
+            page.call("Page.navigate", url=server.url(QUIET))
+            wait_for("the notice", lambda: "could not be loaded" in page.evaluate("document.getElementById('notice')?.textContent || ''"), 20)
+            colours = page.evaluate("(() => { const s = getComputedStyle(document.getElementById('notice')); "
+                                    "return [s.color, s.backgroundColor]; })()")
+            assert contrast(*colours) >= 4.5, colours
+        finally:
+            browser.close()
+            server.stop()
+            shutil.rmtree(folder, ignore_errors=True)
+
+    def test_files_come_compressed(self):
+        browser = devtools.Browser(width=WIDTH, height=HEIGHT, scale=SCALE)
+        try:
+            page = browser.page
+            open_game(page, self.server)
+            sizes = page.evaluate("performance.getEntriesByType('resource').filter((e) => /balloonpop[^/]*\\.(js|wasm|data)$/"
+                                  ".test(e.name)).map((e) => [e.name.split('/').pop(), e.encodedBodySize, e.decodedBodySize])")
+            assert len(sizes) == 3, sizes
+            for name, encoded, decoded in sizes:
+                assert 0 < encoded < decoded, (name, encoded, decoded)
+            self.report["transferred / whole bytes"] = {name: f"{encoded} / {decoded}" for name, encoded, decoded in sizes}
         finally:
             browser.close()
 
@@ -417,11 +676,15 @@ class Suite:
             wait_for("the first version's cache", lambda: page.evaluate(caches) == f"balloonpop-{version}", 30)
             # The next version, as a host unpacks it: the versioned files under their new names.
             for name in os.listdir(self.build):
-                if version not in name and name not in ("index.html", "sw.js"):
+                plain = name[:-3] if name.endswith((".br", ".gz")) else name
+                if version not in name and plain not in ("index.html", "sw.js"):
                     continue
                 os.remove(os.path.join(site, name))
+                # The text files change below, so their compressed copies would be the old version's.
+                if plain != name and not plain.endswith((".wasm", ".data")):
+                    continue
                 renamed = os.path.join(site, name.replace(version, following))
-                if name.endswith((".wasm", ".data")):
+                if plain.endswith((".wasm", ".data")):
                     os.symlink(os.path.join(self.build, name), renamed)
                     continue
                 with open(os.path.join(self.build, name)) as old:
@@ -475,8 +738,6 @@ class Suite:
     def test_promotion_through_the_browsers_fetch(self):
         # The page and a copy of the example promotion server's folder on one origin, as a page may
         # fetch only there; its description names the folder by the page's own address.
-        import shutil
-        import tempfile
         folder = tempfile.mkdtemp(prefix="balloonpop-web-")
         for name in os.listdir(self.build):
             os.symlink(os.path.join(self.build, name), os.path.join(folder, name))

@@ -185,7 +185,7 @@ class Browser:
         self.profile = profile or tempfile.mkdtemp(prefix="balloonpop-chromium-")
         args = [chromium, "--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
                 "--disable-background-networking", "--disable-component-update", "--disable-sync",
-                "--autoplay-policy=no-user-gesture-required", f"--user-data-dir={self.profile}",
+                f"--user-data-dir={self.profile}",
                 "--remote-debugging-port=0", "about:blank"]
         if hasattr(os, "geteuid") and os.geteuid() == 0:
             args.insert(1, "--no-sandbox")
@@ -223,11 +223,25 @@ class Browser:
         self.pages.append(page)
         return page
 
+    def kill(self):
+        """Ends the browser at once, as a phone ends it, leaving its profile; the pages are gone."""
+        self.process.kill()
+        self.process.wait()
+        for page in self.pages:
+            page.close()
+
     def close(self):
-        try:
-            self.page.call("Browser.close", timeout=5)
-        except RuntimeError:
-            pass
+        if self.process.poll() is not None:
+            if self.own_profile:
+                shutil.rmtree(self.profile, ignore_errors=True)
+            return
+        # Through any tab still open: a test may have closed the first.
+        for page in self.pages:
+            try:
+                page.call("Browser.close", timeout=5)
+                break
+            except RuntimeError:
+                continue
         for page in self.pages:
             page.close()
         try:
