@@ -74,7 +74,7 @@ else()
   set(bp_assets_dir ${CMAKE_SOURCE_DIR}/assets)
 endif()
 bp_library(engine/system BELOW engine/diag BACKEND ${bp_system_backend})
-bp_library(engine/storage BELOW engine/diag engine/thread PRIVATE_DEPS SQLite::SQLite3)
+bp_library(engine/storage BELOW engine/diag engine/thread PRIVATE_DEPS SQLite::SQLite3 nlohmann_json::nlohmann_json)
 bp_library(engine/assets BELOW engine/diag engine/thread PRIVATE_DEPS PNG::PNG nlohmann_json::nlohmann_json)
 bp_library(engine/net BELOW engine/diag engine/thread BACKEND ${bp_net_backend} PRIVATE_DEPS ${bp_net_transport}
            OpenSSL::Crypto PkgConfig::NETDEPS nlohmann_json::nlohmann_json)

@@ -42,7 +42,7 @@ target_compile_options(bp_warnings INTERFACE -Wno-deprecated-experimental-corout
 set(CMAKE_CXX_LINKER_LAUNCHER env NODE_PATH=/usr/share/nodejs:/usr/lib/nodejs)
 
 include(cmake/Libraries.cmake)
-bp_library(platform/web BELOW platform/sdl PRIVATE_DEPS nlohmann_json::nlohmann_json)
+bp_library(platform/web BELOW platform/sdl)
 
 add_executable(balloonpop platform/web/main.cpp)
 target_link_libraries(balloonpop PRIVATE bp_platform_web)
