@@ -32,8 +32,11 @@ events {{ worker_connections 256; }}
 http {{
   include /etc/nginx/mime.types;
   access_log off;
+  # The bundle's own .gz copies where a file has one, as a host serving it should; gzip on the fly
+  # for the rest, the game's data among them.
+  gzip_static on;
   gzip on;
-  gzip_types application/javascript application/wasm application/json text/css;
+  gzip_types application/javascript application/wasm application/json application/octet-stream text/css;
   client_body_temp_path {p}/temp; proxy_temp_path {p}/temp; fastcgi_temp_path {p}/temp;
   uwsgi_temp_path {p}/temp; scgi_temp_path {p}/temp;
   server {{
