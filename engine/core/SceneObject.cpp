@@ -3,6 +3,7 @@
 #include "engine/core/World.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -261,6 +262,30 @@ void SceneObject::AppendDrawKey(std::vector<int>& out) const {
         out.push_back(o->Index());
     out.push_back(o->persistent ? 1 : 0);
     std::reverse(out.begin() + static_cast<std::ptrdiff_t>(from), out.end());
+}
+
+bool SceneObject::PackDrawKey(std::uint64_t& high, std::uint64_t& low) const {
+    constexpr int levels = 8;
+    constexpr int widest = 0xfffe;
+    std::array<int, levels> key;
+    int depth = 0;
+    const SceneObject* o = this;
+    for (; o->parent; o = o->parent) {
+        const int index = o->Index();
+        if (depth == levels - 1 || index >= widest)
+            return false;
+        key[static_cast<size_t>(depth++)] = index;
+    }
+    key[static_cast<size_t>(depth++)] = o->persistent ? 1 : 0;
+    std::uint64_t words[2] = {0, 0};
+    for (int i = 0; i < depth; ++i) {
+        const int level = depth - 1 - i; // from the top
+        const auto digit = static_cast<std::uint64_t>(key[static_cast<size_t>(i)] + 1);
+        words[level / 4] |= digit << (16 * (3 - level % 4));
+    }
+    high = words[0];
+    low = words[1];
+    return true;
 }
 
 SceneObject* SceneObject::Find(std::string_view path) const {

@@ -86,6 +86,10 @@ public:
     // from the top down to this one. A key drawn earlier compares lower; a parent's key is the
     // start of its children's. Lets a sort of many objects walk each one's parents once.
     void AppendDrawKey(std::vector<int>& out) const;
+    // The same key packed into two words that compare as the whole key does: sixteen bits a level
+    // from the top, each number one up so that a parent's key is below its children's. False, and
+    // the words untouched, when the object lies deeper than eight levels or a number is too large.
+    bool PackDrawKey(std::uint64_t& high, std::uint64_t& low) const;
     // Whether the object lives under the root that survives scene loads (drawn after the scene).
     bool IsPersistent() const {
         const SceneObject* top = this;

@@ -93,9 +93,11 @@ struct Physics2D::Impl {
     } loose;
     bool looseStale = true;
     std::vector<Collider2D*> found;
-    // A found collider with its object's draw key, a run of drawKeys.
+    // A found collider with its object's draw key: packed, or a run of drawKeys when it does not fit.
     struct FoundKey {
         Collider2D* collider;
+        std::uint64_t high;
+        std::uint64_t low;
         size_t from;
         size_t length;
     };
@@ -454,7 +456,14 @@ struct Physics2D::Impl {
     }
 
     // True when a is drawn after b: later in the hierarchy, or later on the same object.
-    bool DrawnAfter(const FoundKey& a, const FoundKey& b) const {
+    bool DrawnAfter(const FoundKey& a, const FoundKey& b, bool packed) const {
+        if (packed) {
+            if (a.high != b.high)
+                return a.high > b.high;
+            if (a.low != b.low)
+                return a.low > b.low;
+            return ComponentIndex(*a.collider) > ComponentIndex(*b.collider);
+        }
         const int* ka = drawKeys.data() + a.from;
         const int* kb = drawKeys.data() + b.from;
         for (size_t i = 0, n = std::min(a.length, b.length); i < n; ++i)
@@ -472,17 +481,25 @@ struct Physics2D::Impl {
                 hits.push_back({c, point});
             return;
         }
-        // Each hit's place in drawing order is worked out once, not at every comparison.
-        drawKeys.clear();
+        // Each hit's place in drawing order is worked out once, not at every comparison, and packed
+        // into two words where it fits, so that a comparison is one or two.
         foundKeys.clear();
+        bool packed = true;
         for (Collider2D* c : found) {
-            const size_t from = drawKeys.size();
-            c->Object().AppendDrawKey(drawKeys);
-            foundKeys.push_back({c, from, drawKeys.size() - from});
+            FoundKey& k = foundKeys.emplace_back(FoundKey{c, 0, 0, 0, 0});
+            packed = packed && c->Object().PackDrawKey(k.high, k.low);
+        }
+        if (!packed) {
+            drawKeys.clear();
+            for (FoundKey& k : foundKeys) {
+                k.from = drawKeys.size();
+                k.collider->Object().AppendDrawKey(drawKeys);
+                k.length = drawKeys.size() - k.from;
+            }
         }
         // Hits are few; insertion keeps it cheap and stable.
         for (size_t i = 1; i < foundKeys.size(); ++i)
-            for (size_t j = i; j > 0 && DrawnAfter(foundKeys[j], foundKeys[j - 1]); --j)
+            for (size_t j = i; j > 0 && DrawnAfter(foundKeys[j], foundKeys[j - 1], packed); --j)
                 std::swap(foundKeys[j], foundKeys[j - 1]);
         for (const FoundKey& k : foundKeys)
             hits.push_back({k.collider, point});

@@ -4,6 +4,7 @@
 #include "tests/support/TestWorld.h"
 #include "tests/support/TraceLines.h"
 
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <stdexcept>
 #include <string>
@@ -328,6 +329,45 @@ TEST(SceneObjectTest, ReparentKeepsWorldPlacementAndSiblingOrder) {
     c.SetAsFirstSibling();
     EXPECT_EQ(a.GetChild(0), &c);
     EXPECT_EQ(a.GetChild(1), &b);
+}
+
+// Hit order under a touch is sorted on the packed keys, so they must order as the whole keys do.
+TEST(SceneObjectTest, PackedDrawKeysOrderAsTheWholeKeys) {
+    World world{EngineConfig()};
+    std::vector<SceneObject*> objects;
+    SceneObject& first = world.CreateObject("First");
+    SceneObject& second = world.CreateObject("Second");
+    SceneObject& kept = world.CreateObject("Kept");
+    world.DontDestroyOnLoad(kept);
+    objects.insert(objects.end(), {&first, &second, &kept});
+    for (SceneObject* top : {&first, &second, &kept})
+        for (int i = 0; i < 3; ++i)
+            objects.push_back(&world.CreateObject("Child", top));
+    SceneObject* deep = &first;
+    for (int level = 0; level < 7; ++level) {
+        deep = &world.CreateObject("Deep", deep);
+        objects.push_back(deep);
+    }
+    auto wholeKey = [](const SceneObject& o) {
+        std::vector<int> key;
+        o.AppendDrawKey(key);
+        return key;
+    };
+    int packedCount = 0;
+    for (SceneObject* a : objects)
+        for (SceneObject* b : objects) {
+            std::uint64_t ah = 0, al = 0, bh = 0, bl = 0;
+            if (!a->PackDrawKey(ah, al) || !b->PackDrawKey(bh, bl))
+                continue;
+            ++packedCount;
+            EXPECT_EQ(std::pair(ah, al) < std::pair(bh, bl), wholeKey(*a) < wholeKey(*b))
+                << a->Path() << " against " << b->Path();
+        }
+    EXPECT_GT(packedCount, 0);
+    // A key of eight numbers fits; one of nine does not, and the caller keeps the whole key.
+    std::uint64_t high = 7, low = 7;
+    EXPECT_TRUE(deep->Parent()->PackDrawKey(high, low));
+    EXPECT_FALSE(deep->PackDrawKey(high, low));
 }
 
 TEST(SceneObjectTest, FindByNameAndPath) {
