@@ -264,8 +264,8 @@ void SceneObject::AppendDrawKey(std::vector<int>& out) const {
     std::reverse(out.begin() + static_cast<std::ptrdiff_t>(from), out.end());
 }
 
-bool SceneObject::PackDrawKey(std::uint64_t& high, std::uint64_t& low) const {
-    constexpr int levels = 8;
+bool SceneObject::PackDrawKey(PackedDrawKey& packed) const {
+    constexpr int levels = 4 * static_cast<int>(std::tuple_size_v<PackedDrawKey>);
     constexpr int widest = 0xfffe;
     std::array<int, levels> key;
     int depth = 0;
@@ -277,14 +277,13 @@ bool SceneObject::PackDrawKey(std::uint64_t& high, std::uint64_t& low) const {
         key[static_cast<size_t>(depth++)] = index;
     }
     key[static_cast<size_t>(depth++)] = o->persistent ? 1 : 0;
-    std::uint64_t words[2] = {0, 0};
+    PackedDrawKey words{};
     for (int i = 0; i < depth; ++i) {
         const int level = depth - 1 - i; // from the top
         const auto digit = static_cast<std::uint64_t>(key[static_cast<size_t>(i)] + 1);
-        words[level / 4] |= digit << (16 * (3 - level % 4));
+        words[static_cast<size_t>(level / 4)] |= digit << (16 * (3 - level % 4));
     }
-    high = words[0];
-    low = words[1];
+    packed = words;
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -86,10 +87,11 @@ public:
     // from the top down to this one. A key drawn earlier compares lower; a parent's key is the
     // start of its children's. Lets a sort of many objects walk each one's parents once.
     void AppendDrawKey(std::vector<int>& out) const;
-    // The same key packed into two words that compare as the whole key does: sixteen bits a level
-    // from the top, each number one up so that a parent's key is below its children's. False, and
-    // the words untouched, when the object lies deeper than eight levels or a number is too large.
-    bool PackDrawKey(std::uint64_t& high, std::uint64_t& low) const;
+    // The same key packed into words that compare as the whole key does: sixteen bits a level from
+    // the top, each number one up so that a parent's key is below its children's. False, and the
+    // key untouched, when the object lies deeper than twelve levels or a number is too large.
+    using PackedDrawKey = std::array<std::uint64_t, 3>;
+    bool PackDrawKey(PackedDrawKey& key) const;
     // Whether the object lives under the root that survives scene loads (drawn after the scene).
     bool IsPersistent() const {
         const SceneObject* top = this;

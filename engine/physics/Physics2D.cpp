@@ -96,8 +96,7 @@ struct Physics2D::Impl {
     // A found collider with its object's draw key: packed, or a run of drawKeys when it does not fit.
     struct FoundKey {
         Collider2D* collider;
-        std::uint64_t high;
-        std::uint64_t low;
+        SceneObject::PackedDrawKey packed;
         size_t from;
         size_t length;
     };
@@ -458,10 +457,8 @@ struct Physics2D::Impl {
     // True when a is drawn after b: later in the hierarchy, or later on the same object.
     bool DrawnAfter(const FoundKey& a, const FoundKey& b, bool packed) const {
         if (packed) {
-            if (a.high != b.high)
-                return a.high > b.high;
-            if (a.low != b.low)
-                return a.low > b.low;
+            if (a.packed != b.packed)
+                return a.packed > b.packed;
             return ComponentIndex(*a.collider) > ComponentIndex(*b.collider);
         }
         const int* ka = drawKeys.data() + a.from;
@@ -482,12 +479,12 @@ struct Physics2D::Impl {
             return;
         }
         // Each hit's place in drawing order is worked out once, not at every comparison, and packed
-        // into two words where it fits, so that a comparison is one or two.
+        // into three words where it fits, so that a comparison is a few.
         foundKeys.clear();
         bool packed = true;
         for (Collider2D* c : found) {
-            FoundKey& k = foundKeys.emplace_back(FoundKey{c, 0, 0, 0, 0});
-            packed = packed && c->Object().PackDrawKey(k.high, k.low);
+            FoundKey& k = foundKeys.emplace_back(FoundKey{c, {}, 0, 0});
+            packed = packed && c->Object().PackDrawKey(k.packed);
         }
         if (!packed) {
             drawKeys.clear();

@@ -4,7 +4,6 @@
 #include "tests/support/TestWorld.h"
 #include "tests/support/TraceLines.h"
 
-#include <cstdint>
 #include <gtest/gtest.h>
 #include <stdexcept>
 #include <string>
@@ -344,7 +343,7 @@ TEST(SceneObjectTest, PackedDrawKeysOrderAsTheWholeKeys) {
         for (int i = 0; i < 3; ++i)
             objects.push_back(&world.CreateObject("Child", top));
     SceneObject* deep = &first;
-    for (int level = 0; level < 7; ++level) {
+    for (int level = 0; level < 11; ++level) {
         deep = &world.CreateObject("Deep", deep);
         objects.push_back(deep);
     }
@@ -356,18 +355,18 @@ TEST(SceneObjectTest, PackedDrawKeysOrderAsTheWholeKeys) {
     int packedCount = 0;
     for (SceneObject* a : objects)
         for (SceneObject* b : objects) {
-            std::uint64_t ah = 0, al = 0, bh = 0, bl = 0;
-            if (!a->PackDrawKey(ah, al) || !b->PackDrawKey(bh, bl))
+            SceneObject::PackedDrawKey ka, kb;
+            if (!a->PackDrawKey(ka) || !b->PackDrawKey(kb))
                 continue;
             ++packedCount;
-            EXPECT_EQ(std::pair(ah, al) < std::pair(bh, bl), wholeKey(*a) < wholeKey(*b))
+            EXPECT_EQ(ka < kb, wholeKey(*a) < wholeKey(*b))
                 << a->Path() << " against " << b->Path();
         }
     EXPECT_GT(packedCount, 0);
-    // A key of eight numbers fits; one of nine does not, and the caller keeps the whole key.
-    std::uint64_t high = 7, low = 7;
-    EXPECT_TRUE(deep->Parent()->PackDrawKey(high, low));
-    EXPECT_FALSE(deep->PackDrawKey(high, low));
+    // A key of twelve numbers fits; one of thirteen does not, and the caller keeps the whole key.
+    SceneObject::PackedDrawKey key{};
+    EXPECT_TRUE(deep->Parent()->PackDrawKey(key));
+    EXPECT_FALSE(deep->PackDrawKey(key));
 }
 
 TEST(SceneObjectTest, FindByNameAndPath) {
