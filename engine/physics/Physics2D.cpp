@@ -4,6 +4,7 @@
 #include "engine/core/World.h"
 
 #include <algorithm>
+#include <bit>
 #include <box2d/b2_circle_shape.h>
 #include <box2d/b2_collision.h>
 #include <box2d/b2_dynamic_tree.h>
@@ -86,8 +87,11 @@ struct Physics2D::Impl {
     // The loose boxes side by side, for a point query among few colliders: one pass over them
     // costs less than the tree's walk and needs no catch-up of the tree. Gathered again at the
     // first query after a collider was placed; a collider gone since is skipped by its proxy.
+    // A circle's centre and squared radius come along, so that only a true hit reads its entry; a
+    // box has a negative radius and is tested from its entry.
     struct LooseBoxes {
         std::vector<float> lowX, lowY, highX, highY;
+        std::vector<float> centreX, centreY, radiusSquared;
         std::vector<int> proxyIds;
         std::vector<unsigned char> holds;
     } loose;
@@ -385,7 +389,8 @@ struct Physics2D::Impl {
 
     void GatherLooseBoxes() {
         const size_t n = colliders.size() - gaps;
-        for (auto* v : {&loose.lowX, &loose.lowY, &loose.highX, &loose.highY})
+        for (auto* v : {&loose.lowX, &loose.lowY, &loose.highX, &loose.highY, &loose.centreX, &loose.centreY,
+                        &loose.radiusSquared})
             v->resize(n);
         loose.proxyIds.resize(n);
         loose.holds.assign((n + 7) / 8 * 8, 0); // whole words, the tail never holds
@@ -397,6 +402,9 @@ struct Physics2D::Impl {
                 loose.lowY[i] = e.fat.lowerBound.y;
                 loose.highX[i] = e.fat.upperBound.x;
                 loose.highY[i] = e.fat.upperBound.y;
+                loose.centreX[i] = e.placed.x;
+                loose.centreY[i] = e.placed.y;
+                loose.radiusSquared[i] = e.circle ? e.extent.x * e.extent.x : -1;
                 loose.proxyIds[i] = e.proxyId;
                 ++i;
             }
@@ -417,18 +425,24 @@ struct Physics2D::Impl {
         for (size_t i = 0; i < n; ++i)
             holds[i] = static_cast<unsigned char>((lowX[i] <= p.x) & (p.x <= highX[i]) & (lowY[i] <= p.y) &
                                                   (p.y <= highY[i]));
-        // Most boxes miss: eight results are skipped at a time.
+        // Most boxes miss: eight results are skipped at a time, and the boxes that hold the point
+        // are picked out of a word bit by bit rather than by a branch on every byte.
         for (size_t at = 0; at < n; at += 8) {
             std::uint64_t word;
             std::memcpy(&word, holds + at, sizeof word);
-            if (!word)
-                continue;
-            for (size_t i = at; i < std::min(at + 8, n); ++i)
-                if (holds[i]) {
-                    const int proxyId = loose.proxyIds[i];
-                    if (slotOfProxy[static_cast<size_t>(proxyId)] >= 0)
-                        QueryPoint(proxyId);
+            for (; word; word &= word - 1) {
+                const size_t i = at + static_cast<size_t>(std::countr_zero(word) / 8);
+                const float r2 = loose.radiusSquared[i];
+                if (r2 >= 0) {
+                    const float dx = p.x - loose.centreX[i];
+                    const float dy = p.y - loose.centreY[i];
+                    if (dx * dx + dy * dy > r2)
+                        continue;
                 }
+                const int proxyId = loose.proxyIds[i];
+                if (slotOfProxy[static_cast<size_t>(proxyId)] >= 0)
+                    QueryPoint(proxyId);
+            }
         }
     }
 
@@ -457,8 +471,10 @@ struct Physics2D::Impl {
     // True when a is drawn after b: later in the hierarchy, or later on the same object.
     bool DrawnAfter(const FoundKey& a, const FoundKey& b, bool packed) const {
         if (packed) {
-            if (a.packed != b.packed)
-                return a.packed > b.packed;
+            // Word by word: the library's array comparison calls memcmp.
+            for (size_t i = 0; i < a.packed.size(); ++i)
+                if (a.packed[i] != b.packed[i])
+                    return a.packed[i] > b.packed[i];
             return ComponentIndex(*a.collider) > ComponentIndex(*b.collider);
         }
         const int* ka = drawKeys.data() + a.from;
