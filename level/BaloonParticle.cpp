@@ -17,6 +17,14 @@ void BaloonParticle::Describe(FieldWriter& w) const {
     w.Field("active", active);
 }
 
+BaloonParticle::Shared& BaloonParticle::In(World& world) {
+    return world.Slot<Shared>();
+}
+
+void BaloonParticle::Awake() {
+    ++In(GetWorld()).freed;
+}
+
 void BaloonParticle::PlayBaloonParticle() {
     StartRoutine("BaloonParticleCoroutine", BaloonParticleCoroutine());
 }
@@ -40,6 +48,11 @@ void BaloonParticle::ShowLabelText(std::string text) {
         shown->text = std::move(text);
 }
 
+void BaloonParticle::Done() {
+    active = false;
+    ++In(GetWorld()).freed;
+}
+
 void BaloonParticle::PlayLabel() {
     SceneObject* label = Object().GetChild(0);
     if (Animator* animator = label ? label->GetComponent<Animator>() : nullptr)
@@ -54,21 +67,21 @@ Routine BaloonParticle::BaloonParticleCoroutine() {
     co_await WaitForSeconds(particleSeconds);
     if (particles)
         particles->Stop();
-    active = false;
+    Done();
 }
 
 Routine BaloonParticle::AddTimeCoroutine() {
     active = true;
     PlayLabel();
     co_await WaitForSeconds(labelSeconds);
-    active = false;
+    Done();
 }
 
 Routine BaloonParticle::LoseTimeCoroutine() {
     active = true;
     PlayLabel();
     co_await WaitForSeconds(labelSeconds);
-    active = false;
+    Done();
 }
 
 Routine BaloonParticle::AddPointCoroutine(int points) {
@@ -76,5 +89,5 @@ Routine BaloonParticle::AddPointCoroutine(int points) {
     ShowLabelText("+" + std::to_string(points));
     PlayLabel();
     co_await WaitForSeconds(labelSeconds);
-    active = false;
+    Done();
 }

@@ -12,7 +12,17 @@ public:
     const char* TypeName() const override { return "BaloonParticle"; }
     void Describe(FieldWriter& w) const override;
 
+    // Set by the element's own routines only: busy while one plays.
     bool active = false;
+
+    // Counts the elements of a world that have become free (made, or done playing), so that a pool
+    // found all busy is known to be busy still until the count moves.
+    struct Shared {
+        unsigned long long freed = 0;
+    };
+    static Shared& In(World& world);
+
+    void Awake() override;
 
     // Plays the particle system on this object for 1.4 s.
     void PlayBaloonParticle();
@@ -30,4 +40,5 @@ private:
     Routine LoseTimeCoroutine();
     Routine AddPointCoroutine(int points);
     void PlayLabel();
+    void Done();
 };

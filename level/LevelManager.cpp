@@ -18,18 +18,6 @@
 
 namespace {
 
-template <class Play> void LendFromPool(std::vector<Ref<SceneObject>>& pool, Vec3 position, Play play) {
-    for (auto& element : pool) {
-        SceneObject* object = element.Get();
-        BaloonParticle* particle = object ? object->GetComponent<BaloonParticle>() : nullptr;
-        if (!particle || particle->active)
-            continue;
-        object->localPosition = position;
-        play(*particle);
-        return;
-    }
-}
-
 // "+5s", "-2.5s": the shortest decimal form of the amount.
 std::string TimeLabel(char sign, float seconds) {
     char digits[32];
@@ -299,29 +287,49 @@ float LevelManager::SpawnSpread() const {
     return std::max(1.0f, (fit->ViewHalfWidth() - margin) / spawnHalfRange);
 }
 
+template <class Play>
+void LevelManager::LendFromPool(std::vector<Ref<SceneObject>>& pool, BusyPool& busy, Vec3 position,
+                                Play play) {
+    const unsigned long long freed = BaloonParticle::In(GetWorld()).freed;
+    if (busy.freed == freed && busy.size == pool.size() && busy.data == pool.data())
+        return;
+    for (auto& element : pool) {
+        SceneObject* object = element.Get();
+        BaloonParticle* particle = object ? object->GetComponent<BaloonParticle>() : nullptr;
+        if (!particle || particle->active)
+            continue;
+        object->localPosition = position;
+        play(*particle);
+        return;
+    }
+    busy = {pool.size(), pool.data(), freed};
+}
+
 void LevelManager::PlayParticleOnPosition(Vec3 position) {
-    LendFromPool(baloonParticlesPool, position, [](BaloonParticle& p) { p.PlayBaloonParticle(); });
+    LendFromPool(baloonParticlesPool, busyBaloonParticles, position,
+                 [](BaloonParticle& p) { p.PlayBaloonParticle(); });
 }
 
 void LevelManager::PlayBombParticleOnPosition(Vec3 position) {
-    LendFromPool(bombParticlesPool, position, [](BaloonParticle& p) { p.PlayBaloonParticle(); });
+    LendFromPool(bombParticlesPool, busyBombParticles, position,
+                 [](BaloonParticle& p) { p.PlayBaloonParticle(); });
 }
 
 void LevelManager::PlayAddTimeOnPosition(Vec3 position) {
-    LendFromPool(addTimeAnimationsPool, position, [this](BaloonParticle& p) {
+    LendFromPool(addTimeAnimationsPool, busyAddTime, position, [this](BaloonParticle& p) {
         p.ShowLabelText(TimeLabel('+', addTimeAmount));
         p.PlayAddTimeAnimation();
     });
 }
 
 void LevelManager::PlayLoseTimeOnPosition(Vec3 position) {
-    LendFromPool(loseTimeAnimationsPool, position, [this](BaloonParticle& p) {
+    LendFromPool(loseTimeAnimationsPool, busyLoseTime, position, [this](BaloonParticle& p) {
         p.ShowLabelText(TimeLabel('-', substractTimeAmount));
         p.PlayLoseTimeAnimation();
     });
 }
 
 void LevelManager::PlayAddPointOnPosition(Vec3 position, int points) {
-    LendFromPool(addPointsAnimationsPool, position,
+    LendFromPool(addPointsAnimationsPool, busyAddPoints, position,
                  [points](BaloonParticle& p) { p.PlayAddPointAnimation(points); });
 }

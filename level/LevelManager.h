@@ -129,6 +129,16 @@ public:
     void PlayAddPointOnPosition(Vec3 position, int points);
 
 private:
+    // A pool last found all busy: its size, storage and the free count then. With none of them
+    // changed since, a pop needs not ask every element again.
+    struct BusyPool {
+        size_t size = 0;
+        const Ref<SceneObject>* data = nullptr;
+        unsigned long long freed = ~0ULL;
+    };
+    template <class Play>
+    void LendFromPool(std::vector<Ref<SceneObject>>& pool, BusyPool& busy, Vec3 position, Play play);
     void SetUpTimer();
     void ShowScore();
+    BusyPool busyBaloonParticles, busyBombParticles, busyAddTime, busyLoseTime, busyAddPoints;
 };
