@@ -267,22 +267,23 @@ void SceneObject::AppendDrawKey(std::vector<int>& out) const {
 bool SceneObject::PackDrawKey(PackedDrawKey& packed) const {
     constexpr int levels = 4 * static_cast<int>(std::tuple_size_v<PackedDrawKey>);
     constexpr int widest = 0xfffe;
-    std::array<int, levels> key;
+    // Numbers go in at the top and push the ones before them down, so the walk up from this object
+    // leaves the top's number first without knowing the depth ahead.
+    PackedDrawKey words{};
+    auto push = [&words](std::uint64_t number) {
+        for (size_t i = words.size() - 1; i > 0; --i)
+            words[i] = (words[i] >> 16) | (words[i - 1] << 48);
+        words[0] = (words[0] >> 16) | (number << 48);
+    };
     int depth = 0;
     const SceneObject* o = this;
     for (; o->parent; o = o->parent) {
         const int index = o->Index();
-        if (depth == levels - 1 || index >= widest)
+        if (++depth == levels || index >= widest)
             return false;
-        key[static_cast<size_t>(depth++)] = index;
+        push(static_cast<std::uint64_t>(index) + 1);
     }
-    key[static_cast<size_t>(depth++)] = o->persistent ? 1 : 0;
-    PackedDrawKey words{};
-    for (int i = 0; i < depth; ++i) {
-        const int level = depth - 1 - i; // from the top
-        const auto digit = static_cast<std::uint64_t>(key[static_cast<size_t>(i)] + 1);
-        words[static_cast<size_t>(level / 4)] |= digit << (16 * (3 - level % 4));
-    }
+    push(o->persistent ? 2 : 1);
     packed = words;
     return true;
 }

@@ -510,7 +510,10 @@ struct Physics2D::Impl {
                 k.length = drawKeys.size() - k.from;
             }
         }
-        // Hits are few; insertion keeps it cheap and stable.
+        // Hits are few; insertion keeps it cheap and stable. They were found in the order the
+        // colliders came, mostly the order they are drawn in, so turned round they are mostly in
+        // place already. Two colliders never tie, so the order found does not change the result.
+        std::reverse(foundKeys.begin(), foundKeys.end());
         for (size_t i = 1; i < foundKeys.size(); ++i)
             for (size_t j = i; j > 0 && DrawnAfter(foundKeys[j], foundKeys[j - 1], packed); --j)
                 std::swap(foundKeys[j], foundKeys[j - 1]);
