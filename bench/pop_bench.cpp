@@ -39,21 +39,23 @@ void BM_TenFingersOverACrowd(benchmark::State& state) {
     CrowdedLevel scene;
     scene.Refill(0, crowdHalf);
     long long touchesHit = 0;
+    int before = scene.level->pointsScored;
     for (auto _ : state) {
+        // The last frame's pops are counted here, so that the timer stops once a frame, as the
+        // anchor's does.
         state.PauseTiming();
+        touchesHit += scene.level->pointsScored - before;
         TopUp(scene);
         auto& touches = scene.world.input.EditTouches();
         for (int i = 0; i < 10; ++i) {
             Vec2 at{scene.world.random.Range(-110.0f, 110.0f), scene.world.random.Range(-230.0f, 230.0f)};
             touches.push_back({i, TouchPhase::Began, scene.Screen(at)});
         }
-        int before = scene.level->pointsScored;
+        before = scene.level->pointsScored;
         state.ResumeTiming();
         scene.world.Step(frame);
-        state.PauseTiming();
-        touchesHit += scene.level->pointsScored - before;
-        state.ResumeTiming();
     }
+    touchesHit += scene.level->pointsScored - before;
     state.counters["per touch"] =
         benchmark::Counter(10, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.counters["pops/frame"] =
