@@ -353,6 +353,18 @@ TEST(LevelManager, PoolsLendTheFirstFreeElementAndDropWhenBusy) {
     EXPECT_EQ(level.addPointsAnimationsPool[0]->GetChild(0)->GetChild(0)->GetComponent<Text>()->text, "+3");
     f.RunSeconds(0.4f);
     EXPECT_EQ(busy(level.addPointsAnimationsPool), 0);
+    // A pool found all busy lends again once its elements are done, or once it has a new one.
+    level.PlayAddPointOnPosition({99, 0, 0}, 1);
+    EXPECT_EQ(level.addPointsAnimationsPool[0]->localPosition.x, 99);
+    for (size_t i = 0; i < size; ++i)
+        level.PlayAddPointOnPosition({-1, 0, 0}, 1);
+    EXPECT_EQ(busy(level.addPointsAnimationsPool), static_cast<int>(size));
+    SceneObject& extra = f.world.CreateObject("ExtraLabel");
+    extra.AddComponent<BaloonParticle>();
+    level.addPointsAnimationsPool.emplace_back(&extra);
+    level.PlayAddPointOnPosition({77, 0, 0}, 1);
+    EXPECT_EQ(extra.localPosition.x, 77);
+    f.RunSeconds(0.4f);
 
     level.PlayAddTimeOnPosition({1, 2, 0});
     level.PlayLoseTimeOnPosition({3, 4, 0});
