@@ -359,8 +359,7 @@ TEST(SceneObjectTest, PackedDrawKeysOrderAsTheWholeKeys) {
             if (!a->PackDrawKey(ka) || !b->PackDrawKey(kb))
                 continue;
             ++packedCount;
-            EXPECT_EQ(ka < kb, wholeKey(*a) < wholeKey(*b))
-                << a->Path() << " against " << b->Path();
+            EXPECT_EQ(ka < kb, wholeKey(*a) < wholeKey(*b)) << a->Path() << " against " << b->Path();
         }
     EXPECT_GT(packedCount, 0);
     // A key of twelve numbers fits; one of thirteen does not, and the caller keeps the whole key.
