@@ -15,11 +15,28 @@ constexpr int smallestStep = -2;
 constexpr int largestSide = 4096;
 // Sizes of one sprite rasterised exactly; more than this is an animated size.
 constexpr size_t maxExactSizes = 6;
+// Sprites this small are looked at once for being one flat colour.
+constexpr int mostFlatPixels = 64 * 64;
 
 bool IsSvg(const std::filesystem::path& file) {
     std::string ext = file.extension().string();
     std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
     return ext == ".svg";
+}
+
+// Every pixel the same: stretched from its own size, such a picture looks as it does rasterised at
+// any other.
+bool OneColour(const SDL_Surface* surface) {
+    if (surface->format->BytesPerPixel != 4)
+        return false;
+    const Uint32 first = *static_cast<const Uint32*>(surface->pixels);
+    for (int row = 0; row < surface->h; ++row) {
+        const auto* pixel = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) +
+                                                            row * surface->pitch);
+        if (!std::all_of(pixel, pixel + surface->w, [first](Uint32 p) { return p == first; }))
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -90,7 +107,11 @@ TextureRegion SpriteCache::Get(const Sprite& sprite, float pixelWidth, float pix
     Record& record = RecordOf(sprite);
     if (record.failed)
         return {};
-    if (!record.vector || sprite.width <= 0 || sprite.height <= 0) {
+    const bool oneSize =
+        !record.vector || sprite.width <= 0 || sprite.height <= 0 || FlatColour(sprite, record);
+    if (record.failed)
+        return {};
+    if (oneSize) {
         auto found = record.bySize.find(0);
         return found != record.bySize.end() ? found->second : Load(sprite, record, 0);
     }
@@ -107,6 +128,29 @@ TextureRegion SpriteCache::Get(const Sprite& sprite, float pixelWidth, float pix
     if (found != record.bySize.end() && found->first <= step + 2)
         return found->second;
     return Load(sprite, record, step);
+}
+
+bool SpriteCache::FlatColour(const Sprite& sprite, Record& record) {
+    if (record.flatChecked)
+        return record.flat;
+    record.flatChecked = true;
+    if (sprite.width * sprite.height > mostFlatPixels)
+        return false;
+    // A plain square drawn over the whole screen (a dimming layer) would otherwise be rasterised at
+    // the screen's size: megabytes for one colour.
+    SDL_Surface* surface = Rasterise(sprite, true, sprite.width, sprite.height);
+    if (!surface) {
+        record.failed = true;
+        return false;
+    }
+    if (!OneColour(surface)) {
+        SDL_FreeSurface(surface);
+        return false;
+    }
+    record.flat = true;
+    if (TextureRegion region = MakeTexture(sprite, record, surface, true))
+        record.bySize[0] = region;
+    return true;
 }
 
 SDL_Surface* SpriteCache::Rasterise(const Sprite& sprite, bool vector, int width, int height) {

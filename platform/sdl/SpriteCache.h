@@ -40,10 +40,14 @@ private:
     struct Record {
         bool vector = false;
         bool failed = false;
+        bool flatChecked = false;
+        bool flat = false;                   // one colour: drawn at every size from its own-size texture
         std::map<int, TextureRegion> bySize; // step of the square root of two; 0 for bitmaps
         std::map<std::pair<int, int>, SDL_Texture*> exact;
     };
     Record& RecordOf(const Sprite& sprite);
+    // Whether a small vector sprite is one flat colour; a flat one's texture is made on the way.
+    bool FlatColour(const Sprite& sprite, Record& record);
     TextureRegion Load(const Sprite& sprite, Record& record, int step);
     SDL_Surface* Rasterise(const Sprite& sprite, bool vector, int width, int height);
     // Takes the surface: into the atlas when allowed and there is room, else a texture of its own.

@@ -17,7 +17,8 @@
 
 namespace {
 
-// A software renderer on a small surface and an assets folder with one 10 x 20 SVG sprite.
+// A software renderer on a small surface and an assets folder with a red 10 x 20 SVG sprite (a
+// green corner) and a plain white 8 x 8 one.
 class RenderCachesTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -25,10 +26,13 @@ protected:
         std::filesystem::create_directories(dir.path / "sounds");
         std::ofstream(dir.path / "sounds" / "manifest.json") << "{}";
         std::ofstream(dir.path / "sprites" / "Tall.svg")
-            << R"(<svg xmlns="http://www.w3.org/2000/svg" width="10" height="20"><rect width="10" height="20" fill="#FF0000"/></svg>)";
+            << R"(<svg xmlns="http://www.w3.org/2000/svg" width="10" height="20"><rect width="10" height="20" fill="#FF0000"/><rect width="2" height="2" fill="#00FF00"/></svg>)";
+        std::ofstream(dir.path / "sprites" / "Plain.svg")
+            << R"(<svg xmlns="http://www.w3.org/2000/svg" width="8" height="8"><rect width="8" height="8" fill="#FFFFFF"/></svg>)";
         std::ofstream(dir.path / "sprites" / "Broken.svg") << "<svg";
         std::ofstream(dir.path / "sprites" / "manifest.json")
             << R"({"Tall": {"file": "Tall.svg", "width": 10, "height": 20},
+                  "Plain": {"file": "Plain.svg", "width": 8, "height": 8},
                   "Broken": {"file": "Broken.svg", "width": 10, "height": 10}})";
         assets = std::make_unique<Assets>(dir.path, log);
         surface = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888);
@@ -69,6 +73,30 @@ TEST_F(RenderCachesTest, VectorSpritesAreRasterisedNearTheirDrawnSize) {
     EXPECT_GE(Size(small).y, 40);
     EXPECT_LT(Size(small).y, 80);
     EXPECT_EQ(cache.TextureCount(), 2);
+}
+
+// A plain square stretched over the screen keeps its own small texture and still draws the
+// whole screen in its colour.
+TEST_F(RenderCachesTest, OneColourSpritesDrawEverySizeFromTheirOwnSize) {
+    TextureAtlas atlas(renderer, log);
+    SpriteCache cache(renderer, *assets, log, &atlas);
+    Sprite plain = assets->GetSprite("Plain");
+    TextureRegion full = cache.Get(plain, 64, 64);
+    ASSERT_TRUE(full);
+    EXPECT_EQ(full.rect.w, 8);
+    EXPECT_EQ(full.rect.h, 8);
+    EXPECT_EQ(cache.Get(plain, 2000, 3000).rect.w, 8);
+    EXPECT_EQ(cache.TextureCount(), 1);
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    SDL_Rect screen{0, 0, 64, 64};
+    ASSERT_EQ(SDL_RenderCopy(renderer, full.texture, &full.rect, &screen), 0);
+    SDL_RenderFlush(renderer);
+    const auto* pixels = static_cast<const Uint32*>(surface->pixels);
+    for (int i = 0; i < 64 * 64; ++i)
+        ASSERT_EQ(pixels[i] & 0xffffff, 0xffffffu) << "pixel " << i;
+    // A picture of two colours is still rasterised near the size it is drawn at.
+    EXPECT_GE(cache.Get(assets->GetSprite("Tall"), 30, 60).rect.h, 60);
 }
 
 TEST_F(RenderCachesTest, HugeAndTinySizesStayBounded) {
