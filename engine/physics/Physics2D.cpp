@@ -93,6 +93,7 @@ struct Physics2D::Impl {
         std::vector<float> lowX, lowY, highX, highY;
         std::vector<float> centreX, centreY, radiusSquared;
         std::vector<int> proxyIds;
+        std::vector<Collider2D*> colliders;
         std::vector<unsigned char> holds;
     } loose;
     bool looseStale = true;
@@ -393,6 +394,7 @@ struct Physics2D::Impl {
                         &loose.radiusSquared})
             v->resize(n);
         loose.proxyIds.resize(n);
+        loose.colliders.resize(n);
         loose.holds.assign((n + 7) / 8 * 8, 0); // whole words, the tail never holds
         size_t i = 0;
         // A gap's proxy id may be a newer collider's by now.
@@ -406,6 +408,7 @@ struct Physics2D::Impl {
                 loose.centreY[i] = e.placed.y;
                 loose.radiusSquared[i] = e.circle ? e.extent.x * e.extent.x : -1;
                 loose.proxyIds[i] = e.proxyId;
+                loose.colliders[i] = e.collider;
                 ++i;
             }
         looseStale = false;
@@ -440,8 +443,16 @@ struct Physics2D::Impl {
                         continue;
                 }
                 const int proxyId = loose.proxyIds[i];
-                if (slotOfProxy[static_cast<size_t>(proxyId)] >= 0)
+                if (slotOfProxy[static_cast<size_t>(proxyId)] < 0)
+                    continue;
+                if (r2 < 0) {
                     QueryPoint(proxyId);
+                    continue;
+                }
+                // A circle's test is done; a copied pointer is the live collider while its proxy
+                // is registered, as a proxy id taken anew marks the copies stale.
+                if (Collider2D* c = loose.colliders[i]; c->IsActiveAndEnabled())
+                    found.push_back(c);
             }
         }
     }
