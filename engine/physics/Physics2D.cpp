@@ -84,16 +84,21 @@ struct Physics2D::Impl {
     std::vector<Enter> enters;
     Vec2 queryPoint;
     int queryProxy = -1;
-    // The loose boxes side by side, for a point query among few colliders: one pass over them
-    // costs less than the tree's walk and needs no catch-up of the tree. Gathered again at the
-    // first query after a collider was placed; a collider gone since is skipped by its proxy.
-    // A circle's centre and squared radius come along, so that only a true hit reads its entry; a
-    // box has a negative radius and is tested from its entry.
-    struct LooseBoxes {
-        std::vector<float> lowX, lowY, highX, highY;
-        std::vector<float> centreX, centreY, radiusSquared;
+    // The colliders side by side, for a point query among few colliders: one pass over them costs
+    // less than the tree's walk and needs no catch-up of the tree. A circle is tested exactly from
+    // its centre and squared radius, a box by its loose box and then from its entry. Gathered again
+    // at the first query after a collider was placed; a collider gone since is skipped by its
+    // proxy, and a proxy id taken anew places a collider, so a copied pointer whose proxy is still
+    // registered is the live collider.
+    struct Circles {
+        std::vector<float> x, y, radiusSquared;
         std::vector<int> proxyIds;
         std::vector<Collider2D*> colliders;
+        std::vector<unsigned char> holds;
+    } circles;
+    struct LooseBoxes {
+        std::vector<float> lowX, lowY, highX, highY;
+        std::vector<int> proxyIds;
         std::vector<unsigned char> holds;
     } loose;
     bool looseStale = true;
@@ -389,72 +394,88 @@ struct Physics2D::Impl {
     static constexpr size_t passLimit = 512;
 
     void GatherLooseBoxes() {
-        const size_t n = colliders.size() - gaps;
-        for (auto* v : {&loose.lowX, &loose.lowY, &loose.highX, &loose.highY, &loose.centreX, &loose.centreY,
-                        &loose.radiusSquared})
-            v->resize(n);
-        loose.proxyIds.resize(n);
-        loose.colliders.resize(n);
-        loose.holds.assign((n + 7) / 8 * 8, 0); // whole words, the tail never holds
-        size_t i = 0;
+        for (auto* v : {&circles.x, &circles.y, &circles.radiusSquared, &loose.lowX, &loose.lowY,
+                        &loose.highX, &loose.highY})
+            v->clear();
+        circles.proxyIds.clear();
+        circles.colliders.clear();
+        loose.proxyIds.clear();
         // A gap's proxy id may be a newer collider's by now.
-        for (const Entry& e : colliders)
-            if (e.collider) {
-                loose.lowX[i] = e.fat.lowerBound.x;
-                loose.lowY[i] = e.fat.lowerBound.y;
-                loose.highX[i] = e.fat.upperBound.x;
-                loose.highY[i] = e.fat.upperBound.y;
-                loose.centreX[i] = e.placed.x;
-                loose.centreY[i] = e.placed.y;
-                loose.radiusSquared[i] = e.circle ? e.extent.x * e.extent.x : -1;
-                loose.proxyIds[i] = e.proxyId;
-                loose.colliders[i] = e.collider;
-                ++i;
+        for (const Entry& e : colliders) {
+            if (!e.collider)
+                continue;
+            if (e.circle) {
+                circles.x.push_back(e.placed.x);
+                circles.y.push_back(e.placed.y);
+                circles.radiusSquared.push_back(e.extent.x * e.extent.x);
+                circles.proxyIds.push_back(e.proxyId);
+                circles.colliders.push_back(e.collider);
+            } else {
+                loose.lowX.push_back(e.fat.lowerBound.x);
+                loose.lowY.push_back(e.fat.lowerBound.y);
+                loose.highX.push_back(e.fat.upperBound.x);
+                loose.highY.push_back(e.fat.upperBound.y);
+                loose.proxyIds.push_back(e.proxyId);
             }
+        }
+        // Whole words, the tail never holds.
+        circles.holds.assign((circles.proxyIds.size() + 7) / 8 * 8, 0);
+        loose.holds.assign((loose.proxyIds.size() + 7) / 8 * 8, 0);
         looseStale = false;
     }
 
-    // A loose box holds the collider's shape as placed, so every hit is among the boxes that
-    // hold the point; the test of each box is branch-free, so the pass runs in vector steps.
+    // Calls visit with the index of each result that holds, eight results skipped at a time when
+    // none does, and the ones that do picked out of a word bit by bit rather than by a branch on
+    // every byte: most miss.
+    template <class Visit> static void EachHolding(const std::vector<unsigned char>& holds, Visit visit) {
+        for (size_t at = 0; at < holds.size(); at += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, holds.data() + at, sizeof word);
+            for (; word; word &= word - 1)
+                visit(at + static_cast<size_t>(std::countr_zero(word) / 8));
+        }
+    }
+
+    // A loose box holds the collider's shape as placed, so every box hit is among the boxes that
+    // hold the point. Each test is branch-free, so the passes run in vector steps.
     void PassQuery(Vec2 p) {
         if (looseStale)
             GatherLooseBoxes();
-        const size_t n = loose.proxyIds.size();
-        const float* lowX = loose.lowX.data();
-        const float* lowY = loose.lowY.data();
-        const float* highX = loose.highX.data();
-        const float* highY = loose.highY.data();
-        unsigned char* holds = loose.holds.data();
-        for (size_t i = 0; i < n; ++i)
-            holds[i] = static_cast<unsigned char>((lowX[i] <= p.x) & (p.x <= highX[i]) & (lowY[i] <= p.y) &
-                                                  (p.y <= highY[i]));
-        // Most boxes miss: eight results are skipped at a time, and the boxes that hold the point
-        // are picked out of a word bit by bit rather than by a branch on every byte.
-        for (size_t at = 0; at < n; at += 8) {
-            std::uint64_t word;
-            std::memcpy(&word, holds + at, sizeof word);
-            for (; word; word &= word - 1) {
-                const size_t i = at + static_cast<size_t>(std::countr_zero(word) / 8);
-                const float r2 = loose.radiusSquared[i];
-                if (r2 >= 0) {
-                    const float dx = p.x - loose.centreX[i];
-                    const float dy = p.y - loose.centreY[i];
-                    if (dx * dx + dy * dy > r2)
-                        continue;
-                }
-                const int proxyId = loose.proxyIds[i];
-                if (slotOfProxy[static_cast<size_t>(proxyId)] < 0)
-                    continue;
-                if (r2 < 0) {
-                    QueryPoint(proxyId);
-                    continue;
-                }
-                // A circle's test is done; a copied pointer is the live collider while its proxy
-                // is registered, as a proxy id taken anew marks the copies stale.
-                if (Collider2D* c = loose.colliders[i]; c->IsActiveAndEnabled())
-                    found.push_back(c);
+        {
+            const size_t n = circles.proxyIds.size();
+            const float* x = circles.x.data();
+            const float* y = circles.y.data();
+            const float* r2 = circles.radiusSquared.data();
+            unsigned char* holds = circles.holds.data();
+            for (size_t i = 0; i < n; ++i) {
+                const float dx = p.x - x[i];
+                const float dy = p.y - y[i];
+                holds[i] = static_cast<unsigned char>(dx * dx + dy * dy <= r2[i]);
             }
         }
+        EachHolding(circles.holds, [&](size_t i) {
+            if (slotOfProxy[static_cast<size_t>(circles.proxyIds[i])] < 0)
+                return;
+            // A collider on an inactive object is hit by nothing, also while it is still registered.
+            if (Collider2D* c = circles.colliders[i]; c->IsActiveAndEnabled())
+                found.push_back(c);
+        });
+        {
+            const size_t n = loose.proxyIds.size();
+            const float* lowX = loose.lowX.data();
+            const float* lowY = loose.lowY.data();
+            const float* highX = loose.highX.data();
+            const float* highY = loose.highY.data();
+            unsigned char* holds = loose.holds.data();
+            for (size_t i = 0; i < n; ++i)
+                holds[i] = static_cast<unsigned char>((lowX[i] <= p.x) & (p.x <= highX[i]) &
+                                                      (lowY[i] <= p.y) & (p.y <= highY[i]));
+        }
+        EachHolding(loose.holds, [&](size_t i) {
+            const int proxyId = loose.proxyIds[i];
+            if (slotOfProxy[static_cast<size_t>(proxyId)] >= 0)
+                QueryPoint(proxyId);
+        });
     }
 
     // Where the collider belongs now; one that has not moved keeps its tree entry untouched unless
