@@ -147,6 +147,15 @@ struct Physics2D::Impl {
         return box;
     }
 
+    // What b2PolygonShape::TestPoint answers for SetAsBox(extent) at the entry's pose, by the same
+    // arithmetic (its normals are the axes, so each side's test is one subtraction), without
+    // making the shape.
+    static bool BoxHolds(const Entry& e, b2Vec2 p) {
+        const b2Vec2 local = b2MulT(e.rotation, p - e.placed);
+        return !(local.x - e.extent.x > 0) && !(local.y - e.extent.y > 0) && !(-(local.x + e.extent.x) > 0) &&
+               !(-(local.y + e.extent.y) > 0);
+    }
+
     b2Transform TransformOf(const Entry& e) const {
         b2Transform xf;
         xf.p = e.placed;
@@ -377,7 +386,7 @@ struct Physics2D::Impl {
             b2Vec2 d{queryPoint.x - e.placed.x, queryPoint.y - e.placed.y};
             inside = b2Dot(d, d) <= e.extent.x * e.extent.x;
         } else {
-            inside = BoxShapeOf(e).TestPoint(TransformOf(e), {queryPoint.x, queryPoint.y});
+            inside = BoxHolds(e, {queryPoint.x, queryPoint.y});
         }
         // A collider on an inactive object is hit by nothing, also while it is still registered.
         if (inside && e.collider->IsActiveAndEnabled())
@@ -767,7 +776,7 @@ bool Physics2D::OverlapPoint(const Collider2D& collider, Vec2 point) const {
         b2Vec2 d{point.x - e.placed.x, point.y - e.placed.y};
         return b2Dot(d, d) <= e.extent.x * e.extent.x;
     }
-    return Impl::BoxShapeOf(e).TestPoint(impl->TransformOf(e), {point.x, point.y});
+    return Impl::BoxHolds(e, {point.x, point.y});
 }
 
 Collider2D::~Collider2D() {

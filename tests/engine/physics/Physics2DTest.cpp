@@ -3,6 +3,7 @@
 #include "engine/core/World.h"
 #include "engine/main/Engine.h"
 
+#include <box2d/b2_polygon_shape.h>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <string>
@@ -165,6 +166,24 @@ TEST(Physics2D, CollidersFollowTheirObjectsWorldTransform) {
     EXPECT_FALSE(circle.OverlapPoint({10, 11.1f}));
     EXPECT_FALSE(circle.OverlapPoint({10.9f, 0}));
     EXPECT_EQ(s.NamesAt({10, 10.5f}), (Names{"Circle"}));
+}
+
+// A box's point test is worked out by hand from its pose; it must answer as Box2D's own test of
+// the same box does, on the sides and corners too.
+TEST(Physics2D, TurnedBoxAnswersAsBox2DsOwnPointTest) {
+    for (float degrees : {0.0f, 17.0f, 45.0f, 90.0f, 135.0f, -60.0f}) {
+        Scene s;
+        BoxCollider2D& box = s.Box("Box", {0.25f, -0.5f, 0}, {2, 1});
+        box.Object().localRotation = degrees;
+        s.Run(1);
+        b2PolygonShape shape;
+        shape.SetAsBox(1, 0.5f);
+        const b2Transform pose({0.25f, -0.5f}, b2Rot(degrees * DegToRad));
+        for (float x = -1.5f; x <= 2; x += 0.125f)
+            for (float y = -2; y <= 1; y += 0.125f)
+                ASSERT_EQ(box.OverlapPoint({x, y}), shape.TestPoint(pose, {x, y}))
+                    << degrees << " degrees at " << x << "," << y;
+    }
 }
 
 // Queries are answered from the physics' own list of colliders, which is reordered as colliders go
