@@ -1,8 +1,11 @@
 // Peak memory of the game in its window as a player meets it (the intro and its ad, the splash, the
 // main menu, the play button, a level of taps), against a bare SDL window and renderer of the same
 // size presenting as many frames: each in a child process of its own, under the same display, in
-// the same run. The taps are real pointer events (XTEST), so they take the window's own input path;
-// every wait is for a trace line or the child's exit. Needs a display with XTEST, for example
+// the same run. The bare window runs twice: clearing its frames, and drawing one picture in each
+// (`ratio` is against that one: any drawing makes a software GL build its shader compiler's code
+// resident, some 11 MB, which a window that only clears never does). The taps are real pointer
+// events (XTEST), so they take the window's own input path; every wait is for a trace line or the
+// child's exit. Needs a display with XTEST, for example
 //   xvfb-run -s "-screen 0 1280x1024x24" build/window_memory_bench
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -384,9 +387,10 @@ GameRun PlayInWindow(TestDisplay& display, std::pair<int, int> play, unsigned se
     return result;
 }
 
-double BareWindowPeakMb(long long frames) {
-    Child run({bareWindow, std::to_string(windowWidth), std::to_string(windowHeight), std::to_string(frames)},
-              {}, false);
+double BareWindowPeakMb(long long frames, const char* mode) {
+    Child run(
+        {bareWindow, std::to_string(windowWidth), std::to_string(windowHeight), std::to_string(frames), mode},
+        {}, false);
     int status = 0;
     double peak = run.PeakMb(status);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
@@ -406,10 +410,13 @@ void BM_WindowPeakRss(benchmark::State& state) {
             GameRun run = PlayInWindow(display, play, 1);
             if (run.pops == 0)
                 throw Failure{"no balloon popped in the level"};
-            double bare = BareWindowPeakMb(run.frames);
+            const double cleared = BareWindowPeakMb(run.frames, "clear");
+            const double drawing = BareWindowPeakMb(run.frames, "picture");
             state.counters["game_MB"] = run.peakMb;
-            state.counters["bare_MB"] = bare;
-            state.counters["ratio"] = run.peakMb / bare;
+            state.counters["bare_MB"] = cleared;
+            state.counters["bare_picture_MB"] = drawing;
+            state.counters["ratio"] = run.peakMb / drawing;
+            state.counters["ratio_to_cleared"] = run.peakMb / cleared;
             state.counters["pops"] = run.pops;
             state.counters["frames"] = static_cast<double>(run.frames);
         }

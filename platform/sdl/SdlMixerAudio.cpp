@@ -38,7 +38,9 @@ bool SdlMixerAudio::Open() {
         log.Warning(std::string("Audio: no sound device, the game stays silent (") + SDL_GetError() + ")");
         return false;
     }
-    if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    // Every clip is mono and nothing is panned: a mono mix keeps each decoded clip at its own size,
+    // half what a stereo one holds, and SDL spreads it over the device's speakers.
+    if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 1, 1024) != 0) {
         log.Warning(std::string("Audio: no sound device, the game stays silent (") + Mix_GetError() + ")");
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;

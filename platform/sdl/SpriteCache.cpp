@@ -15,6 +15,9 @@ constexpr int smallestStep = -2;
 constexpr int largestSide = 4096;
 // Sizes of one sprite rasterised exactly; more than this is an animated size.
 constexpr size_t maxExactSizes = 6;
+// A picture drawn this large (a background) is rasterised at the size it is drawn at: a step up
+// can hold twice its pixels, megabytes for one background.
+constexpr float largePixels = 512.0f * 512.0f;
 // Sprites this small are looked at once for being one flat colour.
 constexpr int mostFlatPixels = 64 * 64;
 
@@ -58,7 +61,7 @@ void SpriteCache::Clear() {
 int SpriteCache::TextureCount() const {
     int n = 0;
     for (auto& [name, record] : records)
-        n += static_cast<int>(record.bySize.size() + record.exact.size());
+        n += static_cast<int>(record.bySize.size() + record.exact.size() + record.large.size());
     return n;
 }
 
@@ -120,6 +123,9 @@ TextureRegion SpriteCache::Get(const Sprite& sprite, float pixelWidth, float pix
     float largest =
         static_cast<float>(largestSide) / static_cast<float>(std::max(sprite.width, sprite.height));
     scale = std::min(scale, largest);
+    if (static_cast<float>(sprite.width) * static_cast<float>(sprite.height) * scale * scale >= largePixels)
+        if (TextureRegion region = Large(sprite, record, scale); region || record.failed)
+            return region;
     int step = scale > 0 ? static_cast<int>(std::ceil(2 * std::log2(scale) - 1e-3f)) : smallestStep;
     step = std::clamp(step, smallestStep, static_cast<int>(std::floor(2 * std::log2(largest))));
     // A texture up to twice the size needed is sharp enough; it saves rasterising every step of
@@ -128,6 +134,23 @@ TextureRegion SpriteCache::Get(const Sprite& sprite, float pixelWidth, float pix
     if (found != record.bySize.end() && found->first <= step + 2)
         return found->second;
     return Load(sprite, record, step);
+}
+
+TextureRegion SpriteCache::Large(const Sprite& sprite, Record& record, float scale) {
+    const SDL_Point size{
+        std::max(1, static_cast<int>(std::ceil(static_cast<float>(sprite.width) * scale - 1e-3f))),
+        std::max(1, static_cast<int>(std::ceil(static_cast<float>(sprite.height) * scale - 1e-3f)))};
+    // One made for a size at most a tenth larger on each side serves.
+    for (const auto& [made, region] : record.large)
+        if (made.x >= size.x && made.y >= size.y && made.x <= size.x + size.x / 10 &&
+            made.y <= size.y + size.y / 10)
+            return region;
+    if (record.large.size() >= maxExactSizes)
+        return {}; // an animated size: the steps serve it
+    TextureRegion region = MakeTexture(sprite, record, Rasterise(sprite, true, size.x, size.y), true);
+    if (region)
+        record.large.emplace_back(size, region);
+    return region;
 }
 
 bool SpriteCache::FlatColour(const Sprite& sprite, Record& record) {

@@ -44,8 +44,11 @@ private:
         bool flat = false;                   // one colour: drawn at every size from its own-size texture
         std::map<int, TextureRegion> bySize; // step of the square root of two; 0 for bitmaps
         std::map<std::pair<int, int>, SDL_Texture*> exact;
+        std::vector<std::pair<SDL_Point, TextureRegion>> large; // by the size each was made for
     };
     Record& RecordOf(const Sprite& sprite);
+    // The sprite rasterised for a large drawn size; empty past a handful of sizes.
+    TextureRegion Large(const Sprite& sprite, Record& record, float scale);
     // Whether a small vector sprite is one flat colour; a flat one's texture is made on the way.
     bool FlatColour(const Sprite& sprite, Record& record);
     TextureRegion Load(const Sprite& sprite, Record& record, int step);

@@ -99,6 +99,22 @@ TEST_F(RenderCachesTest, OneColourSpritesDrawEverySizeFromTheirOwnSize) {
     EXPECT_GE(cache.Get(assets->GetSprite("Tall"), 30, 60).rect.h, 60);
 }
 
+// A background is made at the size it is drawn at, not a step above it, and serves sizes a little
+// smaller; a size animated through many values falls back to the steps.
+TEST_F(RenderCachesTest, LargePicturesAreRasterisedAtTheirDrawnSize) {
+    SpriteCache cache(renderer, *assets, log);
+    Sprite tall = assets->GetSprite("Tall");
+    TextureRegion background = cache.Get(tall, 540, 1080);
+    ASSERT_TRUE(background);
+    EXPECT_EQ(Size(background.texture).x, 540);
+    EXPECT_EQ(Size(background.texture).y, 1080);
+    EXPECT_EQ(cache.Get(tall, 500, 1000).texture, background.texture);
+    EXPECT_NE(cache.Get(tall, 600, 1200).texture, background.texture);
+    for (int width = 700; width < 1400; width += 100)
+        EXPECT_TRUE(cache.Get(tall, static_cast<float>(width), static_cast<float>(2 * width)));
+    EXPECT_LE(cache.TextureCount(), 9);
+}
+
 TEST_F(RenderCachesTest, HugeAndTinySizesStayBounded) {
     SpriteCache cache(renderer, *assets, log);
     Sprite tall = assets->GetSprite("Tall");
