@@ -98,6 +98,8 @@ namespace {
 
 // What is about to be removed can no longer be touched, so nothing pops twice.
 void DisableColliders(SceneObject& object) {
+    if (!object.HasEnabledColliders())
+        return;
     if (object.HasColliders())
         for (auto& component : object.Components())
             if (auto* collider = ComponentCast<Collider2D>(component.get()))

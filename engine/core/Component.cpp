@@ -8,6 +8,8 @@ void Component::SetEnabled(bool value) {
     if (enabled == value)
         return;
     enabled = value;
+    if (isCollider)
+        owner->CountEnabledColliders(value ? 1 : -1);
     if (awoken && owner->ActiveInHierarchy())
         GetWorld().ComponentEnabledChanged(*this, value);
 }

@@ -90,6 +90,7 @@ private:
     bool awoken = false;
     bool started = false;
     bool destroyed = false;
+    bool isCollider = false;    // counted in its object's enabled colliders while enabled
     unsigned char listedIn = 0; // which of the world's ordered lists hold it
     int order = 0;
     unsigned long long sequence = 0;

@@ -76,8 +76,12 @@ void SceneObject::AttachComponent(std::unique_ptr<Component> component, int orde
     component->hasUpdate = hasUpdate;
     component->hasLateUpdate = hasLateUpdate;
     Component& c = *component;
-    if (IsOfType(c, world->Types().collider))
+    if (IsOfType(c, world->Types().collider)) {
         ++colliderCount;
+        c.isCollider = true;
+        if (c.enabled)
+            CountEnabledColliders(1);
+    }
     components.push_back(std::move(component));
     world->RegisterComponent(c);
 }
@@ -189,8 +193,15 @@ SceneObject& SceneObject::AdoptChild(std::unique_ptr<SceneObject> child) {
     child->parent = this;
     child->parentObject = isContainer ? nullptr : this;
     child->siblingIndex = static_cast<int>(children.size());
+    if (child->enabledColliders != 0)
+        CountEnabledColliders(child->enabledColliders);
     children.push_back(std::move(child));
     return *children.back();
+}
+
+void SceneObject::CountEnabledColliders(int change) {
+    for (SceneObject* o = this; o; o = o->parent)
+        o->enabledColliders += change;
 }
 
 std::unique_ptr<SceneObject> SceneObject::ReleaseChild(SceneObject& child) {
@@ -204,6 +215,8 @@ std::unique_ptr<SceneObject> SceneObject::ReleaseChild(SceneObject& child) {
     }
     std::unique_ptr<SceneObject> released = std::move(children[at]);
     children.erase(children.begin() + static_cast<std::ptrdiff_t>(at));
+    if (child.enabledColliders != 0)
+        CountEnabledColliders(-child.enabledColliders);
     staleFrom = std::min(staleFrom, at);
     return released;
 }

@@ -105,11 +105,15 @@ public:
     template <class T> T* GetComponent() const;
     template <class T> T* GetComponentInChildren() const;
     const std::vector<std::unique_ptr<Component>>& Components() const { return components; }
-    // Whether any of the components is a 2D collider; lets a walk over a tree pass the rest by.
+    // Whether any of the components is a 2D collider.
     bool HasColliders() const { return colliderCount > 0; }
+    // Whether any collider on this object or below it is enabled; lets a walk over a tree for
+    // colliders to turn off pass the rest by.
+    bool HasEnabledColliders() const { return enabledColliders > 0; }
     const std::vector<std::unique_ptr<SceneObject>>& Children() const { return children; }
 
 private:
+    friend class Component;
     friend class World;
     // 2D affine map with a z offset; enough for a portrait game with rotations about z.
     struct Affine {
@@ -147,6 +151,8 @@ private:
     SceneObject& AdoptChild(std::unique_ptr<SceneObject> child);
     std::unique_ptr<SceneObject> ReleaseChild(SceneObject& child);
     void RenumberChildren(size_t from, size_t to);
+    // Adds to the enabled colliders of this object and each one above it.
+    void CountEnabledColliders(int change);
     void Renumber();
     int Index() const;
 
@@ -163,6 +169,7 @@ private:
     bool fromTemplate = false;
     SceneObject* parentObject = nullptr; // parent unless that is a root container; kept by AdoptChild
     int colliderCount = 0;
+    int enabledColliders = 0; // on this object and below it
     mutable TransformCache transform;
     std::vector<std::unique_ptr<SceneObject>> children;
     std::vector<std::unique_ptr<Component>> components;

@@ -6,6 +6,7 @@
 #include <box2d/b2_polygon_shape.h>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -166,6 +167,76 @@ TEST(Physics2D, CollidersFollowTheirObjectsWorldTransform) {
     EXPECT_FALSE(circle.OverlapPoint({10, 11.1f}));
     EXPECT_FALSE(circle.OverlapPoint({10.9f, 0}));
     EXPECT_EQ(s.NamesAt({10, 10.5f}), (Names{"Circle"}));
+}
+
+// The count of enabled colliders below an object lets the pop's walk pass whole subtrees by, so
+// it must follow every way a collider or an object can come, go, turn off or move.
+TEST(Physics2D, EnabledCollidersBelowAnObjectFollowEveryChange) {
+    Scene s;
+    std::vector<Ref<SceneObject>> objects;
+    std::vector<Ref<Collider2D>> colliders;
+    std::mt19937 random(11);
+    auto pick = [&](auto& list) -> auto& {
+        return list[random() % list.size()];
+    };
+    auto counted = [](const SceneObject& o) {
+        auto walk = [](const SceneObject& at, auto& self) -> int {
+            int n = 0;
+            for (auto& c : at.Components())
+                if (ComponentCast<Collider2D>(c.get()) && c->Enabled())
+                    ++n;
+            for (auto& child : at.Children())
+                n += self(*child, self);
+            return n;
+        };
+        return walk(o, walk) > 0;
+    };
+    objects.emplace_back(&s.world.CreateObject("Top"));
+    for (int step = 0; step < 400; ++step) {
+        std::erase_if(objects, [](const Ref<SceneObject>& o) { return !o; });
+        std::erase_if(colliders, [](const Ref<Collider2D>& c) { return !c; });
+        if (objects.empty())
+            objects.emplace_back(&s.world.CreateObject("Top"));
+        SceneObject& at = *pick(objects);
+        switch (random() % 7) {
+        case 0:
+            objects.emplace_back(&s.world.CreateObject("Child", &at));
+            break;
+        case 1:
+            colliders.emplace_back(&s.Circle("Body", {}, 1, &at));
+            objects.emplace_back(&colliders.back()->Object());
+            break;
+        case 2:
+            colliders.emplace_back(&at.AddComponent<CircleCollider2D>());
+            break;
+        case 3:
+            if (!colliders.empty())
+                pick(colliders)->SetEnabled(random() % 2 == 0);
+            break;
+        case 4: {
+            SceneObject& other = *pick(objects);
+            bool below = false;
+            for (const SceneObject* o = &other; o; o = o->Parent())
+                below = below || o == &at;
+            if (!below)
+                at.SetParent(random() % 4 == 0 ? nullptr : &other);
+            break;
+        }
+        case 5:
+            if (random() % 3 == 0)
+                s.world.Destroy(at);
+            break;
+        default:
+            at.SetActive(!at.ActiveSelf());
+        }
+        if (step % 5 == 0)
+            s.Run(1);
+        for (auto& o : objects) {
+            if (o && !o->IsDestroyPending()) {
+                ASSERT_EQ(o->HasEnabledColliders(), counted(*o)) << "step " << step << " at " << o->Path();
+            }
+        }
+    }
 }
 
 // A box's point test is worked out by hand from its pose; it must answer as Box2D's own test of
