@@ -403,33 +403,41 @@ struct Physics2D::Impl {
     static constexpr size_t passLimit = 512;
 
     void GatherLooseBoxes() {
-        for (auto* v : {&circles.x, &circles.y, &circles.radiusSquared, &loose.lowX, &loose.lowY,
-                        &loose.highX, &loose.highY})
-            v->clear();
-        circles.proxyIds.clear();
-        circles.colliders.clear();
-        loose.proxyIds.clear();
+        size_t circleCount = 0, boxCount = 0;
+        for (const Entry& e : colliders)
+            if (e.collider)
+                ++(e.circle ? circleCount : boxCount);
+        for (auto* v : {&circles.x, &circles.y, &circles.radiusSquared})
+            v->resize(circleCount);
+        circles.proxyIds.resize(circleCount);
+        circles.colliders.resize(circleCount);
+        for (auto* v : {&loose.lowX, &loose.lowY, &loose.highX, &loose.highY})
+            v->resize(boxCount);
+        loose.proxyIds.resize(boxCount);
+        // Whole words, the tail never holds.
+        circles.holds.assign((circleCount + 7) / 8 * 8, 0);
+        loose.holds.assign((boxCount + 7) / 8 * 8, 0);
+        size_t c = 0, b = 0;
         // A gap's proxy id may be a newer collider's by now.
         for (const Entry& e : colliders) {
             if (!e.collider)
                 continue;
             if (e.circle) {
-                circles.x.push_back(e.placed.x);
-                circles.y.push_back(e.placed.y);
-                circles.radiusSquared.push_back(e.extent.x * e.extent.x);
-                circles.proxyIds.push_back(e.proxyId);
-                circles.colliders.push_back(e.collider);
+                circles.x[c] = e.placed.x;
+                circles.y[c] = e.placed.y;
+                circles.radiusSquared[c] = e.extent.x * e.extent.x;
+                circles.proxyIds[c] = e.proxyId;
+                circles.colliders[c] = e.collider;
+                ++c;
             } else {
-                loose.lowX.push_back(e.fat.lowerBound.x);
-                loose.lowY.push_back(e.fat.lowerBound.y);
-                loose.highX.push_back(e.fat.upperBound.x);
-                loose.highY.push_back(e.fat.upperBound.y);
-                loose.proxyIds.push_back(e.proxyId);
+                loose.lowX[b] = e.fat.lowerBound.x;
+                loose.lowY[b] = e.fat.lowerBound.y;
+                loose.highX[b] = e.fat.upperBound.x;
+                loose.highY[b] = e.fat.upperBound.y;
+                loose.proxyIds[b] = e.proxyId;
+                ++b;
             }
         }
-        // Whole words, the tail never holds.
-        circles.holds.assign((circles.proxyIds.size() + 7) / 8 * 8, 0);
-        loose.holds.assign((loose.proxyIds.size() + 7) / 8 * 8, 0);
         looseStale = false;
     }
 
