@@ -92,8 +92,14 @@ Graphic* EventSystem::GraphicAt(Vec2 screen) const {
         }
         if (canvas->mode == CanvasMode::World && !camera)
             continue;
-        auto* rt = graphic.Object().GetComponent<RectTransform>();
-        if (!rt || !rt->ScreenRect(camera).Contains(screen))
+        if (rectPass == 0 || target.rectPass != rectPass) {
+            const auto* rt = graphic.Object().GetComponent<RectTransform>();
+            target.placed = rt != nullptr;
+            if (rt)
+                target.rect = rt->ScreenRect(camera);
+            target.rectPass = rectPass;
+        }
+        if (!target.placed || !target.rect.Contains(screen))
             continue;
         if (best && !DrawnOver(graphic, *canvas, *best, *bestCanvas))
             continue;
@@ -167,6 +173,7 @@ bool EventSystem::TouchBeganOnButton(int touchIndex) const {
 void EventSystem::Step() {
     const std::vector<Touch>& touches = world.input.Touches();
     beganOnButton.assign(touches.size(), false);
+    rectPass = ++passes;
     for (size_t i = 0; i < touches.size(); ++i) {
         Touch touch = touches[i];
         switch (touch.phase) {
@@ -187,8 +194,10 @@ void EventSystem::Step() {
                 break;
             const bool clicks = ReleaseClicks(*press, touch.position);
             Ref<Button> pressed = TakePress(touch.fingerId);
-            if (Button* button = pressed.Get(); button && clicks)
+            if (Button* button = pressed.Get(); button && clicks) {
                 button->Invoke();
+                rectPass = ++passes; // the click may have moved anything
+            }
             break;
         }
         case TouchPhase::Cancelled:
@@ -199,6 +208,7 @@ void EventSystem::Step() {
             break;
         }
     }
+    rectPass = 0;
 }
 
 void EventSystem::EndOfFrame() {

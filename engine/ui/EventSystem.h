@@ -49,6 +49,10 @@ private:
         Graphic* graphic;
         mutable const Canvas* canvas = nullptr;
         mutable unsigned long long canvasVersion = ~0ull; // the hierarchy version canvas was found at
+        // The graphic's screen rectangle as found in the pass of that number, if it has a place.
+        mutable Rect rect{};
+        mutable bool placed = false;
+        mutable unsigned long long rectPass = 0;
     };
     struct Press {
         int fingerId;
@@ -67,4 +71,8 @@ private:
     std::vector<bool> beganOnButton; // by touch index, this frame
     std::vector<Target> targets;
     int liveButtons = 0;
+    // Within one pass over the touches nothing moves until a click runs, so ten fingers find
+    // the graphics' rectangles once; 0 outside a pass.
+    unsigned long long rectPass = 0;
+    unsigned long long passes = 0;
 };

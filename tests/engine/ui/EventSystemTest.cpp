@@ -132,6 +132,24 @@ TEST_F(Touches, EachFingerClicksTheButtonItPressed) {
     EXPECT_EQ(clicks, (std::vector<std::string>{"Right"})) << "finger 3 let go over the other button";
 }
 
+// Ten fingers in one frame find the graphics' places once; a click among them may move a button,
+// and the fingers after it find it where it went.
+TEST_F(Touches, AFingerAfterAClickInTheSameFrameFindsWhatTheClickMoved) {
+    Button& open = MakeButton("Open", canvas, {180, 300});
+    Button& popup = MakeButton("Popup", canvas, {540, 1000});
+    open.AddListener([&popup] {
+        popup.Object().GetComponent<RectTransform>()->anchoredPosition = {360, 1280 - 640};
+    });
+    Frame({{1, TouchPhase::Began, {180, 300}}});
+    Frame({{2, TouchPhase::Began, {540, 1000}},
+           {1, TouchPhase::Ended, {180, 300}},
+           {3, TouchPhase::Began, {360, 640}}});
+    EXPECT_EQ(clicks, (std::vector<std::string>{"Open"}));
+    Frame({{2, TouchPhase::Ended, {540, 1000}}, {3, TouchPhase::Ended, {360, 640}}});
+    EXPECT_EQ(clicks, (std::vector<std::string>{"Open", "Popup", "Popup"}))
+        << "finger 2 pressed the popup where it was, finger 3 where the click put it";
+}
+
 TEST_F(Touches, AnUnavailableButtonTakesNothing) {
     struct Case {
         const char* name;
