@@ -675,6 +675,18 @@ void Physics2D::CloseGaps() {
     impl->gaps = 0;
 }
 
+namespace {
+
+// What the sync reads of a collider comes after the component's own fields: the trigger flag, the
+// offset, the fitted size and the shape's own size, up to the end of the larger shape.
+void PrefetchShape(const Collider2D& c) {
+    constexpr size_t shapeEnd = std::max(sizeof(CircleCollider2D), sizeof(BoxCollider2D));
+    __builtin_prefetch(&c.isTrigger);
+    __builtin_prefetch(reinterpret_cast<const char*>(&c) + shapeEnd - 1);
+}
+
+} // namespace
+
 void Physics2D::SyncColliders() {
     if (impl->gaps > 0)
         CloseGaps();
@@ -690,7 +702,7 @@ void Physics2D::SyncColliders() {
         if (i >= 16) {
             const Impl::Entry& ahead = list[i - 16];
             ahead.object->PrefetchTransform();
-            __builtin_prefetch(ahead.collider);
+            PrefetchShape(*ahead.collider);
         }
         if (i >= 8)
             list[i - 8].object->PrefetchParentTransform();
