@@ -15,22 +15,37 @@ struct WebRequests::Transfer {
     bool writeFailed = false;
 };
 
-WebRequests::WebRequests(Log& logTo, Trace* traceTo) : log(logTo), trace(traceTo) {
-    curl_global_init(CURL_GLOBAL_DEFAULT);
-    multi = curl_multi_init();
-    if (!multi)
+namespace {
+
+// libcurl and the TLS library under it start at the first request, so a game that never goes
+// online (no promotion server set) keeps their few megabytes of state out of memory.
+CURLM* StartLibcurl(Log& log) {
+    if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
         log.Error("Web requests: cannot start libcurl");
+        return nullptr;
+    }
+    CURLM* multi = curl_multi_init();
+    if (!multi) {
+        curl_global_cleanup();
+        log.Error("Web requests: cannot start libcurl");
+    }
+    return multi;
 }
 
+} // namespace
+
+WebRequests::WebRequests(Log& logTo, Trace* traceTo) : log(logTo), trace(traceTo) {}
+
 WebRequests::~WebRequests() {
+    if (!multi)
+        return;
     for (auto& transfer : transfers) {
         curl_multi_remove_handle(static_cast<CURLM*>(multi), transfer->easy);
         curl_easy_cleanup(transfer->easy);
         if (transfer->file)
             std::fclose(transfer->file);
     }
-    if (multi)
-        curl_multi_cleanup(static_cast<CURLM*>(multi));
+    curl_multi_cleanup(static_cast<CURLM*>(multi));
     curl_global_cleanup();
 }
 
@@ -56,6 +71,8 @@ std::size_t WebRequests::OnData(char* data, std::size_t size, std::size_t count,
 
 std::string WebRequests::Begin(const std::shared_ptr<WebRequest>& request, const std::filesystem::path* file,
                                const WebRequestLimits& limits) {
+    if (!multi)
+        multi = StartLibcurl(log);
     if (!multi)
         return "web requests are not available";
     auto transfer = std::make_unique<Transfer>();
