@@ -61,7 +61,7 @@ void SpriteCache::Clear() {
 int SpriteCache::TextureCount() const {
     int n = 0;
     for (auto& [name, record] : records)
-        n += static_cast<int>(record.bySize.size() + record.exact.size() + record.large.size());
+        n += static_cast<int>(record.bySize.size() + record.exact.size() + (record.large ? 1 : 0));
     return n;
 }
 
@@ -140,16 +140,19 @@ TextureRegion SpriteCache::Large(const Sprite& sprite, Record& record, float sca
     const SDL_Point size{
         std::max(1, static_cast<int>(std::ceil(static_cast<float>(sprite.width) * scale - 1e-3f))),
         std::max(1, static_cast<int>(std::ceil(static_cast<float>(sprite.height) * scale - 1e-3f)))};
-    // One made for a size at most a tenth larger on each side serves.
-    for (const auto& [made, region] : record.large)
-        if (made.x >= size.x && made.y >= size.y && made.x <= size.x + size.x / 10 &&
-            made.y <= size.y + size.y / 10)
-            return region;
-    if (record.large.size() >= maxExactSizes)
-        return {}; // an animated size: the steps serve it
+    if (record.large) {
+        // It serves sizes up to a tenth smaller on each side; another size (an animation, a
+        // resized window) comes from the steps, so a sprite holds at most one such texture.
+        const SDL_Point made = record.largeFor;
+        const bool serves = made.x >= size.x && made.y >= size.y && made.x <= size.x + size.x / 10 &&
+                            made.y <= size.y + size.y / 10;
+        return serves ? record.large : TextureRegion{};
+    }
     TextureRegion region = MakeTexture(sprite, record, Rasterise(sprite, true, size.x, size.y), true);
-    if (region)
-        record.large.emplace_back(size, region);
+    if (region) {
+        record.large = region;
+        record.largeFor = size;
+    }
     return region;
 }
 

@@ -44,10 +44,12 @@ private:
         bool flat = false;                   // one colour: drawn at every size from its own-size texture
         std::map<int, TextureRegion> bySize; // step of the square root of two; 0 for bitmaps
         std::map<std::pair<int, int>, SDL_Texture*> exact;
-        std::vector<std::pair<SDL_Point, TextureRegion>> large; // by the size each was made for
+        TextureRegion large; // rasterised at the size it was first drawn large at
+        SDL_Point largeFor{0, 0};
     };
     Record& RecordOf(const Sprite& sprite);
-    // The sprite rasterised for a large drawn size; empty past a handful of sizes.
+    // The sprite rasterised for a large drawn size; empty for a size its one such texture does not
+    // serve.
     TextureRegion Large(const Sprite& sprite, Record& record, float scale);
     // Whether a small vector sprite is one flat colour; a flat one's texture is made on the way.
     bool FlatColour(const Sprite& sprite, Record& record);

@@ -100,7 +100,8 @@ TEST_F(RenderCachesTest, OneColourSpritesDrawEverySizeFromTheirOwnSize) {
 }
 
 // A background is made at the size it is drawn at, not a step above it, and serves sizes a little
-// smaller; a size animated through many values falls back to the steps.
+// smaller; other sizes (an animated scale, a resized window) come from the steps as before, so a
+// sprite holds at most one such texture.
 TEST_F(RenderCachesTest, LargePicturesAreRasterisedAtTheirDrawnSize) {
     SpriteCache cache(renderer, *assets, log);
     Sprite tall = assets->GetSprite("Tall");
@@ -109,10 +110,14 @@ TEST_F(RenderCachesTest, LargePicturesAreRasterisedAtTheirDrawnSize) {
     EXPECT_EQ(Size(background.texture).x, 540);
     EXPECT_EQ(Size(background.texture).y, 1080);
     EXPECT_EQ(cache.Get(tall, 500, 1000).texture, background.texture);
-    EXPECT_NE(cache.Get(tall, 600, 1200).texture, background.texture);
-    for (int width = 700; width < 1400; width += 100)
+    SDL_Texture* larger = cache.Get(tall, 600, 1200).texture;
+    ASSERT_NE(larger, nullptr);
+    EXPECT_NE(larger, background.texture);
+    EXPECT_GE(Size(larger).y, 1200);
+    for (int width = 300; width < 1400; width += 25)
         EXPECT_TRUE(cache.Get(tall, static_cast<float>(width), static_cast<float>(2 * width)));
-    EXPECT_LE(cache.TextureCount(), 9);
+    EXPECT_LE(cache.TextureCount(), 5);
+    EXPECT_EQ(cache.Get(tall, 540, 1080).texture, background.texture);
 }
 
 TEST_F(RenderCachesTest, HugeAndTinySizesStayBounded) {
