@@ -80,6 +80,7 @@ private:
 
     Log& log;
     Trace* trace;
-    void* multi = nullptr;
+    // The transport's own state: on the desktop the loaded libcurl and its multi handle.
+    void* transport = nullptr;
     std::vector<std::unique_ptr<Transfer>> transfers;
 };

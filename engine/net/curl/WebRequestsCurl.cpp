@@ -3,7 +3,11 @@
 #include "engine/net/WebRequests.h"
 
 #include <cstdio>
+#include <cstring>
 #include <curl/curl.h>
+#include <dlfcn.h>
+#include <memory>
+#include <string>
 #include <unistd.h>
 
 struct WebRequests::Transfer {
@@ -17,19 +21,83 @@ struct WebRequests::Transfer {
 
 namespace {
 
-// libcurl and the TLS library under it start at the first request, so a game that never goes
-// online (no promotion server set) keeps their few megabytes of state out of memory.
-CURLM* StartLibcurl(Log& log) {
-    if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
+// libcurl is loaded when the first request comes rather than linked: linked, it and the libraries
+// under it (TLS, Kerberos, LDAP, SSH, RTMP) load at every start, megabytes a game that stays
+// offline (no promotion server set) never uses. Its ABI has kept this name since 2006.
+constexpr const char* libcurlName = "libcurl.so.4";
+
+struct Libcurl {
+    void* library = nullptr;
+    CURLM* multi = nullptr;
+    decltype(&curl_global_init) globalInit = nullptr;
+    decltype(&curl_global_cleanup) globalCleanup = nullptr;
+    decltype(&curl_multi_init) multiInit = nullptr;
+    decltype(&curl_multi_cleanup) multiCleanup = nullptr;
+    decltype(&curl_multi_add_handle) multiAdd = nullptr;
+    decltype(&curl_multi_remove_handle) multiRemove = nullptr;
+    decltype(&curl_multi_perform) multiPerform = nullptr;
+    decltype(&curl_multi_info_read) multiInfoRead = nullptr;
+    decltype(&curl_multi_poll) multiPoll = nullptr;
+    decltype(&curl_easy_init) easyInit = nullptr;
+    decltype(&curl_easy_cleanup) easyCleanup = nullptr;
+    decltype(&curl_easy_setopt) easySetopt = nullptr;
+    decltype(&curl_easy_getinfo) easyGetinfo = nullptr;
+    decltype(&curl_easy_strerror) easyStrerror = nullptr;
+};
+
+template <class Function> bool Find(void* library, const char* name, Function& to) {
+    void* found = dlsym(library, name);
+    std::memcpy(&to, &found, sizeof to);
+    return found != nullptr;
+}
+
+// Null, with a log line, when libcurl cannot be loaded or started; the requests then fail.
+Libcurl* StartLibcurl(Log& log) {
+    auto curl = std::make_unique<Libcurl>();
+    curl->library = dlopen(libcurlName, RTLD_NOW | RTLD_LOCAL);
+    if (!curl->library) {
+        const char* why = dlerror();
+        log.Error(std::string("Web requests: cannot load ") + libcurlName + " (" + (why ? why : "unknown") +
+                  ")");
+        return nullptr;
+    }
+    Libcurl& c = *curl;
+    const bool found = Find(c.library, "curl_global_init", c.globalInit) &&
+                       Find(c.library, "curl_global_cleanup", c.globalCleanup) &&
+                       Find(c.library, "curl_multi_init", c.multiInit) &&
+                       Find(c.library, "curl_multi_cleanup", c.multiCleanup) &&
+                       Find(c.library, "curl_multi_add_handle", c.multiAdd) &&
+                       Find(c.library, "curl_multi_remove_handle", c.multiRemove) &&
+                       Find(c.library, "curl_multi_perform", c.multiPerform) &&
+                       Find(c.library, "curl_multi_info_read", c.multiInfoRead) &&
+                       Find(c.library, "curl_multi_poll", c.multiPoll) &&
+                       Find(c.library, "curl_easy_init", c.easyInit) &&
+                       Find(c.library, "curl_easy_cleanup", c.easyCleanup) &&
+                       Find(c.library, "curl_easy_setopt", c.easySetopt) &&
+                       Find(c.library, "curl_easy_getinfo", c.easyGetinfo) &&
+                       Find(c.library, "curl_easy_strerror", c.easyStrerror);
+    if (!found) {
+        log.Error(std::string("Web requests: ") + libcurlName + " is too old (a function is missing)");
+        dlclose(c.library);
+        return nullptr;
+    }
+    if (c.globalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
+        log.Error("Web requests: cannot start libcurl");
+        dlclose(c.library);
+        return nullptr;
+    }
+    c.multi = c.multiInit();
+    if (!c.multi) {
+        c.globalCleanup();
+        dlclose(c.library);
         log.Error("Web requests: cannot start libcurl");
         return nullptr;
     }
-    CURLM* multi = curl_multi_init();
-    if (!multi) {
-        curl_global_cleanup();
-        log.Error("Web requests: cannot start libcurl");
-    }
-    return multi;
+    return curl.release();
+}
+
+Libcurl* Curl(void* transport) {
+    return static_cast<Libcurl*>(transport);
 }
 
 } // namespace
@@ -37,16 +105,19 @@ CURLM* StartLibcurl(Log& log) {
 WebRequests::WebRequests(Log& logTo, Trace* traceTo) : log(logTo), trace(traceTo) {}
 
 WebRequests::~WebRequests() {
-    if (!multi)
+    Libcurl* curl = Curl(transport);
+    if (!curl)
         return;
     for (auto& transfer : transfers) {
-        curl_multi_remove_handle(static_cast<CURLM*>(multi), transfer->easy);
-        curl_easy_cleanup(transfer->easy);
+        curl->multiRemove(curl->multi, transfer->easy);
+        curl->easyCleanup(transfer->easy);
         if (transfer->file)
             std::fclose(transfer->file);
     }
-    curl_multi_cleanup(static_cast<CURLM*>(multi));
-    curl_global_cleanup();
+    curl->multiCleanup(curl->multi);
+    curl->globalCleanup();
+    dlclose(curl->library);
+    delete curl;
 }
 
 std::size_t WebRequests::OnData(char* data, std::size_t size, std::size_t count, void* user) {
@@ -71,9 +142,10 @@ std::size_t WebRequests::OnData(char* data, std::size_t size, std::size_t count,
 
 std::string WebRequests::Begin(const std::shared_ptr<WebRequest>& request, const std::filesystem::path* file,
                                const WebRequestLimits& limits) {
-    if (!multi)
-        multi = StartLibcurl(log);
-    if (!multi)
+    if (!transport)
+        transport = StartLibcurl(log);
+    Libcurl* curl = Curl(transport);
+    if (!curl)
         return "web requests are not available";
     auto transfer = std::make_unique<Transfer>();
     transfer->request = request;
@@ -83,32 +155,32 @@ std::string WebRequests::Begin(const std::shared_ptr<WebRequest>& request, const
         if (!transfer->file)
             return "cannot write " + file->string();
     }
-    CURL* easy = curl_easy_init();
+    CURL* easy = curl->easyInit();
     if (!easy) {
         if (transfer->file)
             std::fclose(transfer->file);
         return "cannot start a transfer";
     }
     transfer->easy = easy;
-    curl_easy_setopt(easy, CURLOPT_URL, request->url.c_str());
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, limits.maxRedirects);
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, limits.connectTimeoutMs);
-    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, limits.totalTimeoutMs);
-    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.maxBytes));
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl->easySetopt(easy, CURLOPT_URL, request->url.c_str());
+    curl->easySetopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl->easySetopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl->easySetopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl->easySetopt(easy, CURLOPT_MAXREDIRS, limits.maxRedirects);
+    curl->easySetopt(easy, CURLOPT_CONNECTTIMEOUT_MS, limits.connectTimeoutMs);
+    curl->easySetopt(easy, CURLOPT_TIMEOUT_MS, limits.totalTimeoutMs);
+    curl->easySetopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.maxBytes));
+    curl->easySetopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl->easySetopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl->easySetopt(easy, CURLOPT_NOSIGNAL, 1L);
     // Every encoding this libcurl decodes; static hosts and CDNs gzip text files when asked.
     // maxBytes holds for the decoded body, so a small compressed answer cannot unpack past it.
-    curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &WebRequests::OnData);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
-    curl_easy_setopt(easy, CURLOPT_PRIVATE, transfer.get());
-    if (curl_multi_add_handle(static_cast<CURLM*>(multi), easy) != CURLM_OK) {
-        curl_easy_cleanup(easy);
+    curl->easySetopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+    curl->easySetopt(easy, CURLOPT_WRITEFUNCTION, &WebRequests::OnData);
+    curl->easySetopt(easy, CURLOPT_WRITEDATA, transfer.get());
+    curl->easySetopt(easy, CURLOPT_PRIVATE, transfer.get());
+    if (curl->multiAdd(curl->multi, easy) != CURLM_OK) {
+        curl->easyCleanup(easy);
         if (transfer->file)
             std::fclose(transfer->file);
         return "cannot start a transfer";
@@ -118,35 +190,37 @@ std::string WebRequests::Begin(const std::shared_ptr<WebRequest>& request, const
 }
 
 void WebRequests::Poll() {
-    if (!multi || transfers.empty())
+    Libcurl* curl = Curl(transport);
+    if (!curl || transfers.empty())
         return;
     int running = 0;
-    curl_multi_perform(static_cast<CURLM*>(multi), &running);
+    curl->multiPerform(curl->multi, &running);
     int left = 0;
-    while (CURLMsg* message = curl_multi_info_read(static_cast<CURLM*>(multi), &left)) {
+    while (CURLMsg* message = curl->multiInfoRead(curl->multi, &left)) {
         if (message->msg != CURLMSG_DONE)
             continue;
         Transfer* transfer = nullptr;
-        curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &transfer);
+        curl->easyGetinfo(message->easy_handle, CURLINFO_PRIVATE, &transfer);
         if (transfer)
             Finish(*transfer, message->data.result);
     }
 }
 
 void WebRequests::WaitForActivity(int ms) {
-    if (multi && !transfers.empty())
-        curl_multi_poll(static_cast<CURLM*>(multi), nullptr, 0, ms, nullptr);
+    if (Libcurl* curl = Curl(transport); curl && !transfers.empty())
+        curl->multiPoll(curl->multi, nullptr, 0, ms, nullptr);
 }
 
 void WebRequests::Finish(Transfer& transfer, int curlCode) {
+    Libcurl& curl = *Curl(transport);
     WebRequest& request = *transfer.request;
-    curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &request.status);
+    curl.easyGetinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &request.status);
     if (transfer.tooLarge || curlCode == CURLE_FILESIZE_EXCEEDED)
         request.error = "response larger than " + std::to_string(transfer.maxBytes) + " bytes";
     else if (transfer.writeFailed)
         request.error = "cannot write the response to disk";
     else if (curlCode != CURLE_OK)
-        request.error = curl_easy_strerror(static_cast<CURLcode>(curlCode));
+        request.error = curl.easyStrerror(static_cast<CURLcode>(curlCode));
     else if (request.status >= 400)
         request.error = "HTTP error " + std::to_string(request.status);
     if (transfer.file) {
@@ -159,8 +233,8 @@ void WebRequests::Finish(Transfer& transfer, int curlCode) {
     if (!request.error.empty())
         request.body.clear();
     request.done = true;
-    curl_multi_remove_handle(static_cast<CURLM*>(multi), transfer.easy);
-    curl_easy_cleanup(transfer.easy);
+    curl.multiRemove(curl.multi, transfer.easy);
+    curl.easyCleanup(transfer.easy);
     TraceDone(request);
     std::erase_if(transfers, [&](const auto& t) { return t.get() == &transfer; });
 }
