@@ -78,18 +78,15 @@ Libcurl* StartLibcurl(Log& log) {
                        Find(c.library, "curl_easy_strerror", c.easyStrerror);
     if (!found) {
         log.Error(std::string("Web requests: ") + libcurlName + " is too old (a function is missing)");
-        dlclose(c.library);
         return nullptr;
     }
     if (c.globalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
         log.Error("Web requests: cannot start libcurl");
-        dlclose(c.library);
         return nullptr;
     }
     c.multi = c.multiInit();
     if (!c.multi) {
         c.globalCleanup();
-        dlclose(c.library);
         log.Error("Web requests: cannot start libcurl");
         return nullptr;
     }
@@ -116,7 +113,7 @@ WebRequests::~WebRequests() {
     }
     curl->multiCleanup(curl->multi);
     curl->globalCleanup();
-    dlclose(curl->library);
+    // The library stays loaded: the TLS libraries under it may have exit handlers of their own.
     delete curl;
 }
 
