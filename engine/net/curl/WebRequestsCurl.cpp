@@ -27,7 +27,6 @@ namespace {
 constexpr const char* libcurlName = "libcurl.so.4";
 
 struct Libcurl {
-    void* library = nullptr;
     CURLM* multi = nullptr;
     decltype(&curl_global_init) globalInit = nullptr;
     decltype(&curl_global_cleanup) globalCleanup = nullptr;
@@ -54,28 +53,28 @@ template <class Function> bool Find(void* library, const char* name, Function& t
 // Null, with a log line, when libcurl cannot be loaded or started; the requests then fail.
 Libcurl* StartLibcurl(Log& log) {
     auto curl = std::make_unique<Libcurl>();
-    curl->library = dlopen(libcurlName, RTLD_NOW | RTLD_LOCAL);
-    if (!curl->library) {
+    void* library = dlopen(libcurlName, RTLD_NOW | RTLD_LOCAL);
+    if (!library) {
         const char* why = dlerror();
         log.Error(std::string("Web requests: cannot load ") + libcurlName + " (" + (why ? why : "unknown") +
                   ")");
         return nullptr;
     }
     Libcurl& c = *curl;
-    const bool found = Find(c.library, "curl_global_init", c.globalInit) &&
-                       Find(c.library, "curl_global_cleanup", c.globalCleanup) &&
-                       Find(c.library, "curl_multi_init", c.multiInit) &&
-                       Find(c.library, "curl_multi_cleanup", c.multiCleanup) &&
-                       Find(c.library, "curl_multi_add_handle", c.multiAdd) &&
-                       Find(c.library, "curl_multi_remove_handle", c.multiRemove) &&
-                       Find(c.library, "curl_multi_perform", c.multiPerform) &&
-                       Find(c.library, "curl_multi_info_read", c.multiInfoRead) &&
-                       Find(c.library, "curl_multi_poll", c.multiPoll) &&
-                       Find(c.library, "curl_easy_init", c.easyInit) &&
-                       Find(c.library, "curl_easy_cleanup", c.easyCleanup) &&
-                       Find(c.library, "curl_easy_setopt", c.easySetopt) &&
-                       Find(c.library, "curl_easy_getinfo", c.easyGetinfo) &&
-                       Find(c.library, "curl_easy_strerror", c.easyStrerror);
+    const bool found = Find(library, "curl_global_init", c.globalInit) &&
+                       Find(library, "curl_global_cleanup", c.globalCleanup) &&
+                       Find(library, "curl_multi_init", c.multiInit) &&
+                       Find(library, "curl_multi_cleanup", c.multiCleanup) &&
+                       Find(library, "curl_multi_add_handle", c.multiAdd) &&
+                       Find(library, "curl_multi_remove_handle", c.multiRemove) &&
+                       Find(library, "curl_multi_perform", c.multiPerform) &&
+                       Find(library, "curl_multi_info_read", c.multiInfoRead) &&
+                       Find(library, "curl_multi_poll", c.multiPoll) &&
+                       Find(library, "curl_easy_init", c.easyInit) &&
+                       Find(library, "curl_easy_cleanup", c.easyCleanup) &&
+                       Find(library, "curl_easy_setopt", c.easySetopt) &&
+                       Find(library, "curl_easy_getinfo", c.easyGetinfo) &&
+                       Find(library, "curl_easy_strerror", c.easyStrerror);
     if (!found) {
         log.Error(std::string("Web requests: ") + libcurlName + " is too old (a function is missing)");
         return nullptr;
