@@ -45,8 +45,7 @@ struct Physics2D::Impl {
         const SceneObject* object = nullptr;
         b2Vec2 placed{0, 0};
         float placedAngle = 0;
-        bool due = false;
-        bool turned = false; // due with a new angle
+        bool turned = false; // aimed anew with a new angle
         bool circle = true;
         bool stale = false;   // moved since the tree last saw it
         bool trigger = false; // isTrigger as the contact filter last saw it
@@ -73,6 +72,17 @@ struct Physics2D::Impl {
     std::vector<int> slotOfProxy;  // proxy id to index in colliders, -1 for none
     std::vector<Proxy> proxies;    // by proxy id
     std::vector<int> movedProxies; // in the order they moved, -1 for one since removed
+    // The sync's own moves, the last run of movedProxies, with the loose box and trigger flag the
+    // pair step reads: that step then need not come back to entries a large crowd has pushed out
+    // of the cache since the sync walked them.
+    struct Moved {
+        int proxyId;
+        bool trigger;
+        b2AABB fat;
+    };
+    std::vector<Moved> syncMoved;
+    size_t syncMovedFrom = 0; // where that run starts in movedProxies
+    std::vector<int> syncStale;
     std::vector<int> staleProxies; // whose tree boxes are behind
     // Out of the physics but still in the tree until the tree is next used, so a frame of many pops
     // does not rebalance it once per pop; in the same order, so the ids and the tree come out as
@@ -118,6 +128,8 @@ struct Physics2D::Impl {
     Impl() {
         colliders.reserve(256);
         movedProxies.reserve(256);
+        syncMoved.reserve(256);
+        syncStale.reserve(256);
         triggers.reserve(8);
         flippedTriggers.reserve(8);
         contacts.reserve(64);
@@ -232,11 +244,41 @@ struct Physics2D::Impl {
             MarkMoved(e.proxyId);
         if (!e.stale) {
             e.stale = true;
-            staleProxies.push_back(e.proxyId);
-            // Without queries the list would only grow with the colliders that come and go.
-            if (staleProxies.size() > 2 * colliders.size() + 64)
-                CatchUp();
+            AddStale(e.proxyId);
         }
+    }
+
+    void AddStale(int proxyId) {
+        staleProxies.push_back(proxyId);
+        // Without queries the list would only grow with the colliders that come and go.
+        if (staleProxies.size() > 2 * colliders.size() + 64)
+            CatchUp();
+    }
+
+    // Place for the sync's walk, which comes to the entries in reverse: what it moves is noted
+    // here and handed on in the list's order by EndSyncPlacing.
+    void PlaceInSync(Entry& e) {
+        looseStale = true;
+        if (e.turned)
+            e.rotation.Set(e.placedAngle);
+        if (Refit(e.fat, BoxOf(e))) {
+            syncMoved.push_back({e.proxyId, e.trigger, e.fat});
+            proxies[static_cast<size_t>(e.proxyId)].moved = true;
+        }
+        if (!e.stale) {
+            e.stale = true;
+            syncStale.push_back(e.proxyId);
+        }
+    }
+
+    void EndSyncPlacing() {
+        std::reverse(syncMoved.begin(), syncMoved.end());
+        syncMovedFrom = movedProxies.size();
+        for (const Moved& m : syncMoved)
+            movedProxies.push_back(m.proxyId);
+        for (size_t k = syncStale.size(); k-- > 0;)
+            AddStale(syncStale[k]);
+        syncStale.clear();
     }
 
     // Before a query: the tree takes the colliders that moved since the last one, by Box2D's own
@@ -318,12 +360,22 @@ struct Physics2D::Impl {
     // The pair step: each moved collider meets what its loose box overlaps. Only a trigger needs
     // the tree; any other collider only needs the triggers.
     void FindNewContacts() {
-        for (int proxyId : movedProxies) {
+        for (size_t k = 0; k < movedProxies.size(); ++k) {
+            const int proxyId = movedProxies[k];
             if (proxyId < 0)
                 continue;
-            const Entry& e = EntryOf(proxyId);
-            const b2AABB& box = e.fat;
-            if (e.trigger) {
+            bool isTrigger;
+            b2AABB box;
+            if (k >= syncMovedFrom && k - syncMovedFrom < syncMoved.size()) {
+                const Moved& m = syncMoved[k - syncMovedFrom];
+                isTrigger = m.trigger;
+                box = m.fat;
+            } else {
+                const Entry& e = EntryOf(proxyId);
+                isTrigger = e.trigger;
+                box = e.fat;
+            }
+            if (isTrigger) {
                 // A loose box lies at most two margins beyond the tree's box of the same collider.
                 CatchUp();
                 queryProxy = proxyId;
@@ -346,6 +398,8 @@ struct Physics2D::Impl {
             if (proxyId >= 0)
                 proxies[static_cast<size_t>(proxyId)].moved = false;
         movedProxies.clear();
+        syncMoved.clear();
+        syncMovedFrom = 0;
     }
 
     // The contact update, newest contact first: pairs whose loose boxes parted go, and the ones
@@ -496,17 +550,17 @@ struct Physics2D::Impl {
     }
 
     // Where the collider belongs now; one that has not moved keeps its tree entry untouched unless
-    // forced, so only a changed one is marked due.
-    static void Aim(Entry& e, const SceneObject::WorldPose& pose, bool force) {
+    // forced, so only a changed one is due to be placed (true).
+    static bool Aim(Entry& e, const SceneObject::WorldPose& pose, bool force) {
         b2Vec2 position{pose.point.x, pose.point.y};
         float angle = pose.rotation * DegToRad;
         const bool turned = force || angle != e.placedAngle;
-        if (turned || !(position == e.placed)) {
-            e.placed = position;
-            e.placedAngle = angle;
-            e.due = true;
-            e.turned = turned;
-        }
+        if (!turned && position == e.placed)
+            return false;
+        e.placed = position;
+        e.placedAngle = angle;
+        e.turned = turned;
+        return true;
     }
 
     static int ComponentIndex(const Collider2D& c) {
@@ -622,7 +676,6 @@ void Physics2D::Register(Collider2D& collider) {
         impl->triggers.push_back(&collider);
     Impl::Aim(entry, collider.Object().PoseOf({collider.offset.x, collider.offset.y, 0}), true);
     impl->Place(entry);
-    entry.due = false;
     // A new collider goes into the tree where it is, not at the next query.
     if (entry.stale) {
         entry.stale = false;
@@ -690,10 +743,9 @@ void PrefetchShape(const Collider2D& c) {
 void Physics2D::SyncColliders() {
     if (impl->gaps > 0)
         CloseGaps();
-    // Two passes: first every collider works out where it belongs, then the moved ones are placed
-    // in the tree, so each pass keeps to its own memory. The first walks backwards: the frame's
-    // after-frame callbacks last walked these objects forwards, so the last of them are still in
-    // the core's cache, and the second pass then starts where the first left the entries.
+    // One walk, backwards: the frame's after-frame callbacks last walked these objects forwards, so
+    // the last of them are still in the core's cache. Each collider is placed as the walk reaches
+    // it, while its entry is at hand; the lists that keep an order get their share afterwards.
     auto& list = impl->colliders;
     auto& flipped = impl->flippedTriggers;
     for (size_t i = list.size(); i-- > 0;) {
@@ -721,7 +773,8 @@ void Physics2D::SyncColliders() {
             flipped.push_back(i);
             changed = true; // placing it again is what makes the step look for its new pairs
         }
-        Impl::Aim(e, pose, changed);
+        if (Impl::Aim(e, pose, changed))
+            impl->PlaceInSync(e);
     }
     // A changed trigger flag reorders the triggers and the moved list, so those follow the list's
     // own order, as a forward walk would have left them.
@@ -735,11 +788,7 @@ void Physics2D::SyncColliders() {
         impl->Touch(e.proxyId);
     }
     flipped.clear();
-    for (Impl::Entry& e : list)
-        if (e.due) {
-            e.due = false;
-            impl->Place(e);
-        }
+    impl->EndSyncPlacing();
 }
 
 void Physics2D::DeliverEnters() {
