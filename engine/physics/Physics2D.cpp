@@ -457,41 +457,56 @@ struct Physics2D::Impl {
     static constexpr size_t passLimit = 512;
 
     void GatherLooseBoxes() {
-        size_t circleCount = 0, boxCount = 0;
-        for (const Entry& e : colliders)
-            if (e.collider)
-                ++(e.circle ? circleCount : boxCount);
-        for (auto* v : {&circles.x, &circles.y, &circles.radiusSquared})
-            v->resize(circleCount);
-        circles.proxyIds.resize(circleCount);
-        circles.colliders.resize(circleCount);
-        for (auto* v : {&loose.lowX, &loose.lowY, &loose.highX, &loose.highY})
-            v->resize(boxCount);
-        loose.proxyIds.resize(boxCount);
-        // Whole words, the tail never holds.
-        circles.holds.assign((circleCount + 7) / 8 * 8, 0);
-        loose.holds.assign((boxCount + 7) / 8 * 8, 0);
+        // Sized for all first and cut to what came after, so the walk is one and its stores go
+        // through local pointers the compiler need not reload after each.
+        const size_t most = colliders.size();
+        for (auto* v : {&circles.x, &circles.y, &circles.radiusSquared, &loose.lowX, &loose.lowY,
+                        &loose.highX, &loose.highY})
+            v->resize(most);
+        circles.proxyIds.resize(most);
+        circles.colliders.resize(most);
+        loose.proxyIds.resize(most);
+        float* cx = circles.x.data();
+        float* cy = circles.y.data();
+        float* cr2 = circles.radiusSquared.data();
+        int* cid = circles.proxyIds.data();
+        Collider2D** cc = circles.colliders.data();
+        float* lowX = loose.lowX.data();
+        float* lowY = loose.lowY.data();
+        float* highX = loose.highX.data();
+        float* highY = loose.highY.data();
+        int* bid = loose.proxyIds.data();
         size_t c = 0, b = 0;
         // A gap's proxy id may be a newer collider's by now.
         for (const Entry& e : colliders) {
             if (!e.collider)
                 continue;
             if (e.circle) {
-                circles.x[c] = e.placed.x;
-                circles.y[c] = e.placed.y;
-                circles.radiusSquared[c] = e.extent.x * e.extent.x;
-                circles.proxyIds[c] = e.proxyId;
-                circles.colliders[c] = e.collider;
+                cx[c] = e.placed.x;
+                cy[c] = e.placed.y;
+                cr2[c] = e.extent.x * e.extent.x;
+                cid[c] = e.proxyId;
+                cc[c] = e.collider;
                 ++c;
             } else {
-                loose.lowX[b] = e.fat.lowerBound.x;
-                loose.lowY[b] = e.fat.lowerBound.y;
-                loose.highX[b] = e.fat.upperBound.x;
-                loose.highY[b] = e.fat.upperBound.y;
-                loose.proxyIds[b] = e.proxyId;
+                lowX[b] = e.fat.lowerBound.x;
+                lowY[b] = e.fat.lowerBound.y;
+                highX[b] = e.fat.upperBound.x;
+                highY[b] = e.fat.upperBound.y;
+                bid[b] = e.proxyId;
                 ++b;
             }
         }
+        for (auto* v : {&circles.x, &circles.y, &circles.radiusSquared})
+            v->resize(c);
+        circles.proxyIds.resize(c);
+        circles.colliders.resize(c);
+        for (auto* v : {&loose.lowX, &loose.lowY, &loose.highX, &loose.highY})
+            v->resize(b);
+        loose.proxyIds.resize(b);
+        // Whole words, the tail never holds.
+        circles.holds.assign((c + 7) / 8 * 8, 0);
+        loose.holds.assign((b + 7) / 8 * 8, 0);
         looseStale = false;
     }
 

@@ -5,6 +5,7 @@
 #include "tests/support/TraceLines.h"
 
 #include <gtest/gtest.h>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -595,6 +596,39 @@ TEST(World, ManyDestroysInOneFrameLeaveTheSameWorldAsOneByOne) {
     holder.GetChild(5)->SetAsFirstSibling();
     EXPECT_EQ(holder.GetChild(0)->name, "C8");
     EXPECT_EQ(holder.GetChild(6)->SiblingIndex(), 6);
+}
+
+// Children moved out one at a time between reads, a few or many before the one asked, and others
+// moved in or reordered: every index read is the child's place, whichever way it was worked out.
+TEST(World, SiblingIndicesStayRightWhileChildrenMoveOutBetweenReads) {
+    Frames f;
+    SceneObject& holder = f.world.CreateObject("Holder");
+    SceneObject& elsewhere = f.world.CreateObject("Elsewhere");
+    std::mt19937 random(7);
+    auto pick = [&](int below) { return std::uniform_int_distribution<int>(0, below - 1)(random); };
+    for (int i = 0; i < 60; ++i)
+        f.world.CreateObject("C" + std::to_string(i), &holder);
+    for (int step = 0; step < 600; ++step) {
+        const int n = holder.ChildCount();
+        const int op = pick(10);
+        if (op < 4 && n > 1) {
+            holder.GetChild(pick(n))->SetParent(&elsewhere);
+        } else if (op < 6 && elsewhere.ChildCount() > 0) {
+            elsewhere.GetChild(pick(elsewhere.ChildCount()))->SetParent(&holder);
+        } else if (op < 7 && n > 1) {
+            holder.GetChild(pick(n))->SetSiblingIndex(pick(n));
+        } else if (op < 8) {
+            // A run of moves out, more than a short look back covers.
+            for (int k = 0; k < 20 && holder.ChildCount() > 1; ++k)
+                holder.GetChild(pick(holder.ChildCount()))->SetParent(&elsewhere);
+        }
+        for (int read = 0; read < 3 && holder.ChildCount() > 0; ++read) {
+            const int at = pick(holder.ChildCount());
+            ASSERT_EQ(holder.GetChild(at)->SiblingIndex(), at) << "step " << step;
+        }
+    }
+    for (int i = 0; i < holder.ChildCount(); ++i)
+        EXPECT_EQ(holder.GetChild(i)->SiblingIndex(), i);
 }
 
 } // namespace
