@@ -2,6 +2,7 @@
 // through 200 balloons, and a steady frame of a running level with its heap use.
 #include "bench/support/AllocationCounter.h"
 #include "bench/support/CrowdedLevel.h"
+#include "bench/support/FrameTimer.h"
 #include "level/FingerPower.h"
 
 #include <algorithm>
@@ -14,6 +15,7 @@ namespace {
 using bench::CrowdedLevel;
 using bench::frame;
 using bench::RawLevelPhysics;
+using bench::TimeIteration;
 
 constexpr int crowd = 200;
 constexpr int turnFrames = 3000; // the steady crowd's moving balloons turn round after 50 s
@@ -41,9 +43,6 @@ void BM_TenFingersOverACrowd(benchmark::State& state) {
     long long touchesHit = 0;
     int before = scene.level->pointsScored;
     for (auto _ : state) {
-        // The last frame's pops are counted here, so that the timer stops once a frame, as the
-        // anchor's does.
-        state.PauseTiming();
         touchesHit += scene.level->pointsScored - before;
         TopUp(scene);
         auto& touches = scene.world.input.EditTouches();
@@ -52,8 +51,7 @@ void BM_TenFingersOverACrowd(benchmark::State& state) {
             touches.push_back({i, TouchPhase::Began, scene.Screen(at)});
         }
         before = scene.level->pointsScored;
-        state.ResumeTiming();
-        scene.world.Step(frame);
+        TimeIteration(state, [&] { scene.world.Step(frame); });
     }
     touchesHit += scene.level->pointsScored - before;
     state.counters["per touch"] =
@@ -61,7 +59,7 @@ void BM_TenFingersOverACrowd(benchmark::State& state) {
     state.counters["pops/frame"] =
         benchmark::Counter(static_cast<double>(touchesHit), benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_TenFingersOverACrowd)->Unit(benchmark::kMicrosecond)->MinTime(popMinTime);
+BENCHMARK(BM_TenFingersOverACrowd)->Unit(benchmark::kMicrosecond)->MinTime(popMinTime)->UseManualTime();
 
 // The anchor for that frame: the same crowd as flat arrays in a uniform grid of cells one body
 // across; each of the ten touches finds every body under it, takes the balloon out of its cell and
@@ -95,36 +93,36 @@ void BM_TenFingersGridAnchor(benchmark::State& state) {
     hits.reserve(crowd);
     long long popped = 0;
     for (auto _ : state) {
-        state.PauseTiming();
         for (Vec2& t : touches)
             t = {range(-110.0f, 110.0f), range(-230.0f, 230.0f)};
-        state.ResumeTiming();
-        // A popped balloon is out of reach for the rest of the frame; fresh ones come at its end.
-        hits.clear();
-        for (Vec2 t : touches) {
-            const size_t first = hits.size();
-            const int cx = cellOf(t) % columns, cy = cellOf(t) / columns;
-            for (int y = std::max(cy - 1, 0); y <= std::min(cy + 1, rows - 1); ++y)
-                for (int x = std::max(cx - 1, 0); x <= std::min(cx + 1, columns - 1); ++x)
-                    for (int i : cells[static_cast<size_t>(y * columns + x)]) {
-                        const Vec2 d{t.x - centres[static_cast<size_t>(i)].x,
-                                     t.y - centres[static_cast<size_t>(i)].y};
-                        if (d.x * d.x + d.y * d.y <= radius * radius)
-                            hits.push_back(i);
-                    }
-            for (size_t k = first; k < hits.size(); ++k)
-                std::erase(cells[static_cast<size_t>(cellOf(centres[static_cast<size_t>(hits[k])]))],
-                           hits[k]);
-        }
-        for (int i : hits)
-            place(i);
+        TimeIteration(state, [&] {
+            // A popped balloon is out of reach for the rest of the frame; fresh ones come at its end.
+            hits.clear();
+            for (Vec2 t : touches) {
+                const size_t first = hits.size();
+                const int cx = cellOf(t) % columns, cy = cellOf(t) / columns;
+                for (int y = std::max(cy - 1, 0); y <= std::min(cy + 1, rows - 1); ++y)
+                    for (int x = std::max(cx - 1, 0); x <= std::min(cx + 1, columns - 1); ++x)
+                        for (int i : cells[static_cast<size_t>(y * columns + x)]) {
+                            const Vec2 d{t.x - centres[static_cast<size_t>(i)].x,
+                                         t.y - centres[static_cast<size_t>(i)].y};
+                            if (d.x * d.x + d.y * d.y <= radius * radius)
+                                hits.push_back(i);
+                        }
+                for (size_t k = first; k < hits.size(); ++k)
+                    std::erase(cells[static_cast<size_t>(cellOf(centres[static_cast<size_t>(hits[k])]))],
+                               hits[k]);
+            }
+            for (int i : hits)
+                place(i);
+            benchmark::DoNotOptimize(centres.data());
+        });
         popped += static_cast<long long>(hits.size());
-        benchmark::DoNotOptimize(centres.data());
     }
     state.counters["pops/frame"] =
         benchmark::Counter(static_cast<double>(popped), benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_TenFingersGridAnchor)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TenFingersGridAnchor)->Unit(benchmark::kMicrosecond)->UseManualTime();
 
 // The handlers' own share of that frame: the same ten touches handed straight to Click, without the
 // frame's UI pass over the touches.
@@ -134,25 +132,24 @@ void BM_TenClicksOverACrowd(benchmark::State& state) {
     std::vector<Vec2> points(10);
     scene.Refill(0, crowdHalf);
     for (auto _ : state) {
-        state.PauseTiming();
         TopUp(scene);
         for (Vec2& p : points)
             p = scene.Screen(
                 {scene.world.random.Range(-110.0f, 110.0f), scene.world.random.Range(-230.0f, 230.0f)});
-        state.ResumeTiming();
-        for (Vec2 p : points)
-            finger->Click({p.x, p.y, 0});
+        TimeIteration(state, [&] {
+            for (Vec2 p : points)
+                finger->Click({p.x, p.y, 0});
+        });
     }
     state.counters["per touch"] =
         benchmark::Counter(10, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_TenClicksOverACrowd)->Unit(benchmark::kMicrosecond)->MinTime(popMinTime);
+BENCHMARK(BM_TenClicksOverACrowd)->Unit(benchmark::kMicrosecond)->MinTime(popMinTime)->UseManualTime();
 
 void BM_BombChainThroughACrowd(benchmark::State& state) {
     CrowdedLevel scene;
     long long popped = 0;
     for (auto _ : state) {
-        state.PauseTiming();
         // Everything within 350 of the middle, so one bomb there reaches the whole crowd.
         scene.Refill(0, {130, 240});
         SceneObject& bomb = *scene.balloons.front();
@@ -161,16 +158,13 @@ void BM_BombChainThroughACrowd(benchmark::State& state) {
         scene.world.Step(frame);
         scene.world.input.EditTouches() = {{0, TouchPhase::Began, scene.Screen({0, 0})}};
         int before = scene.level->pointsScored;
-        state.ResumeTiming();
-        scene.world.Step(frame);
-        state.PauseTiming();
+        TimeIteration(state, [&] { scene.world.Step(frame); });
         popped += scene.level->pointsScored - before;
-        state.ResumeTiming();
     }
     state.counters["score/chain"] =
         benchmark::Counter(static_cast<double>(popped), benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_BombChainThroughACrowd)->Unit(benchmark::kMicrosecond)->MinTime(popMinTime);
+BENCHMARK(BM_BombChainThroughACrowd)->Unit(benchmark::kMicrosecond)->MinTime(popMinTime)->UseManualTime();
 
 void BM_SteadyLevelFrame(benchmark::State& state) {
     CrowdedLevel scene;
