@@ -72,17 +72,16 @@ struct Physics2D::Impl {
     std::vector<int> slotOfProxy;  // proxy id to index in colliders, -1 for none
     std::vector<Proxy> proxies;    // by proxy id
     std::vector<int> movedProxies; // in the order they moved, -1 for one since removed
-    // The sync's own moves, the last run of movedProxies, with the loose box and trigger flag the
-    // pair step reads: that step then need not come back to entries a large crowd has pushed out
-    // of the cache since the sync walked them.
+    // What the sync moved, in the order its walk came (the list's, reversed), with the loose box
+    // and trigger flag the pair step reads after the moves before it: that step then need not come
+    // back to entries a large crowd has pushed out of the cache since the sync walked them.
     struct Moved {
         int proxyId;
         bool trigger;
         b2AABB fat;
     };
     std::vector<Moved> syncMoved;
-    size_t syncMovedFrom = 0; // where that run starts in movedProxies
-    std::vector<int> syncStale;
+    std::vector<int> syncStale;    // the same for the tree's stale list
     std::vector<int> staleProxies; // whose tree boxes are behind
     // Out of the physics but still in the tree until the tree is next used, so a frame of many pops
     // does not rebalance it once per pop; in the same order, so the ids and the tree come out as
@@ -256,7 +255,7 @@ struct Physics2D::Impl {
     }
 
     // Place for the sync's walk, which comes to the entries in reverse: what it moves is noted
-    // here and handed on in the list's order by EndSyncPlacing.
+    // for the pair step, and what goes stale handed on in the list's order by EndSyncPlacing.
     void PlaceInSync(Entry& e) {
         looseStale = true;
         if (e.turned)
@@ -272,10 +271,6 @@ struct Physics2D::Impl {
     }
 
     void EndSyncPlacing() {
-        std::reverse(syncMoved.begin(), syncMoved.end());
-        syncMovedFrom = movedProxies.size();
-        for (const Moved& m : syncMoved)
-            movedProxies.push_back(m.proxyId);
         for (size_t k = syncStale.size(); k-- > 0;)
             AddStale(syncStale[k]);
         syncStale.clear();
@@ -360,46 +355,42 @@ struct Physics2D::Impl {
     // The pair step: each moved collider meets what its loose box overlaps. Only a trigger needs
     // the tree; any other collider only needs the triggers.
     void FindNewContacts() {
-        for (size_t k = 0; k < movedProxies.size(); ++k) {
-            const int proxyId = movedProxies[k];
-            if (proxyId < 0)
-                continue;
-            bool isTrigger;
-            b2AABB box;
-            if (k >= syncMovedFrom && k - syncMovedFrom < syncMoved.size()) {
-                const Moved& m = syncMoved[k - syncMovedFrom];
-                isTrigger = m.trigger;
-                box = m.fat;
-            } else {
+        for (int proxyId : movedProxies)
+            if (proxyId >= 0) {
                 const Entry& e = EntryOf(proxyId);
-                isTrigger = e.trigger;
-                box = e.fat;
+                MeetMoved(proxyId, e.trigger, e.fat);
             }
-            if (isTrigger) {
-                // A loose box lies at most two margins beyond the tree's box of the same collider.
-                CatchUp();
-                queryProxy = proxyId;
-                const b2Vec2 reach(2 * b2_aabbExtension, 2 * b2_aabbExtension);
-                b2AABB wide;
-                wide.lowerBound = box.lowerBound - reach;
-                wide.upperBound = box.upperBound + reach;
-                tree.Query(this, wide);
-                continue;
-            }
-            for (Collider2D* trigger : triggers) {
-                const int other = trigger->proxy;
-                if (proxies[static_cast<size_t>(other)].moved && other > proxyId)
-                    continue;
-                if (b2TestOverlap(box, EntryOf(other).fat))
-                    AddPair(proxyId, other);
-            }
-        }
+        // After what moved before the sync, what it moved, in the list's order.
+        for (size_t k = syncMoved.size(); k-- > 0;)
+            MeetMoved(syncMoved[k].proxyId, syncMoved[k].trigger, syncMoved[k].fat);
         for (int proxyId : movedProxies)
             if (proxyId >= 0)
                 proxies[static_cast<size_t>(proxyId)].moved = false;
+        for (const Moved& m : syncMoved)
+            proxies[static_cast<size_t>(m.proxyId)].moved = false;
         movedProxies.clear();
         syncMoved.clear();
-        syncMovedFrom = 0;
+    }
+
+    void MeetMoved(int proxyId, bool isTrigger, const b2AABB& box) {
+        if (isTrigger) {
+            // A loose box lies at most two margins beyond the tree's box of the same collider.
+            CatchUp();
+            queryProxy = proxyId;
+            const b2Vec2 reach(2 * b2_aabbExtension, 2 * b2_aabbExtension);
+            b2AABB wide;
+            wide.lowerBound = box.lowerBound - reach;
+            wide.upperBound = box.upperBound + reach;
+            tree.Query(this, wide);
+            return;
+        }
+        for (Collider2D* trigger : triggers) {
+            const int other = trigger->proxy;
+            if (proxies[static_cast<size_t>(other)].moved && other > proxyId)
+                continue;
+            if (b2TestOverlap(box, EntryOf(other).fat))
+                AddPair(proxyId, other);
+        }
     }
 
     // The contact update, newest contact first: pairs whose loose boxes parted go, and the ones
