@@ -26,7 +26,7 @@ namespace {
 constexpr std::size_t firstChunkSize = std::size_t{256} << 10;
 constexpr std::size_t chunkSize = std::size_t{2} << 20;
 constexpr std::size_t cacheLine = 64;
-constexpr std::size_t lineAlignedFrom = 256; // bytes cut for a block, its header included
+constexpr std::size_t lineAlignedFrom = 128; // bytes cut for a block, its header included
 
 void* NewChunk(std::size_t size) {
 #ifdef BALLOONPOP_HUGE_PAGES
