@@ -75,7 +75,7 @@ TEST_F(AssetsFolder, ADamagedManifestLogsOneErrorAndLeavesItsTableEmpty) {
     } cases[] = {
         {"not JSON", R"({"Balloon": {"file": "Balloon.svg")"},
         {"not an object", R"(["Balloon.svg"])"},
-        {"too large", "{\"a\": \"" + std::string(2 << 20, 'x') + "\"}"},
+        {"too large", std::string("{\"a\": \"").append(2 << 20, 'x').append("\"}")},
     };
     for (const Case& c : cases) {
         Write("sprites/manifest.json", c.text);
