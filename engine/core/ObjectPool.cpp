@@ -25,8 +25,6 @@ namespace {
 // chunks are huge pages.
 constexpr std::size_t firstChunkSize = std::size_t{256} << 10;
 constexpr std::size_t chunkSize = std::size_t{2} << 20;
-constexpr std::size_t cacheLine = 64;
-constexpr std::size_t lineAlignedFrom = 128; // bytes cut for a block, its header included
 
 void* NewChunk(std::size_t size) {
 #ifdef BALLOONPOP_HUGE_PAGES
@@ -88,28 +86,16 @@ void* ObjectPool::AllocateUnpooled(std::size_t size, ObjectPool* pool) {
 }
 
 void* ObjectPool::Cut(std::size_t bytes) {
-    // Blocks this large are mostly scene objects: each starts a cache line, its header at the end
-    // of the line before, so that the transform a crowd's frame reads in one takes the fewest
-    // lines (a balloon's frame reads several from beyond the core's cache).
-    auto padBefore = [bytes](const char* at) -> std::size_t {
-        if (bytes < lineAlignedFrom)
-            return 0;
-        const std::uintptr_t block = reinterpret_cast<std::uintptr_t>(at) + sizeof(Header);
-        return (cacheLine - block % cacheLine) % cacheLine;
-    };
-    std::size_t pad = padBefore(next);
-    if (static_cast<std::size_t>(end - next) < pad + bytes) {
+    if (static_cast<std::size_t>(end - next) < bytes) {
         const std::size_t size = ChunkSize(chunks.size());
         chunks.push_back(NewChunk(size));
         reserved += size;
         next = static_cast<char*>(chunks.back());
         end = next + size;
-        pad = padBefore(next);
     }
-    next += pad;
     void* at = next;
     next += bytes;
-    cut += pad + bytes;
+    cut += bytes;
     return at;
 }
 

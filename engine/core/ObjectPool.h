@@ -6,9 +6,9 @@
 
 // Memory for one world's scene objects and components. Blocks come in a few sizes, cut in the
 // order they are asked for from large chunks, so that what one template builds lies together; a
-// large block starts a cache line, and a freed block waits for the next request of its size. On
-// Linux the chunks after the first are on huge pages, so a crowd of thousands of balloons stays
-// within what the processor's address cache covers.
+// freed block waits for the next request of its size. On Linux the chunks after the first are on
+// huge pages, so a crowd of thousands of balloons stays within what the processor's address
+// cache covers.
 class ObjectPool {
 public:
     ObjectPool() = default;

@@ -30,7 +30,7 @@ Vec3 SceneObject::Affine::ApplyInverse(Vec3 p) const {
 }
 
 SceneObject::SceneObject(World& owner, std::string objectName)
-    : world(&owner), openPass(&owner.OpenTransformPass()), name(std::move(objectName)) {}
+    : name(std::move(objectName)), world(&owner), openPass(&owner.OpenTransformPass()) {}
 
 SceneObject::~SceneObject() = default;
 

@@ -24,8 +24,8 @@ public:
     SceneObject(World& world, std::string name);
     ~SceneObject() override;
 
-    // The public fields, name, tag and the local transform, are declared at the end with the rest
-    // of the object's data, in the order a frame reads them.
+    std::string name;
+    std::string tag = "Untagged";
 
     World& GetWorld() const { return *world; }
 
@@ -34,6 +34,10 @@ public:
     bool ActiveInHierarchy() const { return activeInHierarchy; }
     void SetActive(bool active);
 
+    // Transform: local values relative to the parent, rotation in degrees about z.
+    Vec3 localPosition;
+    float localRotation = 0;
+    Vec3 localScale{1, 1, 1};
     Vec3 WorldPosition() const;
     float WorldRotation() const;
     Vec2 WorldScale() const;
@@ -152,37 +156,21 @@ private:
     void Renumber();
     int Index() const;
 
+    World* world;
+    const unsigned long long* openPass; // the world's open transform pass
     SceneObject* parent = nullptr;
     int siblingIndex = 0;
+    size_t staleFrom = SIZE_MAX; // children from here on may hold too large an index
     bool isContainer = false;
     bool activeSelf = true;
     bool activeInHierarchy = true; // kept up to date by SetActive and SetParent
     bool destroyPending = false;
     bool persistent = false;
     bool fromTemplate = false;
-    size_t staleFrom = SIZE_MAX; // children from here on may hold too large an index
+    SceneObject* parentObject = nullptr; // parent unless that is a root container; kept by AdoptChild
     int colliderCount = 0;
     int enabledColliders = 0; // on this object and below it
-    // What reading the world transform touches, together: the pool starts a scene object on a
-    // cache line, and in a 64-bit build this run then fills the three lines after the first.
-    World* world;
-    const unsigned long long* openPass;  // the world's open transform pass
-    SceneObject* parentObject = nullptr; // parent unless that is a root container; kept by AdoptChild
-
-public:
-    // Transform: local values relative to the parent, rotation in degrees about z.
-    Vec3 localPosition;
-    float localRotation = 0;
-    Vec3 localScale{1, 1, 1};
-
-private:
     mutable TransformCache transform;
-
-public:
-    std::string name;
-    std::string tag = "Untagged";
-
-private:
     std::vector<std::unique_ptr<SceneObject>> children;
     std::vector<std::unique_ptr<Component>> components;
 };
@@ -192,8 +180,8 @@ inline const SceneObject::TransformCache& SceneObject::TransformIn(unsigned long
 }
 
 inline void SceneObject::PrefetchTransform() const {
-    // Every cache line from the world link to the end of the cached world values.
-    const char* from = reinterpret_cast<const char*>(&world);
+    // Every cache line from the local fields to the end of the cached world values.
+    const char* from = reinterpret_cast<const char*>(&localPosition);
     const char* to = reinterpret_cast<const char*>(&transform + 1);
     for (const char* line = from; line < to; line += 64)
         __builtin_prefetch(line);
