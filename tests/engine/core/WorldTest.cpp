@@ -599,7 +599,7 @@ TEST(World, ManyDestroysInOneFrameLeaveTheSameWorldAsOneByOne) {
 }
 
 // Children moved out one at a time between reads, a few or many before the one asked, and others
-// moved in or reordered: every index read is the child's place, whichever way it was worked out.
+// moved in or reordered: every index read is the child's place.
 TEST(World, SiblingIndicesStayRightWhileChildrenMoveOutBetweenReads) {
     Frames f;
     SceneObject& holder = f.world.CreateObject("Holder");
@@ -618,7 +618,7 @@ TEST(World, SiblingIndicesStayRightWhileChildrenMoveOutBetweenReads) {
         } else if (op < 7 && n > 1) {
             holder.GetChild(pick(n))->SetSiblingIndex(pick(n));
         } else if (op < 8) {
-            // A run of moves out, more than a short look back covers.
+            // A long run of moves out before the next read.
             for (int k = 0; k < 20 && holder.ChildCount() > 1; ++k)
                 holder.GetChild(pick(holder.ChildCount()))->SetParent(&elsewhere);
         }
